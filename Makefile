@@ -1,0 +1,53 @@
+# Thin wrapper over CMake: `make` builds, `make test` builds and runs every test,
+# `make bench` runs the benchmarks, `make fuzz` runs the long fuzzing campaign.
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 20
+FUZZ_CAMPAIGN_SECONDS ?= 600
+
+.PHONY: all deps release asan fuzz-build test test-release test-asan test-fuzz bench fuzz clean
+
+all: release
+
+deps:
+	@scripts/install-deps
+
+release: deps
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build build/release -j $(JOBS)
+
+asan: deps
+	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNEL_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build build/asan -j $(JOBS)
+
+fuzz-build: deps
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNEL_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTARNEL_FUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_FLAGS)
+	cmake --build build/fuzz -j $(JOBS)
+
+test-release: release
+	cd build/release && ctest --output-on-failure -j $(JOBS)
+
+test-asan: asan
+	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+test-fuzz: fuzz-build
+	cd build/fuzz && ctest --output-on-failure -j $(JOBS)
+
+# Runs all three suites even when one fails, so every summary is printed.
+test: release asan fuzz-build
+	@status=0; \
+	$(MAKE) --no-print-directory test-release || status=1; \
+	$(MAKE) --no-print-directory test-asan || status=1; \
+	$(MAKE) --no-print-directory test-fuzz || status=1; \
+	exit $$status
+
+bench: release
+	@for program in build/release/bench/bench_*; do echo "== $$program"; $$program || exit 1; done
+
+fuzz:
+	$(MAKE) --no-print-directory fuzz-build FUZZ_SECONDS=$(FUZZ_CAMPAIGN_SECONDS)
+	cd build/fuzz && ctest --output-on-failure -j $(JOBS) -R '\.fuzz$$'
+
+clean:
+	rm -rf build

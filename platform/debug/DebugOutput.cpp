@@ -1,0 +1,7 @@
+#include "platform/debug/DebugOutput.h"
+
+namespace platform {
+
+void OutputDebugText(const char16_t*) {}
+
+}  // namespace platform
