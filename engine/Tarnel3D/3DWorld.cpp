@@ -243,7 +243,7 @@ TResult CWorld::Release() {
   world->rendererDevice = nullptr;
   world->audioDevice = nullptr;
   world->networkDevice = nullptr;
-  if (world->mainArchive.file != nullptr) PackerCloseArchive(&world->mainArchive);
+  PackerCloseArchive(&world->mainArchive);
   delete m_pTimerFactor;
   m_pTimerFactor = nullptr;
   world->timerFactor = nullptr;

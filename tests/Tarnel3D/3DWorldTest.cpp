@@ -410,6 +410,18 @@ TEST_F(WorldTest, LoadFailureLadder) {
          RegisterRecording(&d.modules, false);
        },
        RESULT_FAILED, RESULT_OK, true, u""},
+      {"math object out of memory",
+       [](CWorldData& d, test::FakeClock&) {
+         RegisterRecording(&d.modules, false);
+         MemoryFailNthAllocation(2);  // the renderer, then the math object
+       },
+       RESULT_OUT_OF_MEMORY, RESULT_OUT_OF_MEMORY, true, u""},
+      {"timer out of memory",
+       [](CWorldData& d, test::FakeClock&) {
+         RegisterRecording(&d.modules, false);
+         MemoryFailNthAllocation(3);
+       },
+       RESULT_OUT_OF_MEMORY, RESULT_OUT_OF_MEMORY, true, u""},
       {"fog set-up fails",
        [](CWorldData& d, test::FakeClock&) {
          test::Script().fogingInit = RESULT_FAILED;
@@ -431,6 +443,7 @@ TEST_F(WorldTest, LoadFailureLadder) {
     CWorldData& data = *fresh->GetWorldData();
     c.arrange(data, clock);
     EXPECT_EQ(fresh->Load(TestWindow(), 640, 480, 32, 0, 0, 0, 1, u"", 0xFFFF, 0xFFFF), c.result);
+    MemoryFailNthAllocation(0);
     EXPECT_EQ(data.lastResult, c.lastResult);
     EXPECT_EQ(test::ToUtf8(data.lastError), test::ToUtf8(c.lastError));
     EXPECT_EQ(fresh->m_p3DEngine != nullptr, c.rendererMade);
