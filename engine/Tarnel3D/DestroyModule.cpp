@@ -1,0 +1,3 @@
+#include "Tarnel3D/DestroyModule.h"
+
+void DestroyModule(CRootObject* module) { delete module; }
