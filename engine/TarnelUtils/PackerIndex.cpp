@@ -97,7 +97,8 @@ bool CPackerIndex::ReadEntries(FILE* file, int32_t startOffset, uint32_t key) {
   while (scanner.Next(&entry) == CPackerScanner::Step::Entry) {
     if (m_count == kMaxRecords || nameBytes + entry.nameLength > kMaxNameBytes) return false;
     if (!Reserve(&m_records, &recordCapacity, uint64_t{m_count} + 1) ||
-        !Reserve(&m_names, &nameCapacity, nameBytes + entry.nameLength)) {
+        // One byte more keeps the pool allocated when every name is empty: memcmp takes no null.
+        !Reserve(&m_names, &nameCapacity, nameBytes + entry.nameLength + 1)) {
       return false;
     }
     Record& record = m_records[m_count++];

@@ -8,6 +8,7 @@
 class CUtilsStream_Memory : public CUtilsStream {
  public:
   // The cursor starts at the block's start. A block given without kStreamWrite is never written.
+  // A size of 2^63 bytes or more is taken as 0.
   CUtilsStream_Memory(int32_t flags, const void* block, uint64_t size);
 
   // RESULT_FAILED for a null block.

@@ -141,4 +141,14 @@ TEST(Pakbuild, ExtractRefusesNamesThatLeaveTheFolder) {
   EXPECT_EQ(1, RunPakbuild(folder, {"list", "damaged.pak"}).status);
 }
 
+TEST(Pakbuild, ExtractWritesTheEntryALookupWouldFind) {
+  test::TempFolder folder;
+  pak::PakWriter writer(kBuildScrambleKey, pak::PakWriter::Mode::Permissive);
+  writer.AddEntry("dup.txt", "first");
+  writer.AddEntry("dup.txt", "second");
+  ASSERT_TRUE(writer.WriteFile(folder.File("dup.pak")));
+  EXPECT_EQ(0, RunPakbuild(folder, {"extract", "dup.pak", "out"}).status);
+  EXPECT_EQ("first", test::ReadFileBytes(folder.File("out/dup.txt")));
+}
+
 }  // namespace

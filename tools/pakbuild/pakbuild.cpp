@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,8 @@ const char kUsage[] =
     "  Refused: names that are empty, of 260 bytes or more, begin \"*=\", or that equal or\n"
     "  begin another name without regard to ASCII case (a lookup matches name prefixes).\n"
     "list     prints each entry a lookup can reach, as NAME<TAB>SIZE, in file order.\n"
-    "extract  writes each entry to OUTDIR/NAME (\"\\\" and \"/\" separate folders); refuses the\n"
-    "         whole archive when a name would leave OUTDIR.\n"
+    "extract  writes each entry to OUTDIR/NAME (\"\\\" and \"/\" separate folders), the first of\n"
+    "         entries with the same name; refuses the whole archive when a name would leave OUTDIR.\n"
     "\n"
     "Exit status: 0 on success, 1 on a failure, 2 on a usage error.\n";
 
@@ -217,7 +218,11 @@ int Extract(const std::vector<std::string>& args) {
     if (!ok) error = "entry name \"" + pak::NameToUtf8(entries[i].name) + "\" would leave " + positionals[1];
     paths.push_back(path);
   }
-  for (size_t i = 0; ok && i < entries.size(); ++i) ok = ExtractEntry(file, entries[i], paths[i], &error);
+  // Of entries with the same name the first is written, the one a lookup finds.
+  std::set<std::string> written;
+  for (size_t i = 0; ok && i < entries.size(); ++i) {
+    if (written.insert(paths[i]).second) ok = ExtractEntry(file, entries[i], paths[i], &error);
+  }
   fclose(file);
   return ok ? 0 : Failure(error);
 }
