@@ -17,7 +17,8 @@ constexpr int kBytesPerFrame = kOutputChannels * sizeof(int16_t);
 
 void Pull(void* mixer, Uint8* stream, int length) {
   const int frames = length / kBytesPerFrame;
-  static_cast<Mixer*>(mixer)->Mix(static_cast<uint32_t>(frames), reinterpret_cast<int16_t*>(stream));
+  static_cast<Mixer*>(mixer)->Mix(static_cast<uint32_t>(frames),
+                                  reinterpret_cast<int16_t*>(stream));
   std::memset(stream + frames * kBytesPerFrame, 0, static_cast<size_t>(length % kBytesPerFrame));
 }
 

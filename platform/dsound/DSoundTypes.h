@@ -113,7 +113,8 @@ struct WAVEFORMATEXTENSIBLE {
 };
 #pragma pack(pop)
 static_assert(sizeof(WAVEFORMATEX) == 18);
-static_assert(sizeof(WAVEFORMATEXTENSIBLE) == 40 && offsetof(WAVEFORMATEXTENSIBLE, SubFormat) == 24);
+static_assert(sizeof(WAVEFORMATEXTENSIBLE) == 40 &&
+              offsetof(WAVEFORMATEXTENSIBLE, SubFormat) == 24);
 // Extension bytes an extensible format carries behind the 18-byte head.
 constexpr uint16_t kExtensibleExtraBytes = sizeof(WAVEFORMATEXTENSIBLE) - sizeof(WAVEFORMATEX);
 

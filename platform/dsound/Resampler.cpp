@@ -129,9 +129,9 @@ inline void AddFourMono(const uint8_t* data, VectorHead& head, __m128 scale, flo
     return _mm_cvtsi32_si128(static_cast<int>(samples));
   };
   const uint64_t step = head.step;
-  const __m128i samples =
-      _mm_unpacklo_epi64(_mm_unpacklo_epi32(pairAt(head.at), pairAt(head.at + step)),
-                         _mm_unpacklo_epi32(pairAt(head.at + 2 * step), pairAt(head.at + 3 * step)));
+  const __m128i samples = _mm_unpacklo_epi64(
+      _mm_unpacklo_epi32(pairAt(head.at), pairAt(head.at + step)),
+      _mm_unpacklo_epi32(pairAt(head.at + 2 * step), pairAt(head.at + 3 * step)));
   const __m128i mono = _mm_madd_epi16(samples, head.Weights());
   AddTo(to, _mm_unpacklo_epi32(mono, mono), scale);
   AddTo(to + 4, _mm_unpackhi_epi32(mono, mono), scale);

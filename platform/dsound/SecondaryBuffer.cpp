@@ -37,7 +37,9 @@ HRESULT CheckDescription(const DSBUFFERDESC& description, KeptFormat* format) {
 }
 
 // Offset of b behind a on a ring of `size` bytes.
-uint32_t RingDistance(uint32_t a, uint32_t b, uint32_t size) { return b >= a ? b - a : size - a + b; }
+uint32_t RingDistance(uint32_t a, uint32_t b, uint32_t size) {
+  return b >= a ? b - a : size - a + b;
+}
 
 }  // namespace
 

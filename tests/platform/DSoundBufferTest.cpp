@@ -73,7 +73,8 @@ TEST_F(DSoundBuffer, NewBuffersHoldSilence) {
     void* part1;
     uint32_t bytes1;
     ASSERT_EQ(DS_OK, buffer->Lock(0, 4000, &part1, &bytes1, nullptr, nullptr, 0));
-    const std::vector<uint8_t> bytes(static_cast<uint8_t*>(part1), static_cast<uint8_t*>(part1) + bytes1);
+    const std::vector<uint8_t> bytes(static_cast<uint8_t*>(part1),
+                                     static_cast<uint8_t*>(part1) + bytes1);
     EXPECT_EQ(std::vector<uint8_t>(4000, c.silence), bytes) << c.bits << " bits";
     ASSERT_EQ(DS_OK, buffer->Unlock(part1, bytes1, nullptr, 0));
   }
@@ -114,15 +115,34 @@ TEST_F(DSoundBuffer, CreationRefusesWhatTheMixerCannotPlay) {
          f.SubFormat = KSDATAFORMAT_SUBTYPE_PCM;
        },
        DSERR_BADFORMAT},
-      {"no channels", [](D&, F& f) { f.Format.nChannels = 0; f.Format.nBlockAlign = 0; }, DSERR_BADFORMAT},
-      {"three channels", [](D&, F& f) { f.Format.nChannels = 3; f.Format.nBlockAlign = 6; }, DSERR_BADFORMAT},
-      {"24 bits", [](D&, F& f) { f.Format.wBitsPerSample = 24; f.Format.nBlockAlign = 6; }, DSERR_BADFORMAT},
-      {"rate too low", [](D&, F& f) { f.Format.nSamplesPerSec = DSBFREQUENCY_MIN - 1; }, DSERR_BADFORMAT},
-      {"rate too high", [](D&, F& f) { f.Format.nSamplesPerSec = DSBFREQUENCY_MAX + 1; }, DSERR_BADFORMAT},
+      {"no channels",
+       [](D&, F& f) {
+         f.Format.nChannels = 0;
+         f.Format.nBlockAlign = 0;
+       },
+       DSERR_BADFORMAT},
+      {"three channels",
+       [](D&, F& f) {
+         f.Format.nChannels = 3;
+         f.Format.nBlockAlign = 6;
+       },
+       DSERR_BADFORMAT},
+      {"24 bits",
+       [](D&, F& f) {
+         f.Format.wBitsPerSample = 24;
+         f.Format.nBlockAlign = 6;
+       },
+       DSERR_BADFORMAT},
+      {"rate too low", [](D&, F& f) { f.Format.nSamplesPerSec = DSBFREQUENCY_MIN - 1; },
+       DSERR_BADFORMAT},
+      {"rate too high", [](D&, F& f) { f.Format.nSamplesPerSec = DSBFREQUENCY_MAX + 1; },
+       DSERR_BADFORMAT},
       {"block align", [](D&, F& f) { f.Format.nBlockAlign = 2; }, DSERR_BADFORMAT},
       {"no format", [](D& d, F&) { d.lpwfxFormat = nullptr; }, DSERR_INVALIDPARAM},
-      {"size below the minimum", [](D& d, F&) { d.dwBufferBytes = DSBSIZE_MIN - 1; }, DSERR_INVALIDPARAM},
-      {"size above the maximum", [](D& d, F&) { d.dwBufferBytes = DSBSIZE_MAX + 1; }, DSERR_INVALIDPARAM},
+      {"size below the minimum", [](D& d, F&) { d.dwBufferBytes = DSBSIZE_MIN - 1; },
+       DSERR_INVALIDPARAM},
+      {"size above the maximum", [](D& d, F&) { d.dwBufferBytes = DSBSIZE_MAX + 1; },
+       DSERR_INVALIDPARAM},
       {"record size", [](D& d, F&) { d.dwSize = sizeof(DSBUFFERDESC); }, DSERR_INVALIDPARAM},
       {"unknown flag", [](D& d, F&) { d.dwFlags |= 0x100; }, DSERR_INVALIDPARAM},
       {"3D stereo", [](D& d, F&) { d.dwFlags = DSBCAPS_CTRL3D; }, DSERR_INVALIDPARAM},

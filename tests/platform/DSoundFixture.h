@@ -63,7 +63,8 @@ class ManualSound : public ::testing::Test {
     return buffer;
   }
 
-  static void Write(IDirectSoundBuffer* buffer, uint32_t offset, const void* bytes, uint32_t count) {
+  static void Write(IDirectSoundBuffer* buffer, uint32_t offset, const void* bytes,
+                    uint32_t count) {
     void* part1;
     void* part2;
     uint32_t bytes1;

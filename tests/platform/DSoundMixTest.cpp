@@ -35,8 +35,8 @@ TEST_F(DSoundMix, VolumeAndPanScaleEachChannelInHundredthsOfDecibels) {
     int32_t rightLoss;
   };
   const Case cases[] = {
-      {0, 0, 0, 0},           {-600, 0, -600, -600},     {0, 2000, -2000, 0},
-      {0, -2000, 0, -2000},   {-1000, 1500, -2500, -1000}, {-9999, 0, -9999, -9999},
+      {0, 0, 0, 0},         {-600, 0, -600, -600},       {0, 2000, -2000, 0},
+      {0, -2000, 0, -2000}, {-1000, 1500, -2500, -1000}, {-9999, 0, -9999, -9999},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "volume " << c.volume << " pan " << c.pan);
@@ -204,21 +204,24 @@ TEST_F(DSoundMix, LockedRangeIsNotPlayedUntilUnlocked) {
 
 TEST_F(DSoundMix, ThreeDimensionalBufferIsPannedByItsDirection) {
   WAVEFORMATEX format = test::Pcm(1, 16, 44100);
-  const DSBUFFERDESC description = test::Description(
-      DSBCAPS_CTRL3D | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLVOLUME, 128, &format);
+  const DSBUFFERDESC description =
+      test::Description(DSBCAPS_CTRL3D | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLVOLUME, 128, &format);
   IDirectSoundBuffer* buffer = nullptr;
   ASSERT_EQ(DS_OK, m_device->CreateSoundBuffer(&description, &buffer, nullptr));
   const std::vector<int16_t> loud = Repeated(64, {10000});
   Write(buffer, 0, loud.data(), 128);
   IDirectSound3DBuffer* spatial = nullptr;
-  ASSERT_EQ(DS_OK, buffer->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&spatial)));
+  ASSERT_EQ(DS_OK,
+            buffer->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&spatial)));
   EXPECT_EQ(DSERR_CONTROLUNAVAIL, buffer->SetPan(0));
 
-  const DSBUFFERDESC primaryDescription = test::Description(DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D, 0, nullptr);
+  const DSBUFFERDESC primaryDescription =
+      test::Description(DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D, 0, nullptr);
   IDirectSoundBuffer* primary = nullptr;
   ASSERT_EQ(DS_OK, m_device->CreateSoundBuffer(&primaryDescription, &primary, nullptr));
   IDirectSound3DListener* listener = nullptr;
-  ASSERT_EQ(DS_OK, primary->QueryInterface(IID_IDirectSound3DListener, reinterpret_cast<void**>(&listener)));
+  ASSERT_EQ(DS_OK, primary->QueryInterface(IID_IDirectSound3DListener,
+                                           reinterpret_cast<void**>(&listener)));
   primary->Release();
 
   struct Case {
