@@ -8,6 +8,7 @@
 
 #include "TarnelUtils/UtilsBuildKey.h"
 #include "TarnelUtils/UtilsPacker.h"
+#include "TarnelUtils/UtilsParameters_Packer.h"
 #include "pakbuild/PakWriter.h"
 #include "support/TempFolder.h"
 #include "support/Text16.h"
@@ -77,6 +78,34 @@ TEST(Pakbuild, BuildsListsAndExtractsWhatItWasGiven) {
   ASSERT_EQ(RESULT_OK, PackerOpenArchive(&entry, test::ToUtf16(folder.File("main.pak")).c_str(), 0));
   EXPECT_EQ(RESULT_OK, FindPackerEntry(u"textures\\wood.PNG", &entry));
   EXPECT_EQ(7, entry.entrySize);
+  PackerCloseArchive(&entry);
+}
+
+TEST(Pakbuild, StoresParameterTextsThatTheArchiveStoreReadsBack) {
+  test::TempFolder folder;
+  test::WriteFileBytes(folder.File("game.ini"), "[PATH]\nAPP_NAME=Pelago\n[WORLD]\nWIDTH=800\n");
+  test::WriteFileBytes(folder.File("plain.ini"), "[WORLD]\nWIDTH=640\n");
+  ASSERT_EQ(0, RunPakbuild(folder, {"build", "data.pak", "--text", "game.ini=game.ini", "plain.ini=plain.ini"}).status);
+
+  PackerEntry entry;
+  ASSERT_EQ(RESULT_OK, PackerOpenArchive(&entry, test::ToUtf16(folder.File("data.pak")).c_str(), 0));
+  {
+    CUtilsParameters_Packer game(u"game.ini", FindPackerEntry, &entry, kBuildScrambleKey);
+    char16_t name[32];
+    EXPECT_EQ(RESULT_OK, game.GetString(u"PATH", u"APP_NAME", u"", name, 32));
+    EXPECT_EQ(u"Pelago", std::u16string(name));
+    EXPECT_EQ(800, game.GetInt(u"WORLD", u"WIDTH", 1024));
+  }
+  {
+    // Without the key the text stays scrambled and every lookup answers its default.
+    CUtilsParameters_Packer wrongKey(u"game.ini", FindPackerEntry, &entry, 0);
+    EXPECT_EQ(1024, wrongKey.GetInt(u"WORLD", u"WIDTH", 1024));
+  }
+  {
+    // A text stored plain is read as it is, with or without a key.
+    CUtilsParameters_Packer plain(u"plain.ini", FindPackerEntry, &entry, kBuildScrambleKey);
+    EXPECT_EQ(640, plain.GetInt(u"WORLD", u"WIDTH", 1024));
+  }
   PackerCloseArchive(&entry);
 }
 
