@@ -12,6 +12,7 @@
 
 #include "platform/http/Http.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ProxyFreeEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/Text16.h"
 
@@ -24,9 +25,6 @@ using test::LoopbackHttpServer;
 // The network module reads once, at most this many bytes, into a buffer one byte longer.
 constexpr uint32_t kModuleRead = 16535;
 
-const char* const kProxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                                       "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
-
 struct Fetched {
   bool opened = false;
   bool read = false;
@@ -36,23 +34,11 @@ struct Fetched {
 class HttpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The machine's proxy settings must not take the loopback traffic elsewhere.
-    for (const char* name : kProxyVariables) {
-      const char* value = getenv(name);
-      saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-      unsetenv(name);
-    }
     // Failures come quickly; the tests about time-outs set their own.
     platform::http::SetTimeouts({2000, 5000});
   }
 
   void TearDown() override {
-    for (size_t i = 0; i < saved_.size(); ++i) {
-      if (saved_[i])
-        setenv(kProxyVariables[i], saved_[i]->c_str(), 1);
-      else
-        unsetenv(kProxyVariables[i]);
-    }
     platform::http::SetTimeouts(platform::http::kDefaultTimeouts);
   }
 
@@ -85,7 +71,8 @@ class HttpTest : public ::testing::Test {
   }
 
  private:
-  std::vector<std::optional<std::string>> saved_;
+  // The machine's proxy settings must not take the loopback traffic elsewhere.
+  test::ProxyFreeEnvironment proxyFree_;
 };
 
 TEST_F(HttpTest, DeliversTheBodyUpToTheReadSizeWhateverTheStatus) {
