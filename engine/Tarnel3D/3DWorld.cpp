@@ -48,13 +48,15 @@ void DestroyModuleOf(const ModuleEntry& entry, Module** module) {
   *module = nullptr;
 }
 
+// A module that fails to start is dropped, and with it the device block it may have published.
 template <typename Module>
-void LoadOptionalModule(const ModuleEntry& entry, CWorldData* world, Module** module, platform::HWND window,
-                        const char16_t* missing) {
+void LoadOptionalModule(const ModuleEntry& entry, CWorldData* world, Module** module, void** device,
+                        platform::HWND window, const char16_t* missing) {
   if (*module == nullptr || Succeeded((*module)->Load(window))) return;
   StringCopy(world->lastError, kWorldTextUnits, missing);
   LogPrint(world->logPath, kWorldLog, u"# CWorld::Load warning! %s\n", world->lastError);
   DestroyModuleOf(entry, module);
+  if (device != nullptr) *device = nullptr;
 }
 
 }  // namespace
@@ -196,9 +198,11 @@ TResult CWorld::CreateOptionalModules() {
 void CWorld::LoadOptionalModules(platform::HWND window) {
   CWorldData* world = m_pWorldData;
   const ModuleEntry* selected = world->modules.selected;
-  LoadOptionalModule(selected[MODULE_AUDIO], world, &m_pAudioEngine, window, u"No audio device was found");
-  LoadOptionalModule(selected[MODULE_INPUT], world, &m_pInputEngine, window, u"No input device was found");
-  LoadOptionalModule(selected[MODULE_NETWORK], world, &m_pNetworkEngine, window, u"No network device was found");
+  LoadOptionalModule(selected[MODULE_AUDIO], world, &m_pAudioEngine, &world->audioDevice, window,
+                     u"No audio device was found");
+  LoadOptionalModule(selected[MODULE_INPUT], world, &m_pInputEngine, nullptr, window, u"No input device was found");
+  LoadOptionalModule(selected[MODULE_NETWORK], world, &m_pNetworkEngine, &world->networkDevice, window,
+                     u"No network device was found");
 }
 
 TResult CWorld::CreateMathAndTimer() {

@@ -448,6 +448,7 @@ TEST_F(WorldTest, LoadFailureLadder) {
     EXPECT_EQ(test::ToUtf8(data.lastError), test::ToUtf8(c.lastError));
     EXPECT_EQ(fresh->m_p3DEngine != nullptr, c.rendererMade);
     EXPECT_EQ(fresh->m_pAudioEngine, nullptr);
+    EXPECT_EQ(data.audioDevice, nullptr);
     if (c.result == RESULT_OK) {
       EXPECT_EQ(test::CountCalls("Audio.Release"), 1u);
       EXPECT_EQ(test::CountCalls("Audio.Delete"), 1u);

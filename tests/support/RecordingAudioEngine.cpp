@@ -1,5 +1,6 @@
 #include "support/RecordingAudioEngine.h"
 
+#include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D/DestroyModule.h"
 #include "support/RecordingScript.h"
 
@@ -17,6 +18,8 @@ CRootObject* RecordingAudioEngine::Create(CWorldData* world) { return new Record
 
 TResult RecordingAudioEngine::Load(platform::HWND) {
   Record("Audio.Load");
+  // Like the real module, the device block is published before the device may still fail.
+  m_pWorld->audioDevice = this;
   return Script().audioLoad;
 }
 
