@@ -6,24 +6,18 @@
 #include <random>
 
 #include "Tarnel3D/3DMath.h"
+#include "MathExpectations.h"
 #include "support/GeneralInverse.h"
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
+using test::ExpectNearMatrix;
+using test::ExpectNearVector;
+using test::ExpectSameMatrix;
+using test::Identity;
+using test::kHalfPi;
+using test::kPi;
 
-C3DMatrix Identity() {
-  C3DMatrix m = {};
-  m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
-  return m;
-}
-
-void ExpectNearVector(const C3DVector3& expected, const C3DVector3& actual, float tolerance) {
-  EXPECT_NEAR(expected.x, actual.x, tolerance);
-  EXPECT_NEAR(expected.y, actual.y, tolerance);
-  EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
 
 class MathProjectionTest : public ::testing::Test {
  protected:

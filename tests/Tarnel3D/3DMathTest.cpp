@@ -1,4 +1,5 @@
 #include "Tarnel3D/3DMath.h"
+#include "MathExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -7,28 +8,13 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
+using test::ExpectNearMatrix;
+using test::ExpectNearVector;
+using test::ExpectSameMatrix;
+using test::Identity;
+using test::kHalfPi;
+using test::kPi;
 
-C3DMatrix Identity() {
-  C3DMatrix m = {};
-  m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
-  return m;
-}
-
-// Element by element with ==, so -0 and +0 count as equal.
-void ExpectSameMatrix(const C3DMatrix& expected, const C3DMatrix& actual) {
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(expected.m[i], actual.m[i]) << "element " << i;
-}
-
-void ExpectNearMatrix(const C3DMatrix& expected, const C3DMatrix& actual, float tolerance) {
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(expected.m[i], actual.m[i], tolerance) << "element " << i;
-}
-
-void ExpectNearVector(const C3DVector3& expected, const C3DVector3& actual, float tolerance) {
-  EXPECT_NEAR(expected.x, actual.x, tolerance);
-  EXPECT_NEAR(expected.y, actual.y, tolerance);
-  EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
 
 class MathTest : public ::testing::Test {
  protected:
