@@ -4,6 +4,7 @@
 #include "platform/d3d8/D3D8States.h"
 #include "platform/d3d8/D3D8Types.h"
 #include "platform/d3d8/D3DX8.h"
+#include "platform/d3d8/ID3DXBuffer.h"
 #include "platform/d3d8/IDirect3D8.h"
 #include "platform/d3d8/IDirect3DDevice8.h"
 #include "platform/d3d8/IDirect3DIndexBuffer8.h"

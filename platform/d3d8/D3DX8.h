@@ -1,11 +1,14 @@
 #pragma once
-// The utility calls: texture creation and surface copy with scaling and format conversion.
+// The utility calls: texture creation, surface copy with scaling and format conversion, and the
+// pixel shader assembler.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/d3d8/D3D8Types.h"
 
 namespace platform::d3d8 {
 
+class ID3DXBuffer;
 class IDirect3DDevice8;
 class IDirect3DSurface8;
 class IDirect3DTexture8;
@@ -28,5 +31,15 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface8* destination, const void* d
                                    const D3DRECT* destinationRect, IDirect3DSurface8* source,
                                    const void* sourcePalette, const D3DRECT* sourceRect, uint32_t filter,
                                    D3DCOLOR colorKey);
+
+// Assembles ps.1.x text (ShaderAssembler.h) of `size` bytes, stopping at a NUL, into a new code
+// buffer of tokens. Flags must be 0. Constants and errors are not produced: both are set to null
+// when asked for. Text outside the subset fails with D3DXERR_INVALIDSHADER.
+HRESULT D3DXAssembleShader(const void* text, uint32_t size, uint32_t flags, ID3DXBuffer** constants,
+                           ID3DXBuffer** code, ID3DXBuffer** errors);
+// The same from a file (a Windows-style UTF-16 path), of at most kMaxShaderFileSize bytes.
+constexpr size_t kMaxShaderFileSize = 1 << 20;
+HRESULT D3DXAssembleShaderFromFileW(const char16_t* path, uint32_t flags, ID3DXBuffer** constants, ID3DXBuffer** code,
+                                    ID3DXBuffer** errors);
 
 }  // namespace platform::d3d8
