@@ -225,8 +225,7 @@ TResult CAudioObjectDX81::UpdateAudioFromRaw(uint32_t channels, uint32_t sampleR
 
 int32_t CAudioObjectDX81::GetStreamSeconds() { return kStreamSeconds; }
 
-TResult CAudioObjectDX81::LoadFromMemory(const uint8_t* data, uint32_t size,
-                                         const char16_t* name) {
+TResult CAudioObjectDX81::LoadFromMemory(const uint8_t* data, uint32_t size, const char16_t* name) {
   Release();
   return CAudioObject::LoadFromMemory(data, size, name);
 }
@@ -308,8 +307,8 @@ void CAudioObjectDX81::FillBufferFromWave(IDirectSoundBuffer* buffer, bool loop,
   // Every pass adds at least one byte or ends the loop.
   while (readable && loop && filled > 0 && filled < bytes1) {
     uint32_t got = 0;
-    readable = Succeeded(reader->Reset()) &&
-               Succeeded(reader->Read(area + filled, bytes1 - filled, &got));
+    readable =
+        Succeeded(reader->Reset()) && Succeeded(reader->Read(area + filled, bytes1 - filled, &got));
     if (got == 0) break;
     filled += got;
   }
