@@ -22,12 +22,12 @@ TResult CAudioObject::KeepName(const char16_t* name) {
   return m_pName != nullptr ? RESULT_OK : RESULT_OUT_OF_MEMORY;
 }
 
-TResult CAudioObject::MakeFromRaw(uint32_t, uint32_t, uint32_t, const int16_t*,
+TResult CAudioObject::MakeFromRaw(uint16_t, uint32_t, uint32_t, const int16_t*,
                                   const char16_t* name) {
   return name != nullptr ? KeepName(GetFileName(name)) : RESULT_OK;
 }
 
-TResult CAudioObject::UpdateAudioFromRaw(uint32_t, uint32_t, uint32_t, const int16_t*) {
+TResult CAudioObject::UpdateAudioFromRaw(uint16_t, uint32_t, uint32_t, const int16_t*) {
   return RESULT_FAILED;
 }
 

@@ -161,7 +161,7 @@ void CAudioObjectDX81::SetVelocity3D(float x, float y, float z) {
   Apply3D();
 }
 
-TResult CAudioObjectDX81::MakeFromRaw(uint32_t channels, uint32_t sampleRate, uint32_t frameCount,
+TResult CAudioObjectDX81::MakeFromRaw(uint16_t channels, uint32_t sampleRate, uint32_t frameCount,
                                       const int16_t* samples, const char16_t* name) {
   if (Failed(Release()) ||
       Failed(CAudioObject::MakeFromRaw(channels, sampleRate, frameCount, samples, name))) {
@@ -183,7 +183,7 @@ TResult CAudioObjectDX81::MakeFromRaw(uint32_t channels, uint32_t sampleRate, ui
   return RESULT_OK;
 }
 
-TResult CAudioObjectDX81::UpdateAudioFromRaw(uint32_t channels, uint32_t sampleRate,
+TResult CAudioObjectDX81::UpdateAudioFromRaw(uint16_t channels, uint32_t sampleRate,
                                              uint32_t frameCount, const int16_t* samples) {
   if (m_pBuffer == nullptr || Failed(RestoreBuffer(m_pBuffer, nullptr))) return RESULT_FAILED;
   uint32_t ringBytes;

@@ -44,12 +44,12 @@ class CAudioObjectDX81 : public CAudioObject {
 
   // An empty, looping ring of 4 seconds of the given channels (1 or 2) and rate; frameCount and
   // samples are not used. The ring loops so that the stream plays on as it is appended to.
-  TResult MakeFromRaw(uint32_t channels, uint32_t sampleRate, uint32_t frameCount,
+  TResult MakeFromRaw(uint16_t channels, uint32_t sampleRate, uint32_t frameCount,
                       const int16_t* samples, const char16_t* name) override;
   // Writes frameCount frames at the write offset, wrapping at the end of the ring, under one lock
   // of exactly that range. A block larger than the ring is refused and writes nothing; a block
   // that lands on unplayed samples is written all the same.
-  TResult UpdateAudioFromRaw(uint32_t channels, uint32_t sampleRate, uint32_t frameCount,
+  TResult UpdateAudioFromRaw(uint16_t channels, uint32_t sampleRate, uint32_t frameCount,
                              const int16_t* samples) override;
   int32_t GetStreamSeconds() override;
   // Keep the name and make no buffer: the sound stays silent.

@@ -14,14 +14,14 @@ using namespace platform::dsound;
 
 class AudioStreamTest : public test::AudioFixture {
  protected:
-  CAudioObjectDX81* Stream(uint32_t channels, uint32_t rate) {
+  CAudioObjectDX81* Stream(uint16_t channels, uint32_t rate) {
     CAudioObjectDX81* sound = Sound();
     EXPECT_EQ(sound->MakeFromRaw(channels, rate, rate, nullptr, nullptr), RESULT_OK);
     return sound;
   }
 
   // Appends frames whose bytes count up from seed.
-  static TResult Append(CAudioObjectDX81* sound, uint32_t channels, uint32_t rate, uint32_t frames,
+  static TResult Append(CAudioObjectDX81* sound, uint16_t channels, uint32_t rate, uint32_t frames,
                         uint8_t seed = 0) {
     std::vector<int16_t> block(static_cast<size_t>(frames) * channels);
     auto* bytes = reinterpret_cast<uint8_t*>(block.data());
@@ -32,7 +32,7 @@ class AudioStreamTest : public test::AudioFixture {
 
 TEST_F(AudioStreamTest, TheRingHoldsFourSecondsAndLoops) {
   const struct {
-    uint32_t channels;
+    uint16_t channels;
     uint32_t rate;
     uint32_t ring;
   } cases[] = {{1, 44100, 352800}, {2, 44100, 705600}, {2, 22050, 352800}};

@@ -4,13 +4,13 @@
 // through the world record, where the sounds find it.
 #include <cstdint>
 
+#include "Tarnel3D/AudioObject.h"
 #include "Tarnel3D/DefaultRoutines.h"
 #include "TarnelUtils/FIFOListCounted.h"
 #include "TarnelUtils/RootObject.h"
 #include "TarnelUtils/UtilsResult.h"
 #include "platform/window/WindowTypes.h"
 
-class CAudioObject;
 struct CWorldData;
 
 class CAudioEngine : public CRootObject {

@@ -55,9 +55,9 @@ class CAudioObject : public CRootObject {
   virtual void SetVelocity3D(float x, float y, float z) = 0;
 
   // Makes a stream of interleaved 16-bit samples that UpdateAudioFromRaw appends to.
-  virtual TResult MakeFromRaw(uint32_t channels, uint32_t sampleRate, uint32_t frameCount,
+  virtual TResult MakeFromRaw(uint16_t channels, uint32_t sampleRate, uint32_t frameCount,
                               const int16_t* samples, const char16_t* name);
-  virtual TResult UpdateAudioFromRaw(uint32_t channels, uint32_t sampleRate, uint32_t frameCount,
+  virtual TResult UpdateAudioFromRaw(uint16_t channels, uint32_t sampleRate, uint32_t frameCount,
                                      const int16_t* samples);
   // Seconds a stream holds ahead of its play position.
   virtual int32_t GetStreamSeconds();
