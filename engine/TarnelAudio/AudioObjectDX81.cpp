@@ -171,7 +171,7 @@ TResult CAudioObjectDX81::MakeFromRaw(uint16_t channels, uint32_t sampleRate, ui
   if (!StreamRingBytes(channels, sampleRate, &ringBytes)) return RESULT_FAILED;
   WAVEFORMATEX format{};
   format.wFormatTag = WAVE_FORMAT_PCM;
-  format.nChannels = static_cast<uint16_t>(channels);
+  format.nChannels = channels;
   format.nSamplesPerSec = sampleRate;
   format.nBlockAlign = static_cast<uint16_t>(channels * kStreamBits / 8);
   format.nAvgBytesPerSec = sampleRate * format.nBlockAlign;
