@@ -28,6 +28,16 @@ TResult RecordingAudioEngine::Release() {
   return RESULT_OK;
 }
 
+CAudioObject* RecordingAudioEngine::CreateAudioObject(uint32_t, uint32_t) {
+  Record("Audio.CreateAudioObject");
+  return nullptr;
+}
+
+TResult RecordingAudioEngine::DeleteAudioObject(CAudioObject* sound) {
+  Record("Audio.DeleteAudioObject");
+  return sound != nullptr ? RESULT_OK : RESULT_FAILED;
+}
+
 ModuleEntry* RegisterRecordingAudio(ModuleRegistry* registry) {
   ModuleEntry* entry = RegisterModule(MODULE_AUDIO, registry);
   if (entry == nullptr) return nullptr;

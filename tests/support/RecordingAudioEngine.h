@@ -19,6 +19,10 @@ class RecordingAudioEngine : public CAudioEngine {
   // Answers the script's audioLoad.
   TResult Load(platform::HWND window) override;
   TResult Release() override;
+  // Logged; the recording module makes no sounds (null) and deletes none (0, or RESULT_FAILED
+  // for null).
+  CAudioObject* CreateAudioObject(uint32_t kindFlags, uint32_t value) override;
+  TResult DeleteAudioObject(CAudioObject* sound) override;
 };
 
 // Appends the recording audio module's entry (id kRecordingAudioId) to the audio row.
