@@ -285,23 +285,27 @@ TEST_F(EngineTest, DeleteOperationsRefuseWhatIsNotListed) {
 }
 
 TEST_F(EngineTest, ContainerFactoriesPutTheTypeInTheTopByte) {
-  EXPECT_EQ(renderer->CreateContainer(0xAB123456, 1)->GetId(), 0x123456u);
-  EXPECT_EQ(renderer->CreateContainerObject(0xAB123456, 0)->GetId(), 0x1123456u);
-  EXPECT_EQ(renderer->CreateContainerText(0xAB123456, 0)->GetId(), 0x2123456u);
+  C3DContainer* made[] = {renderer->CreateContainer(0xAB123456, 1), renderer->CreateContainerObject(0xAB123456, 0),
+                          renderer->CreateContainerText(0xAB123456, 0)};
+  const uint32_t types[] = {0, kContainerTypeObject, kContainerTypeText};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(made[i]->GetId(), 0x123456u);
+    EXPECT_EQ(made[i]->GetType(), types[i]);
+  }
 }
 
 TEST_F(EngineTest, DeleteContainerDeletesDescendantsFirstAndKeepsAHeldParent) {
   C3DContainer* parent = renderer->CreateContainer(1, 1);
   C3DContainer* child = renderer->CreateContainerObject(2, 0);
   C3DContainer* grandchild = renderer->CreateContainerText(3, 0);
-  ASSERT_EQ(parent->AddChild(child), RESULT_OK);
-  ASSERT_EQ(child->AddChild(grandchild), RESULT_OK);
+  ASSERT_EQ(parent->AddChild(child, 1), RESULT_OK);
+  ASSERT_EQ(child->AddChild(grandchild, 1), RESULT_OK);
   parent->AddRef();
   EXPECT_EQ(renderer->DeleteContainer(parent), RESULT_OK);  // the last reference went with it
   EXPECT_EQ(renderer->m_listContainer.GetCount(), 0u);
 
   parent = renderer->CreateContainer(1, 1);
-  ASSERT_EQ(parent->AddChild(renderer->CreateContainer(2, 0)), RESULT_OK);
+  ASSERT_EQ(parent->AddChild(renderer->CreateContainer(2, 0), 1), RESULT_OK);
   parent->AddRef();
   parent->AddRef();
   EXPECT_EQ(renderer->DeleteContainer(parent), RESULT_FAILED);
@@ -311,13 +315,13 @@ TEST_F(EngineTest, DeleteContainerDeletesDescendantsFirstAndKeepsAHeldParent) {
   // A container the renderer did not make keeps its children.
   C3DContainer stranger(world.GetWorldData(), 9, 0);
   C3DContainer* listed = renderer->CreateContainer(4, 0);
-  ASSERT_EQ(stranger.AddChild(listed), RESULT_OK);
+  ASSERT_EQ(stranger.AddChild(listed, 1), RESULT_OK);
   EXPECT_EQ(renderer->DeleteContainer(&stranger), RESULT_FAILED);
-  EXPECT_EQ(stranger.DetachFirstChild(), listed);
+  EXPECT_EQ(stranger.RemoveChild(listed), RESULT_OK);
   EXPECT_EQ(renderer->DeleteContainer(nullptr), RESULT_FAILED);
 
   EXPECT_EQ(renderer->ClearContainer(parent), RESULT_OK);
-  ASSERT_EQ(parent->AddChild(listed), RESULT_OK);
+  ASSERT_EQ(parent->AddChild(listed, 1), RESULT_OK);
   EXPECT_EQ(renderer->ClearContainer(parent), RESULT_OK);
   EXPECT_EQ(renderer->m_listContainer.GetCount(), 1u);  // the parent itself stays
   EXPECT_EQ(renderer->ClearContainer(nullptr), RESULT_FAILED);
