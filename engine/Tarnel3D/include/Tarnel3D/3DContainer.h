@@ -71,8 +71,8 @@ class C3DContainer : public C3DTransform {
   // itself or one of its ancestors (the walks would never end), or when out of memory. A child of
   // another container is not refused: it then stands in both lists.
   virtual TResult AddChild(C3DContainer* child, uint8_t visible);
-  // The detached subtree becomes a tree of its own. RESULT_FAILED for the container itself and
-  // for a container that is not a child.
+  // The detached subtree becomes a tree of its own. RESULT_FAILED for null, the container itself
+  // and a container that is not a child.
   virtual TResult RemoveChild(C3DContainer* child);
   // The type bits of id are ignored. Depth first, hidden children included, descendants before
   // the child itself, the container itself last; the first match wins.
@@ -80,8 +80,9 @@ class C3DContainer : public C3DTransform {
   // The topmost visible container under the point: children tail to head, each one's own
   // children before itself, then the container itself. Its own visibility is not tested.
   virtual C3DContainer* Pick(C3DVector2 point);
-  // The box of the container's hit box corners and the world positions of the visible children
-  // of the type.
+  // The box of the world positions of the visible children of the type. It starts inside out at
+  // the hit box's far corners (with zero extents, at the position), and each position lowers the
+  // minimum where it lies below it, else raises the maximum where it lies above it.
   virtual ContainerExtents* GetBounds(ContainerExtents* out, uint32_t type);
   // World matrix = local matrix x parent's world matrix, then down the visible children.
   virtual void MultiplyMatrix(const C3DMatrix* parentWorld);
@@ -108,16 +109,13 @@ class C3DContainer : public C3DTransform {
   // deletion drops the attachment's reference itself); null when there is none.
   C3DContainer* DetachFirstChild();
 
- protected:
-  // The visible children in drawing order and topmost first; a walk holds the list's cursor, so
-  // the callee must not change this container's child list.
-  template <typename Visit>
-  void ForEachVisibleChild(Visit visit);
-
  private:
-  // Every child, hidden ones included.
+  // The children head to tail (drawing order), every one or the visible ones. A walk holds the
+  // list's cursor, so the visit must not change this container's child list.
   template <typename Visit>
   void ForEachChild(Visit visit);
+  template <typename Visit>
+  void ForEachVisibleChild(Visit visit);
   // True when container is this one or lies anywhere below it.
   bool Holds(const C3DContainer* container);
   // Steps of detaching shared by RemoveChild and DetachFirstChild.
