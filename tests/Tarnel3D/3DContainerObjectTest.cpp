@@ -7,7 +7,7 @@
 
 #include "Tarnel3D/3DObject.h"
 #include "Tarnel3D/3DTexture.h"
-#include "support/ContainerFixture.h"
+#include "3DContainerTestWorld.h"
 #include "support/RecordingScript.h"
 
 namespace {
@@ -19,14 +19,7 @@ class ContainerObjectTest : public test::ContainerTest {
   void SetUp() override {
     ContainerTest::SetUp();
     // Two one-triangle groups over four vertices.
-    mesh = renderer->CreateObject(kObjectLayoutScreen, 0);
-    ASSERT_NE(mesh, nullptr);
-    ASSERT_EQ(mesh->Create(2, 4, 6), RESULT_OK);
-    ASSERT_EQ(mesh->Lock(), RESULT_OK);
-    mesh->SetIndicesRange(mesh->SetIndicesRange(0, 3), 3);
-    mesh->SetGroup(0, 0, 4, 0, 3, 1, kPrimitiveTriangleList, kCullNone, -1);
-    mesh->SetGroup(1, 0, 4, 3, 3, 1, kPrimitiveTriangleList, kCullNone, -1);
-    ASSERT_EQ(mesh->Unlock(0), RESULT_OK);
+    mesh = BuildMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{{0, 1, 2}}, {{0, 1, 2}}}, kObjectLayoutScreen);
     own = renderer->GetTextureFromFile(0, 1, u"own.png");
     first = renderer->GetTextureFromFile(0, 1, u"first.png");
     second = renderer->GetTextureFromFile(0, 1, u"second.png");

@@ -7,7 +7,7 @@
 #include "Tarnel3D/3DContainerObject.h"
 #include "Tarnel3D/3DMath.h"
 #include "Tarnel3D/3DWorldData.h"
-#include "support/ContainerFixture.h"
+#include "3DContainerTestWorld.h"
 
 namespace {
 

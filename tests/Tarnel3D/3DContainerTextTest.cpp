@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TarnelUtils/UtilsMemory.h"
-#include "support/ContainerFixture.h"
+#include "3DContainerTestWorld.h"
 #include "support/RecordingScript.h"
 
 namespace {

@@ -8,67 +8,35 @@
 #include <utility>
 #include <vector>
 
+#include "3DObjectTestWorld.h"
 #include "Tarnel3D/3DObject.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsParameters.h"
-#include "support/ContainerFixture.h"
 
 namespace {
 
 using Edge = std::pair<int, int>;  // vertex numbers, the smaller first
+using test::GroupSpec;
 
-struct Group {
-  int32_t kind;
-  std::vector<uint32_t> indices;
-  uint32_t baseVertex = 0;
-  uint32_t indexCount = UINT32_MAX;  // the record's count; UINT32_MAX: the indices' own
-};
-
-class StencilShadowTest : public test::ContainerTest {
+class StencilShadowTest : public test::MeshTest {
  protected:
   void SetUp() override {
-    ContainerTest::SetUp();
+    MeshTest::SetUp();
     SetLight(-5000.0f, 0.0f, -2000.0f);
     shadow = renderer->CreateStencilShadow(2, 0x80000000);
     ASSERT_NE(shadow, nullptr);
   }
   void TearDown() override {
     MemoryFailNthAllocation(0);
-    ContainerTest::TearDown();
+    MeshTest::TearDown();
   }
 
   void SetLight(float x, float y, float z) {
-    LightSettings& light = world.GetWorldData()->light1;
+    LightSettings& light = Data().light1;
     light.positionX = x;
     light.positionY = y;
     light.positionZ = z;
-  }
-
-  // A mesh of the positions with one draw group per entry, drawn in order.
-  C3DObject* Mesh(const std::vector<C3DVector3>& positions, const std::vector<Group>& groups) {
-    size_t total = 0;
-    for (const Group& g : groups) total += g.indices.size();
-    C3DObject* mesh = renderer->CreateObject(kObjectLayoutNormal, 0);
-    EXPECT_NE(mesh, nullptr);
-    EXPECT_EQ(mesh->Create(static_cast<uint32_t>(groups.size()), static_cast<uint32_t>(positions.size()),
-                           static_cast<uint32_t>(total)),
-              RESULT_OK);
-    EXPECT_EQ(mesh->Lock(), RESULT_OK);
-    for (uint32_t v = 0; v < positions.size(); ++v) {
-      mesh->SetVertexPosition(v, positions[v].x, positions[v].y, positions[v].z);
-    }
-    uint32_t first = 0;
-    for (uint32_t g = 0; g < groups.size(); ++g) {
-      for (uint32_t i = 0; i < groups[g].indices.size(); ++i) mesh->SetIndex(first + i, groups[g].indices[i]);
-      const auto count = static_cast<uint32_t>(groups[g].indices.size());
-      const uint32_t recorded = groups[g].indexCount == UINT32_MAX ? count : groups[g].indexCount;
-      mesh->SetGroup(g, groups[g].baseVertex, static_cast<uint32_t>(positions.size()), first, recorded,
-                     PrimitiveCountFromIndices(groups[g].kind, recorded), groups[g].kind, kCullNone, -1);
-      first += count;
-    }
-    EXPECT_EQ(mesh->Unlock(0), RESULT_OK);
-    return mesh;
   }
 
   const ShadowCaster& Build(C3DObject* mesh, const C3DVector3* boxMaximum = nullptr,
@@ -109,7 +77,7 @@ void ExpectNear(const C3DVector3& actual, const C3DVector3& expected) {
 }
 
 TEST_F(StencilShadowTest, OneLitTriangleGivesThreeEdgesExtrudedAwayFromTheLight) {
-  const ShadowCaster& c = Build(Mesh(kQuad, {{kPrimitiveTriangleList, {0, 1, 2}}}));
+  const ShadowCaster& c = Build(BuildMesh(kQuad, {{{0, 1, 2}, kPrimitiveTriangleList}}));
   ASSERT_EQ(c.sideCount, 18u);
   ASSERT_EQ(c.capCount, 18u);
   EXPECT_EQ(Silhouette(c, kQuad), (std::set<Edge>{{0, 1}, {1, 2}, {0, 2}}));
@@ -125,30 +93,30 @@ TEST_F(StencilShadowTest, OneLitTriangleGivesThreeEdgesExtrudedAwayFromTheLight)
   for (int i = 0; i < 6; ++i) ExpectNear(c.caps[i], caps[i]);
 
   // Turned away from the light: nothing, and a rebuild starts from empty lists.
-  EXPECT_EQ(Build(Mesh(kQuad, {{kPrimitiveTriangleList, {0, 2, 1}}})).sideCount, 0u);
+  EXPECT_EQ(Build(BuildMesh(kQuad, {{{0, 2, 1}, kPrimitiveTriangleList}})).sideCount, 0u);
   EXPECT_EQ(shadow->GetCaster(0)->capCount, 0u);
 }
 
 TEST_F(StencilShadowTest, EdgesSharedByLitTrianglesCancelByGroupKind) {
   struct Case {
     const char* name;
-    std::vector<Group> groups;
+    std::vector<GroupSpec> groups;
     std::set<Edge> silhouette;
     uint32_t positions;  // in each list
   };
   const Case cases[] = {
-      {"list: the shared diagonal cancels", {{kPrimitiveTriangleList, {0, 1, 2, 1, 3, 2}}},
+      {"list: the shared diagonal cancels", {{{0, 1, 2, 1, 3, 2}, kPrimitiveTriangleList}},
        {{0, 1}, {1, 3}, {2, 3}, {0, 2}}, 24},
-      {"fan: only the rim edges", {{kPrimitiveTriangleFan, {0, 1, 3, 2}}}, {{1, 3}, {2, 3}}, 12},
-      {"strip: no edges", {{kPrimitiveTriangleStrip, {0, 1, 2, 3}}}, {}, 0},
-      {"line list: no edges", {{kPrimitiveLineList, {0, 1, 2, 3}}}, {}, 0},
-      {"relative to the base vertex", {{kPrimitiveTriangleList, {0, 2, 1}, 1}}, {{1, 2}, {1, 3}, {2, 3}}, 18},
-      {"groups keep their own edges", {{kPrimitiveTriangleList, {0, 1, 2}}, {kPrimitiveTriangleList, {1, 3, 2}}},
+      {"fan: only the rim edges", {{{0, 1, 3, 2}, kPrimitiveTriangleFan}}, {{1, 3}, {2, 3}}, 12},
+      {"strip: no edges", {{{0, 1, 2, 3}, kPrimitiveTriangleStrip}}, {}, 0},
+      {"line list: no edges", {{{0, 1, 2, 3}, kPrimitiveLineList}}, {}, 0},
+      {"relative to the base vertex", {{{0, 2, 1}, kPrimitiveTriangleList, 1}}, {{1, 2}, {1, 3}, {2, 3}}, 18},
+      {"groups keep their own edges", {{{0, 1, 2}, kPrimitiveTriangleList}, {{1, 3, 2}, kPrimitiveTriangleList}},
        {{0, 1}, {1, 2}, {0, 2}, {1, 3}, {2, 3}}, 36},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ShadowCaster& caster = Build(Mesh(kQuad, c.groups));
+    const ShadowCaster& caster = Build(BuildMesh(kQuad, c.groups));
     EXPECT_EQ(Silhouette(caster, kQuad), c.silhouette);
     EXPECT_EQ(caster.sideCount, c.positions);
     EXPECT_EQ(caster.capCount, c.positions);
@@ -160,10 +128,10 @@ TEST_F(StencilShadowTest, AClosedBoxLitFromOneSideGivesTheEdgesBetweenLitAndUnli
   for (int i = 0; i < 8; ++i) corners.push_back({float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)});
   // Quads counter-clockwise seen from outside: +z, -z, +x, -x, +y, -y.
   const uint32_t faces[6][4] = {{4, 5, 7, 6}, {0, 2, 3, 1}, {1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}};
-  Group box = {kPrimitiveTriangleList, {}};
+  GroupSpec box;
   for (const auto& f : faces) box.indices.insert(box.indices.end(), {f[0], f[1], f[2], f[0], f[2], f[3]});
   SetLight(1.0f, 2.0f, 3.0f);  // lights the faces whose outward normal points away from L: -x, -y, -z
-  const ShadowCaster& c = Build(Mesh(corners, {box}));
+  const ShadowCaster& c = Build(BuildMesh(corners, {box}));
   EXPECT_EQ(Silhouette(c, corners), (std::set<Edge>{{2, 6}, {4, 6}, {1, 5}, {4, 5}, {1, 3}, {2, 3}}));
   EXPECT_EQ(c.sideCount, 36u);
   EXPECT_EQ(c.capCount, 36u);
@@ -173,7 +141,7 @@ TEST_F(StencilShadowTest, TheCasterMatrixPlacesTheVolumeAndTheBoxClampsIt) {
   matrix.m[12] = 100.0f;  // the caster moved along x
   const C3DVector3 boxMaximum = {1000.0f, 1000.0f, 1000.0f};
   const C3DVector3 boxMinimum = {-1000.0f, -1000.0f, -1000.0f};
-  C3DObject* mesh = Mesh(kQuad, {{kPrimitiveTriangleList, {0, 1, 2}}});
+  C3DObject* mesh = BuildMesh(kQuad, {{{0, 1, 2}, kPrimitiveTriangleList}});
   const ShadowCaster& c = Build(mesh, &boxMaximum, &boxMinimum);
   ASSERT_EQ(c.sideCount, 18u);
   ExpectNear(c.sides[0], {100.0f, 0.0f, 0.0f});
@@ -193,12 +161,15 @@ TEST_F(StencilShadowTest, TheCasterMatrixPlacesTheVolumeAndTheBoxClampsIt) {
 TEST_F(StencilShadowTest, WalksStopAtTheGroupAndTheMeshWhateverTheRecordsSay) {
   // A list group of four indices reads one triangle, never the next group's indices; indices past
   // the vertices and groups past the index data give nothing.
-  const std::vector<Group> hostile = {
-      {kPrimitiveTriangleList, {0, 1, 2, 1}},
-      {kPrimitiveTriangleList, {3, 2, 0}, 0, 0},  // drawn with no indices; 1, 3, 2 would be lit
-      {kPrimitiveTriangleList, {1, 3, 9}},  // a vertex the mesh does not have
+  const std::vector<GroupSpec> hostile = {
+      {{0, 1, 2, 1}, kPrimitiveTriangleList},
+      {{3, 2, 0}},  // drawn below with no indices; a walk past group 0 would take 1, 3, 2, lit
+      {{1, 3, 9}, kPrimitiveTriangleList},  // a vertex the mesh does not have
   };
-  C3DObject* mesh = Mesh(kQuad, hostile);
+  C3DObject* mesh = BuildMesh(kQuad, hostile);
+  ASSERT_EQ(mesh->Lock(), RESULT_OK);
+  mesh->SetGroup(1, 0, 4, 4, 0, 0, kPrimitiveTriangleList, kCullNone, -1);
+  ASSERT_EQ(mesh->Unlock(0), RESULT_OK);
   EXPECT_EQ(Build(mesh).sideCount, 18u);
   ASSERT_EQ(mesh->Lock(), RESULT_OK);
   mesh->SetGroup(1, 0, 4, 10, 0xFFFFFFFFu, 0, kPrimitiveTriangleList, kCullNone, -1);  // past the index data
@@ -214,21 +185,21 @@ TEST_F(StencilShadowTest, WalksStopAtTheGroupAndTheMeshWhateverTheRecordsSay) {
 TEST_F(StencilShadowTest, ListsStopAtTheirCapacityOf200PositionsPerVertex) {
   // One vertex at SetCaster: room for 200 positions. The mesh then grows to 20 separate lit
   // triangles, 360 positions per list, without a new SetCaster.
-  C3DObject* mesh = Mesh({{0, 0, 0}}, {{kPrimitiveTriangleList, {}}});
+  C3DObject* mesh = BuildMesh({{0, 0, 0}}, {{{}, kPrimitiveTriangleList}});
   ASSERT_EQ(shadow->SetCaster(0, mesh, &matrix, nullptr, nullptr), RESULT_OK);
   EXPECT_EQ(shadow->GetCaster(0)->capacity, 200u);
   std::vector<C3DVector3> positions;
-  Group triangles = {kPrimitiveTriangleList, {}};
+  std::vector<uint32_t> indices;
   for (uint32_t t = 0; t < 20; ++t) {
     const float x = 10.0f * t;
     positions.insert(positions.end(), {{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}});
-    triangles.indices.insert(triangles.indices.end(), {3 * t, 3 * t + 1, 3 * t + 2});
+    indices.insert(indices.end(), {3 * t, 3 * t + 1, 3 * t + 2});
   }
   ASSERT_EQ(mesh->Create(1, 60, 60), RESULT_OK);
   ASSERT_EQ(mesh->Lock(), RESULT_OK);
   for (uint32_t v = 0; v < 60; ++v) {
     mesh->SetVertexPosition(v, positions[v].x, positions[v].y, positions[v].z);
-    mesh->SetIndex(v, triangles.indices[v]);
+    mesh->SetIndex(v, indices[v]);
   }
   mesh->SetGroup(0, 0, 60, 0, 60, 20, kPrimitiveTriangleList, kCullNone, -1);
   ASSERT_EQ(mesh->Unlock(0), RESULT_OK);
@@ -238,7 +209,7 @@ TEST_F(StencilShadowTest, ListsStopAtTheirCapacityOf200PositionsPerVertex) {
 }
 
 TEST_F(StencilShadowTest, CastersThatCannotCastAreLeftEmpty) {
-  C3DObject* mesh = Mesh(kQuad, {{kPrimitiveTriangleList, {0, 1, 2}}});
+  C3DObject* mesh = BuildMesh(kQuad, {{{0, 1, 2}, kPrimitiveTriangleList}});
   // Past the caster count.
   EXPECT_EQ(shadow->SetCaster(2, mesh, &matrix, nullptr, nullptr), RESULT_FAILED);
   EXPECT_EQ(shadow->BuildVolume(2), RESULT_FAILED);
@@ -270,9 +241,9 @@ TEST_F(StencilShadowTest, CastersThatCannotCastAreLeftEmpty) {
 TEST_F(StencilShadowTest, CreateReadsTheSettingAndMakesEmptyUnboundedCasters) {
   const std::string text = "[STENCIL_SHADOW]\nSHOW_CONSTRUCT=1\n";
   CUtilsParameters store(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()));
-  world.GetWorldData()->worldParameters = &store;
+  Data().worldParameters = &store;
   C3DStencilShadow* shown = renderer->CreateStencilShadow(3, 0xFF808080);
-  world.GetWorldData()->worldParameters = nullptr;
+  Data().worldParameters = nullptr;
   ASSERT_NE(shown, nullptr);
   EXPECT_TRUE(shown->GetShowConstruction());
   EXPECT_FALSE(shadow->GetShowConstruction());
