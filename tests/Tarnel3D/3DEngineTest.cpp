@@ -169,25 +169,28 @@ TEST_F(EngineTest, ATextureThatFailsToLoadStaysListedAndIsNeverHandedOut) {
 }
 
 TEST_F(EngineTest, DeletedTextureIsClearedFromMeshGroupsAndObjectContainers) {
+  world.m_p3DEngine = renderer;  // the mesh makes its index object through the world's renderer
   C3DTexture* gone = renderer->GetTextureFromFile(0, 1, u"gone.png");
   C3DTexture* kept = renderer->GetTextureFromFile(0, 1, u"kept.png");
-  auto* mesh = static_cast<test::RecordingObject*>(renderer->CreateObject(0, 0));
+  C3DObject* mesh = renderer->CreateObject(0, 0);
   ASSERT_NE(mesh, nullptr);
-  DrawGroup groups[2] = {{{gone, kept}}, {{kept, gone}}};
-  mesh->SetGroups(groups, 2);
+  ASSERT_EQ(mesh->Create(2, 0, 0), RESULT_OK);
+  mesh->SetGroupTexture(gone, 0, 0);
+  mesh->SetGroupTexture(kept, 0, 1);
+  mesh->SetGroupTexture(kept, 1, 0);
+  mesh->SetGroupTexture(gone, 1, 1);
   auto* shown = static_cast<C3DContainerObject*>(renderer->CreateContainerObject(1, 0));
   auto* other = static_cast<C3DContainerObject*>(renderer->CreateContainerObject(2, 0));
   shown->SetTexture(gone);
   other->SetTexture(kept);
 
   ASSERT_EQ(renderer->DeleteTexture(gone, 1), RESULT_OK);
-  EXPECT_EQ(groups[0].textures[0], nullptr);
-  EXPECT_EQ(groups[0].textures[1], kept);
-  EXPECT_EQ(groups[1].textures[0], kept);
-  EXPECT_EQ(groups[1].textures[1], nullptr);
+  EXPECT_EQ(mesh->GetGroupTexture(0, 0), nullptr);
+  EXPECT_EQ(mesh->GetGroupTexture(0, 1), kept);
+  EXPECT_EQ(mesh->GetGroupTexture(1, 0), kept);
+  EXPECT_EQ(mesh->GetGroupTexture(1, 1), nullptr);
   EXPECT_EQ(shown->GetTexture(), nullptr);
   EXPECT_EQ(other->GetTexture(), kept);
-  mesh->SetGroups(nullptr, 0);
 }
 
 struct AddFailure {
@@ -282,23 +285,27 @@ TEST_F(EngineTest, DeleteOperationsRefuseWhatIsNotListed) {
 }
 
 TEST_F(EngineTest, ContainerFactoriesPutTheTypeInTheTopByte) {
-  EXPECT_EQ(renderer->CreateContainer(0xAB123456, 1)->GetId(), 0x123456u);
-  EXPECT_EQ(renderer->CreateContainerObject(0xAB123456, 0)->GetId(), 0x1123456u);
-  EXPECT_EQ(renderer->CreateContainerText(0xAB123456, 0)->GetId(), 0x2123456u);
+  C3DContainer* made[] = {renderer->CreateContainer(0xAB123456, 1), renderer->CreateContainerObject(0xAB123456, 0),
+                          renderer->CreateContainerText(0xAB123456, 0)};
+  const uint32_t types[] = {0, kContainerTypeObject, kContainerTypeText};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(made[i]->GetId(), 0x123456u);
+    EXPECT_EQ(made[i]->GetType(), types[i]);
+  }
 }
 
 TEST_F(EngineTest, DeleteContainerDeletesDescendantsFirstAndKeepsAHeldParent) {
   C3DContainer* parent = renderer->CreateContainer(1, 1);
   C3DContainer* child = renderer->CreateContainerObject(2, 0);
   C3DContainer* grandchild = renderer->CreateContainerText(3, 0);
-  ASSERT_EQ(parent->AddChild(child), RESULT_OK);
-  ASSERT_EQ(child->AddChild(grandchild), RESULT_OK);
+  ASSERT_EQ(parent->AddChild(child, 1), RESULT_OK);
+  ASSERT_EQ(child->AddChild(grandchild, 1), RESULT_OK);
   parent->AddRef();
   EXPECT_EQ(renderer->DeleteContainer(parent), RESULT_OK);  // the last reference went with it
   EXPECT_EQ(renderer->m_listContainer.GetCount(), 0u);
 
   parent = renderer->CreateContainer(1, 1);
-  ASSERT_EQ(parent->AddChild(renderer->CreateContainer(2, 0)), RESULT_OK);
+  ASSERT_EQ(parent->AddChild(renderer->CreateContainer(2, 0), 1), RESULT_OK);
   parent->AddRef();
   parent->AddRef();
   EXPECT_EQ(renderer->DeleteContainer(parent), RESULT_FAILED);
@@ -308,13 +315,13 @@ TEST_F(EngineTest, DeleteContainerDeletesDescendantsFirstAndKeepsAHeldParent) {
   // A container the renderer did not make keeps its children.
   C3DContainer stranger(world.GetWorldData(), 9, 0);
   C3DContainer* listed = renderer->CreateContainer(4, 0);
-  ASSERT_EQ(stranger.AddChild(listed), RESULT_OK);
+  ASSERT_EQ(stranger.AddChild(listed, 1), RESULT_OK);
   EXPECT_EQ(renderer->DeleteContainer(&stranger), RESULT_FAILED);
-  EXPECT_EQ(stranger.DetachFirstChild(), listed);
+  EXPECT_EQ(stranger.RemoveChild(listed), RESULT_OK);
   EXPECT_EQ(renderer->DeleteContainer(nullptr), RESULT_FAILED);
 
   EXPECT_EQ(renderer->ClearContainer(parent), RESULT_OK);
-  ASSERT_EQ(parent->AddChild(listed), RESULT_OK);
+  ASSERT_EQ(parent->AddChild(listed, 1), RESULT_OK);
   EXPECT_EQ(renderer->ClearContainer(parent), RESULT_OK);
   EXPECT_EQ(renderer->m_listContainer.GetCount(), 1u);  // the parent itself stays
   EXPECT_EQ(renderer->ClearContainer(nullptr), RESULT_FAILED);

@@ -513,7 +513,7 @@ TEST_F(WorldTest, LoadFramesAndReleaseLeaveEveryRendererListEmpty) {
   ASSERT_NE(renderer->CreateStencilShadow(4, 0x80000000u), nullptr);
   C3DContainer* root = renderer->CreateContainer(1, 1);
   ASSERT_NE(root, nullptr);
-  ASSERT_EQ(root->AddChild(renderer->CreateContainerObject(2, 0)), RESULT_OK);
+  ASSERT_EQ(root->AddChild(renderer->CreateContainerObject(2, 0), 1), RESULT_OK);
   ASSERT_NE(renderer->CreateContainerText(3, 0), nullptr);
   C3DVideo* video = renderer->CreateVideo(0, 0);
   ASSERT_NE(video, nullptr);

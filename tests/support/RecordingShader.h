@@ -1,5 +1,5 @@
 #pragma once
-// A shader of the recording renderer.
+// A shader of the recording renderer: the base keeps the names, Init answers the script.
 #include "Tarnel3D/3DShader.h"
 #include "support/RecordingScript.h"
 
@@ -16,7 +16,7 @@ class RecordingShader : public C3DShader {
   }
   TResult Release() override {
     Record("Shader.Release");
-    return RESULT_OK;
+    return C3DShader::Release();
   }
 };
 

@@ -41,8 +41,12 @@ class C3DTexture : public CRootObject {
   uint32_t GetKey() const { return m_key; }
   // Null until a load named the texture.
   const char16_t* GetName() const { return m_pName; }
-  // Uses the texture itself counts, apart from the renderer's list.
+  // Uses the texture itself counts, apart from the renderer's list: every mesh slot that shows it
+  // holds one.
   int32_t GetRefCount() const { return m_refCount; }
+  int32_t AddRef() { return ++m_refCount; }
+  // Not below 0; returns the new count.
+  int32_t ReleaseRef() { return m_refCount > 0 ? --m_refCount : 0; }
 
  protected:
   // Keeps a copy of name (null clears it); RESULT_OUT_OF_MEMORY leaves the old name.
