@@ -7,8 +7,11 @@
 #include "Tarnel3D/3DObjectModifierScale.h"
 #include "Tarnel3D/3DObjectModifierVertexPosition.h"
 #include "Tarnel3D/3DObjectModifierVertexTexture.h"
+#include "Tarnel3D/3DWorldData.h"
 
-C3DObjectModifier* CreateModifier(int32_t kind, CWorldData* world) {
+namespace {
+
+C3DObjectModifier* NewModifier(int32_t kind, CWorldData* world) {
   switch (kind) {
     case 0: return new C3DObjectModifierScale(world);
     case 1: return new C3DObjectModifierPosition(world);
@@ -19,6 +22,15 @@ C3DObjectModifier* CreateModifier(int32_t kind, CWorldData* world) {
     case 6: return new C3DObjectModifierVertexTexture(world);
     default: return nullptr;
   }
+}
+
+}  // namespace
+
+C3DObjectModifier* CreateModifier(int32_t kind, CWorldData* world) {
+  if (kind < 0 || kind >= static_cast<int32_t>(kModifierKindCount)) return nullptr;
+  C3DObjectModifier* modifier = NewModifier(kind, world);
+  if (modifier == nullptr) world->lastResult = RESULT_OUT_OF_MEMORY;
+  return modifier;
 }
 
 TResult LoadModifier(CUtilsStream* stream, CWorldData* world, int32_t kind, uint32_t keyCount,

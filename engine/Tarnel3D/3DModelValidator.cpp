@@ -90,8 +90,10 @@ bool ValidateModel(const RawModelData& model) {
     if (!GroupIndicesFit(model, group)) return false;
   }
   if (model.modifiers != nullptr) {
+    // An entry whose modifier holds no keys is as good as empty: it is written as one.
     for (uint64_t i = 0; i < uint64_t{model.groupCount} * kModifierKindCount; ++i) {
-      if (model.modifiers[i] != nullptr && !ValidateModifier(*model.modifiers[i])) return false;
+      const C3DObjectModifier* modifier = model.modifiers[i];
+      if (modifier != nullptr && modifier->GetKeyCount() != 0 && !ValidateModifier(*modifier)) return false;
     }
   }
   return true;

@@ -107,6 +107,12 @@ void VerticesAndIndices(ModelBytes& out, const FixtureModel& model, bool withSiz
   }
 }
 
+// Ranges of hostile fixtures may reach past the arrays: what lies beyond is written as zeros.
+FixtureVertex VertexAt(const FixtureModel& model, uint64_t i) {
+  return i < model.vertices.size() ? model.vertices[i] : FixtureVertex{};
+}
+uint32_t IndexAt(const FixtureModel& model, uint64_t i) { return i < model.indices.size() ? model.indices[i] : 0; }
+
 }  // namespace
 
 std::string Version32Bytes(const FixtureModel& model) {
@@ -159,8 +165,8 @@ std::string Version4Bytes(const FixtureModel& model) {
     TextureWords(out, model, group);
     Record(out, group, false);
     Material(out, model, group);
-    for (uint32_t k = 0; k < group.vertexCount; ++k) Vertex(out, model, model.vertices[group.baseVertex + k]);
-    for (uint32_t k = 0; k < group.indexCount; ++k) out.U32(model.indices[group.firstIndex + k]);
+    for (uint32_t k = 0; k < group.vertexCount; ++k) Vertex(out, model, VertexAt(model, uint64_t{group.baseVertex} + k));
+    for (uint32_t k = 0; k < group.indexCount; ++k) out.U32(IndexAt(model, uint64_t{group.firstIndex} + k));
   }
   return out.str();
 }
@@ -177,11 +183,11 @@ std::string Version2Bytes(const FixtureModel& model) {
     out.Zeros(12).F32(-1.0f).F32(-2.0f).F32(-3.0f);
     out.I32(group.cull).I32(group.kind).U32(group.vertexCount).U32(group.indexCount);
     for (uint32_t k = 0; k < group.vertexCount; ++k) {
-      const FixtureVertex& v = model.vertices[group.baseVertex + k];
+      const FixtureVertex v = VertexAt(model, uint64_t{group.baseVertex} + k);
       out.Zeros(12).F32(v.x).F32(v.y).F32(v.z).Zeros(12).F32(v.nx).F32(v.ny).F32(v.nz);
       out.U32(v.diffuse).U32(v.specular).Zeros(8).F32(v.u).F32(v.v);
     }
-    for (uint32_t k = 0; k < group.indexCount; ++k) out.U32(model.indices[group.firstIndex + k]);
+    for (uint32_t k = 0; k < group.indexCount; ++k) out.U32(IndexAt(model, uint64_t{group.firstIndex} + k));
   }
   return out.str();
 }
@@ -198,6 +204,46 @@ std::array<float, 17> CountingMaterial(float base) {
   std::array<float, 17> words{};
   for (size_t i = 0; i < words.size(); ++i) words[i] = base + static_cast<float>(i);
   return words;
+}
+
+FixtureModel SampleModel(uint32_t flags) {
+  FixtureModel model;
+  model.flags = flags;
+  FixtureGroup first;
+  first.id = 1;
+  first.materialId = 5;
+  first.vertexCount = 3;
+  first.indexCount = 3;
+  first.primitiveCount = 1;
+  first.cull = 2;
+  first.extras = {7, 8, 9};
+  first.name = "hull";
+  first.texture = "wood.png";
+  first.textureFlags = 3;
+  first.textureKey = 0x52;
+  first.material = CountingMaterial(1.0f);
+  FixtureGroup second;
+  second.id = 0;
+  second.materialId = 6;
+  second.baseVertex = 3;
+  second.vertexCount = 4;
+  second.firstIndex = 3;
+  second.indexCount = 6;
+  second.primitiveCount = 2;
+  second.extras = {10, 11, 12};
+  second.name = "sail";
+  second.texture = "cloth\\sail.png";
+  second.textureFlags = 1;
+  second.textureKey = 0x11;
+  second.material = CountingMaterial(100.0f);
+  model.groups = {first, second};
+  for (uint32_t i = 0; i < 7; ++i) {
+    const float f = static_cast<float>(i);
+    model.vertices.push_back(FixtureVertex{f, f + 0.5f, -f, 0.25f * f, 1.0f, -0.5f, 0xFF000000u | i,
+                                           0x00ABCD00u + i, f / 8.0f, 1.0f - f / 8.0f});
+  }
+  model.indices = {0, 1, 2, 0, 1, 2, 0, 2, 3};
+  return model;
 }
 
 }  // namespace test

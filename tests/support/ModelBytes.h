@@ -71,7 +71,8 @@ struct FixtureModel {
 std::string Version32Bytes(const FixtureModel& model);
 std::string Version16Bytes(const FixtureModel& model);
 std::string Version8Bytes(const FixtureModel& model);
-// Vertices and indices group by group, taken from the model's arrays at each group's ranges.
+// Vertices and indices group by group, taken from the model's arrays at each group's ranges
+// (zeros where a range reaches past them).
 std::string Version4Bytes(const FixtureModel& model);
 // Version 2 reads the vertices and indices of each group in order: the groups' ranges must run
 // one after the other. The material words read are diffuse, ambient and specular red, green and
@@ -84,5 +85,9 @@ std::string ModifierRecordBytes(uint32_t keyCount, uint32_t version, int32_t gro
 
 // A material with recognisable words: word i is base + i.
 std::array<float, 17> CountingMaterial(float base);
+
+// Two groups laid out one after the other (3 vertices and a triangle; 4 vertices and two), every
+// field set to a value of its own, drawn in the order 1, 0.
+FixtureModel SampleModel(uint32_t flags);
 
 }  // namespace test

@@ -12,7 +12,8 @@ struct CWorldData;
 // VertexTexture. A draw group or a screen element holds one entry of each.
 constexpr uint32_t kModifierKindCount = 7;
 
-// A new modifier of the kind; null for another kind or when memory runs out.
+// A new modifier of the kind; null for another kind, or when memory runs out (RESULT_OUT_OF_MEMORY
+// then becomes the world's last result).
 C3DObjectModifier* CreateModifier(int32_t kind, CWorldData* world);
 
 // Makes a modifier of the kind and loads the rest of its record, whose first word, the key count,
