@@ -7,7 +7,9 @@
 #include <string>
 
 #include "Tarnel3D/3DWorldData.h"
+#include "TarnelUtils/UtilsBytes.h"
 #include "TarnelUtils/UtilsMemory.h"
+#include "TarnelUtils/UtilsPacker.h"
 #include "support/ModelBytes.h"
 #include "support/TempFolder.h"
 #include "support/Text16.h"
@@ -169,6 +171,33 @@ TEST_F(RawModelTest, LoadersGoByTheExtension) {
   test::WriteFileBytes(folder.File("m.3ds"), bytes);
   EXPECT_EQ(raw.LoadFromFile(test::ToUtf16(folder.File("m.3ds")).c_str()), RESULT_FAILED);
   EXPECT_EQ(raw.LoadFromFile(test::ToUtf16(folder.File("missing.3dx")).c_str()), RESULT_FAILED);
+}
+
+// An archive entry: data size, name length, the name scrambled with the build's key, the data.
+std::string ArchiveEntry(const std::string& name, const std::string& data) {
+  std::string scrambled = name;
+  uint8_t key[4];
+  KeyBytes(TARNEL_SCRAMBLE_KEY, key);
+  XorBuffer(scrambled.data(), scrambled.size(), key, sizeof(key));
+  return test::ModelBytes().U32(static_cast<uint32_t>(data.size())).U32(static_cast<uint32_t>(name.size())).str() +
+         scrambled + data;
+}
+
+TEST_F(RawModelTest, ArchiveEntriesAreReadWhereTheLookupLeftThem) {
+  const std::string model = test::Version32Bytes(test::SampleModel(kModelPositions | kModelTextureNames));
+  test::TempFolder folder;
+  test::WriteFileBytes(folder.File("data.pak"), ArchiveEntry("readme.txt", "not a model") +
+                                                    ArchiveEntry("ship.obj.3dx", model) +
+                                                    ArchiveEntry("ship.png", model));
+  PackerEntry archive;
+  ASSERT_EQ(PackerOpenArchive(&archive, test::ToUtf16(folder.File("data.pak")).c_str(), 0), RESULT_OK);
+  ASSERT_EQ(FindPackerEntry(u"ship.obj.3dx", &archive), RESULT_OK);
+  ASSERT_EQ(raw.LoadFromPacker(&archive), RESULT_OK);
+  EXPECT_EQ(Data().vertexCount, 7u);
+  EXPECT_STREQ(Data().textureNames[0].text, "wood.png");
+  ASSERT_EQ(FindPackerEntry(u"ship.png", &archive), RESULT_OK);
+  EXPECT_EQ(raw.LoadFromPacker(&archive), RESULT_FAILED);
+  PackerCloseArchive(&archive);
 }
 
 TEST_F(RawModelTest, SavingToAnotherExtensionLeavesTheFileAlone) {
