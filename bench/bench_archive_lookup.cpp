@@ -5,12 +5,13 @@
 // Prints the ratios: (1)/unordered_map (target: at most 3) and (3)/(2) (target: at least 100).
 #include <benchmark/benchmark.h>
 
+#include "BenchRatio.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -120,31 +121,12 @@ BENCHMARK(UnorderedMap);
 BENCHMARK(WholeLookup);
 BENCHMARK(LinearScan);
 
-// Keeps each benchmark's time per lookup, so the ratios come from this one run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::map<std::string, double>& t = reporter.seconds;
-  if (t.count("IndexSearch") && t.count("UnorderedMap")) {
-    printf("ratio index search / unordered_map: %.2f (target: at most 3)\n", t["IndexSearch"] / t["UnorderedMap"]);
-  }
-  if (t.count("LinearScan") && t.count("WholeLookup")) {
-    printf("ratio linear scan / FindPackerEntry: %.0f (target: at least 100)\n", t["LinearScan"] / t["WholeLookup"]);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunAndPrintRatios(
+      argc, argv,
+      {{"IndexSearch", "UnorderedMap", "ratio index search / unordered_map: %.2f (target: at most 3)\n"},
+       {"LinearScan", "WholeLookup", "ratio linear scan / FindPackerEntry: %.0f (target: at least 100)\n"}});
 }

@@ -5,8 +5,9 @@
 // (target: at most 10).
 #include <benchmark/benchmark.h>
 
+#include "BenchRatio.h"
+
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -87,31 +88,12 @@ void BM_ComputeSmoothNormals(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeSmoothNormals)->Unit(benchmark::kMillisecond);
 
-// Keeps the time of each run so that main can print the ratio measured in this run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  const auto plain = reporter.times.find("BM_ComputeNormals");
-  const auto smooth = reporter.times.find("BM_ComputeSmoothNormals");
-  if (plain != reporter.times.end() && smooth != reporter.times.end() && plain->second > 0) {
-    printf("normals, ComputeSmoothNormals / ComputeNormals time: %.2f (target: at most 10)\n",
-           smooth->second / plain->second);
-  }
-  return 0;
+  return bench::RunAndPrintRatios(
+      argc, argv,
+      {{"BM_ComputeSmoothNormals", "BM_ComputeNormals",
+        "normals, ComputeSmoothNormals / ComputeNormals time: %.2f (target: at most 10)\n"}});
 }

@@ -2,8 +2,9 @@
 // sections. Prints how much faster cache mode 1 makes the same reads than mode 0.
 #include <benchmark/benchmark.h>
 
+#include "BenchRatio.h"
+
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -61,30 +62,11 @@ void BM_ReadKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadKeys)->ArgName("cache_mode")->Arg(0)->Arg(1);
 
-// Keeps the time of each run so that main can print the ratio measured in this run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  const auto mode0 = reporter.times.find("BM_ReadKeys/cache_mode:0");
-  const auto mode1 = reporter.times.find("BM_ReadKeys/cache_mode:1");
-  if (mode0 != reporter.times.end() && mode1 != reporter.times.end() && mode1->second > 0) {
-    printf("parameter reads, cache mode 0 / cache mode 1 time: %.2f\n", mode0->second / mode1->second);
-  }
-  return 0;
+  return bench::RunAndPrintRatios(argc, argv,
+                                  {{"BM_ReadKeys/cache_mode:0", "BM_ReadKeys/cache_mode:1",
+                                    "parameter reads, cache mode 0 / cache mode 1 time: %.2f\n"}});
 }

@@ -10,22 +10,12 @@
 
 #include "platform/riff/RiffFile.h"
 #include "platform/text/Utf.h"
+#include "FuzzInputFile.h"
 
 namespace {
 
 using namespace platform::riff;
 
-// A fresh name once; each input is written under it and unlinked as soon as it is open.
-const std::string& InputPath() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/fuzz_riff-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd < 0) abort();
-    close(fd);
-    return std::string(pattern);
-  }();
-  return path;
-}
 
 bool FindData(RiffFile* file, const ChunkInfo& riff, ChunkInfo* data) {
   data->id = kFourCCData;
@@ -74,15 +64,11 @@ void ReadWave(RiffFile* file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  const std::string& path = InputPath();
-  FILE* out = fopen(path.c_str(), "wb");
-  if (out == nullptr) return 0;
-  fwrite(bytes, 1, size, out);
-  fclose(out);
-
+  const std::string path = fuzz::WriteInputFile("fuzz_riff", bytes, size);
   char16_t widePath[256];
-  if (!platform::Utf8ToUtf16(path.c_str(), widePath, 256)) return 0;
+  if (path.empty() || !platform::Utf8ToUtf16(path.c_str(), widePath, 256)) return 0;
   RiffFile* file = Open(widePath, kAllocBuffer | kRead);
+  // The open file stays readable; the name is free for the next input.
   unlink(path.c_str());
   if (file == nullptr) return 0;
   ReadWave(file);

@@ -16,20 +16,10 @@
 #include "TarnelAudio/AudioObjectDX81.h"
 #include "platform/dsound/DirectSound.h"
 #include "platform/text/Utf.h"
+#include "FuzzInputFile.h"
 
 namespace {
 
-// A fresh name once; each input is written under it.
-const std::string& InputPath() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/fuzz_wave_reader-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd < 0) abort();
-    close(fd);
-    return std::string(pattern);
-  }();
-  return path;
-}
 
 // Reads to the end in pieces of 1 to 4096 bytes chosen by seed; answers the bytes' sum and count.
 uint64_t ReadToEnd(CWaveReader& reader, uint32_t limit, uint32_t seed, uint64_t* count) {
@@ -116,13 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
   ReadMemory(world, bytes, size, seed);
 
-  const std::string& path = InputPath();
-  FILE* out = fopen(path.c_str(), "wb");
-  if (out == nullptr) return 0;
-  fwrite(bytes, 1, size, out);
-  fclose(out);
   char16_t widePath[256];
-  if (!platform::Utf8ToUtf16(path.c_str(), widePath, 256)) return 0;
+  if (!fuzz::WriteInputFile16("fuzz_wave_reader", bytes, size, widePath, 256)) return 0;
   ReadFile(world, widePath, size, seed);
   LoadSound(world, widePath, seed);
   return 0;

@@ -1,0 +1,57 @@
+#pragma once
+// On a shared, noisy machine only a ratio of two times measured in the same run means something:
+// every benchmark program runs its cases through this reporter and prints its ratios at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Keeps the time of each case's iteration run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // numerator's time / denominator's time; negative when either case did not run.
+  double Ratio(const std::string& numerator, const std::string& denominator) const {
+    const auto top = times_.find(numerator);
+    const auto bottom = times_.find(denominator);
+    if (top == times_.end() || bottom == times_.end() || bottom->second <= 0) return -1;
+    return top->second / bottom->second;
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+// One printed figure: format holds a single floating-point conversion for the ratio.
+struct RatioLine {
+  const char* numerator;
+  const char* denominator;
+  const char* format;
+};
+
+// The whole main of a benchmark program: runs its cases, then prints each ratio that can be had.
+inline int RunAndPrintRatios(int argc, char** argv, std::initializer_list<RatioLine> lines) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  for (const RatioLine& line : lines) {
+    const double ratio = reporter.Ratio(line.numerator, line.denominator);
+    if (ratio >= 0) std::printf(line.format, ratio);
+  }
+  return 0;
+}
+
+}  // namespace bench
