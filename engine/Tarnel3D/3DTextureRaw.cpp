@@ -35,6 +35,17 @@ ImageReader ChooseReader(const char16_t* name) {
   return nullptr;
 }
 
+// Without a name, the block's own first bytes choose: PNG and JPEG signatures, the raw size, and
+// TGA for everything else (its reader checks its header).
+ImageReader ChooseReaderByContent(const ImageInput* input) {
+  if (input->block == nullptr || input->size == 0) return nullptr;
+  const uint8_t* bytes = input->block;
+  if (bytes[0] == 0x89) return &ReadPngImage;
+  if (input->size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) return &ReadJpegImage;
+  if (input->size == 256 * 256 * 3) return &ReadRawImage;
+  return &ReadTgaImage;
+}
+
 bool IsPowerOfTwo(uint32_t value) { return std::has_single_bit(value); }
 
 // A side halved shift times, never below one pixel.
@@ -134,7 +145,7 @@ TResult C3DTextureRaw::LoadFromFile(const char16_t* path) {
 }
 
 TResult C3DTextureRaw::Decode(ImageInput* input, const char16_t* name, TResult sizeFailure) {
-  const ImageReader reader = ChooseReader(name);
+  const ImageReader reader = name != nullptr ? ChooseReader(name) : ChooseReaderByContent(input);
   DecodedImage image;
   // An input with nothing to read still goes to its reader, which refuses it.
   TResult result = reader != nullptr && (input->file != nullptr || input->block != nullptr) ? reader(input, &image)

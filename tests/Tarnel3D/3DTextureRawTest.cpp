@@ -56,10 +56,14 @@ TEST_F(TextureRawTest, TheExtensionChoosesTheReader) {
   const Bytes tga = PlainTga(2, 2);
   EXPECT_EQ(Decode(tga, u"pictures\\A.TGA"), RESULT_OK);
   EXPECT_EQ(image.GetBitsPerPixel(), 24);
-  for (const char16_t* name : {u"a.jpeg", u"a.png", u"a", u"dir.tga\\a", static_cast<const char16_t*>(nullptr)}) {
-    EXPECT_EQ(Decode(tga, name), RESULT_FAILED);
-  }
+  for (const char16_t* name : {u"a.jpeg", u"a.png", u"a", u"dir.tga\\a"}) EXPECT_EQ(Decode(tga, name), RESULT_FAILED);
   EXPECT_EQ(image.GetPixels(), nullptr);
+  // Without a name the data's own kind decides.
+  EXPECT_EQ(Decode(tga, nullptr), RESULT_OK);
+  EXPECT_EQ(image.GetWidth(), 2);
+  EXPECT_EQ(Decode(Bytes(196608, 1), nullptr), RESULT_OK);
+  EXPECT_EQ(image.GetWidth(), 256);
+  EXPECT_EQ(Decode({0x89, 'P', 'N', 'G'}, nullptr), RESULT_FAILED);
   image.Release();
 }
 

@@ -24,6 +24,9 @@ struct RecordingScript {
   TResult indexInit = RESULT_OK;
   TResult textureInit = RESULT_OK;
   TResult textureLoad = RESULT_OK;
+  // Textures load through the real decoding path (a decoded image, then MakeFromRaw, which
+  // answers textureLoad) instead of only taking the name.
+  bool texturesDecode = false;
   TResult shaderInit = RESULT_OK;
   TResult shadowCreate = RESULT_OK;
   TResult restoreDevice = RESULT_OK;

@@ -28,7 +28,8 @@ class C3DTextureRaw : public CRootObject {
   // Adopts the caller's block without copying; it stays the caller's.
   virtual TResult Attach(uint16_t width, uint16_t height, uint8_t bitsPerPixel, uint8_t* pixels);
   // The decoders: the extension of the name (".tga", ".png", ".jpg", ".raw", ASCII case ignored)
-  // chooses the reader. With the world's power-of-two flag set, a side that is not a non-zero
+  // chooses the reader; a block without a name is read by its signature (PNG, JPEG), its size
+  // (raw) or else as TGA. With the world's power-of-two flag set, a side that is not a non-zero
   // power of two fails with RESULT_MEMORY_IMAGE_NOT_POWER_OF_TWO (memory) or
   // RESULT_IMAGE_NOT_POWER_OF_TWO (the others), also stored as the world's last result.
   virtual TResult MakeFromAddress(const uint8_t* data, int32_t size, const char16_t* name);
