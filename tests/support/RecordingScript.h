@@ -33,6 +33,8 @@ struct RecordingScript {
   TResult releaseDevice = RESULT_OK;
   // Modules beside the renderer, and the test world.
   TResult audioLoad = RESULT_OK;
+  // The answer of a fake streaming sound's MakeFromRaw.
+  TResult soundMake = RESULT_OK;
   TResult worldUpdate = RESULT_OK;
 
   // Sizes of the renderer's lists right after its base release, which ends with the leak check:
