@@ -57,7 +57,8 @@ TResult ReadJpegImage(ImageInput* input, DecodedImage* image) {
     jpeg_destroy_decompress(&decompressor);
     return RESULT_FAILED;
   }
-  pixels = static_cast<uint8_t*>(MemoryCalloc(1, bytes, __FILE__, __LINE__));
+  // Every row is written below: a cut image still delivers all its rows.
+  pixels = static_cast<uint8_t*>(MemoryAlloc(bytes, __FILE__, __LINE__));
   if (pixels == nullptr) {
     failure = RESULT_OUT_OF_MEMORY;
     jpeg_destroy_decompress(&decompressor);

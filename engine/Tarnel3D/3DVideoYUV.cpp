@@ -1,24 +1,116 @@
 #include "Tarnel3D/3DVideoYUV.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-inline uint8_t Clamp255(int value) { return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value); }
+// The terms of the BT.601 integer conversion for every sample value, and a clamp to 0..255 for
+// every sum they can make, so a pixel costs table reads and adds only.
+struct ConversionTables {
+  static constexpr int kClampOffset = 512;
+  int luma[256];
+  int redV[256];
+  int greenU[256];
+  int greenV[256];
+  int blueU[256];
+  uint8_t clamp[1024];
 
-// The chroma terms that two horizontally neighbouring pixels share, rounding included.
+  constexpr ConversionTables() : luma(), redV(), greenU(), greenV(), blueU(), clamp() {
+    for (int value = 0; value < 256; ++value) {
+      luma[value] = 298 * (value - 16);
+      redV[value] = 409 * (value - 128) + 128;
+      greenU[value] = -100 * (value - 128);
+      greenV[value] = -208 * (value - 128) + 128;
+      blueU[value] = 516 * (value - 128) + 128;
+    }
+    for (int index = 0; index < 1024; ++index) {
+      const int value = index - kClampOffset;
+      clamp[index] = static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+    }
+  }
+};
+
+// Sums reach (298 * 239 + 516 * 127 + 128) >> 8 = 534 at most and -(298 * 16 + 516 * 128) >> 8
+// = -277 at least: inside the clamp table.
+constexpr ConversionTables kTables;
+
+// The chroma terms that horizontally neighbouring pixels share, rounding included.
 struct Chroma {
   int red, green, blue;
 };
 
-inline Chroma ChromaOf(int u, int v) {
-  return {409 * (v - 128) + 128, -100 * (u - 128) - 208 * (v - 128) + 128, 516 * (u - 128) + 128};
+inline Chroma ChromaOf(uint8_t u, uint8_t v) {
+  return {kTables.redV[v], kTables.greenU[u] + kTables.greenV[v], kTables.blueU[u]};
 }
 
-inline void Store(int luma, const Chroma& chroma, uint8_t* out) {
-  const int c = 298 * (luma - 16);
-  out[0] = Clamp255((c + chroma.red) >> 8);
-  out[1] = Clamp255((c + chroma.green) >> 8);
-  out[2] = Clamp255((c + chroma.blue) >> 8);
+inline void Store(uint8_t luma, const Chroma& chroma, uint8_t* out) {
+  const int c = kTables.luma[luma];
+  const uint8_t* clamp = kTables.clamp + ConversionTables::kClampOffset;
+  out[0] = clamp[(c + chroma.red) >> 8];
+  out[1] = clamp[(c + chroma.green) >> 8];
+  out[2] = clamp[(c + chroma.blue) >> 8];
 }
+
+#if defined(__SSE2__)
+// Eight pixels at once with the same integer arithmetic: 32-bit sums of 16-bit products, the
+// arithmetic shift, and the saturating packs as the clamp. Pixel i is stored as four bytes at
+// out + 3i, so 25 bytes are written: the caller keeps a ninth pixel of the row after them.
+inline void Store8(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i luma =
+      _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y)), zero), _mm_set1_epi16(16));
+  int32_t u4, v4;
+  memcpy(&u4, u, 4);
+  memcpy(&v4, v, 4);
+  // Each chroma sample serves two neighbouring pixels.
+  __m128i cb = _mm_cvtsi32_si128(u4);
+  __m128i cr = _mm_cvtsi32_si128(v4);
+  cb = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_unpacklo_epi8(cb, cb), zero), _mm_set1_epi16(128));
+  cr = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_unpacklo_epi8(cr, cr), zero), _mm_set1_epi16(128));
+  // Coefficient pairs {luma or first chroma term, second term} for _mm_madd_epi16.
+  const __m128i red = _mm_set1_epi32((409 << 16) | 298);
+  const __m128i greenLumaU = _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(-100 & 0xFFFF) << 16) | 298));
+  const __m128i greenV = _mm_set1_epi32(-208 & 0xFFFF);
+  const __m128i blue = _mm_set1_epi32((516 << 16) | 298);
+  const __m128i round = _mm_set1_epi32(128);
+  __m128i channels[3];
+  for (int half = 0; half < 2; ++half) {
+    const __m128i lumaV = half == 0 ? _mm_unpacklo_epi16(luma, cr) : _mm_unpackhi_epi16(luma, cr);
+    const __m128i lumaU = half == 0 ? _mm_unpacklo_epi16(luma, cb) : _mm_unpackhi_epi16(luma, cb);
+    const __m128i onlyV = half == 0 ? _mm_unpacklo_epi16(cr, zero) : _mm_unpackhi_epi16(cr, zero);
+    const __m128i r = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(lumaV, red), round), 8);
+    const __m128i g = _mm_srai_epi32(
+        _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(lumaU, greenLumaU), _mm_madd_epi16(onlyV, greenV)), round), 8);
+    const __m128i b = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(lumaU, blue), round), 8);
+    if (half == 0) {
+      channels[0] = r;
+      channels[1] = g;
+      channels[2] = b;
+    } else {
+      channels[0] = _mm_packs_epi32(channels[0], r);
+      channels[1] = _mm_packs_epi32(channels[1], g);
+      channels[2] = _mm_packs_epi32(channels[2], b);
+    }
+  }
+  const __m128i r8 = _mm_packus_epi16(channels[0], zero);
+  const __m128i g8 = _mm_packus_epi16(channels[1], zero);
+  const __m128i b8 = _mm_packus_epi16(channels[2], zero);
+  const __m128i redGreen = _mm_unpacklo_epi8(r8, g8);
+  const __m128i blueZero = _mm_unpacklo_epi8(b8, zero);
+  __m128i quads[2] = {_mm_unpacklo_epi16(redGreen, blueZero), _mm_unpackhi_epi16(redGreen, blueZero)};
+  for (__m128i& quad : quads) {
+    for (int pixel = 0; pixel < 4; ++pixel, out += 3) {
+      const int32_t word = _mm_cvtsi128_si32(quad);
+      memcpy(out, &word, 4);
+      quad = _mm_srli_si128(quad, 4);
+    }
+  }
+}
+#endif
 
 }  // namespace
 
@@ -47,6 +139,9 @@ bool ConvertYUVToRGB(const YUVPlanes& planes, uint32_t offsetX, uint32_t offsetY
       out += 3;
       ++x;
     }
+#if defined(__SSE2__)
+    for (; x + 8 < right; x += 8, out += 24) Store8(y + x, u + (x >> 1), v + (x >> 1), out);
+#endif
     for (; x + 1 < right; x += 2, out += 6) {
       const Chroma chroma = ChromaOf(u[x >> 1], v[x >> 1]);
       Store(y[x], chroma, out);

@@ -382,6 +382,36 @@ TEST(VideoPicture, StudioRangeLumaPairsConvertToBlackAndWhite) {
   EXPECT_FALSE(ConvertYUVToRGB(planes, 1, 0, 2, 2, rgb));
 }
 
+TEST(VideoPicture, EveryPixelFollowsTheIntegerFormula) {
+  // Random planes, stored bottom-up, with a picture at an odd offset and of odd width, so every
+  // path of the conversion runs.
+  const uint32_t width = 45, height = 7, planeWidth = 64, planeHeight = 10;
+  std::vector<uint8_t> luma(planeWidth * planeHeight), u(planeWidth / 2 * planeHeight / 2), v(u.size());
+  uint32_t seed = 12345;
+  auto next = [&seed] { return static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16); };
+  for (uint8_t& sample : luma) sample = next();
+  for (size_t i = 0; i < u.size(); ++i) u[i] = next(), v[i] = next();
+  const ptrdiff_t yStride = -static_cast<ptrdiff_t>(planeWidth), uvStride = -static_cast<ptrdiff_t>(planeWidth / 2);
+  const YUVPlanes planes = {luma.data() + (planeHeight - 1) * planeWidth, u.data() + (planeHeight / 2 - 1) * planeWidth / 2,
+                            v.data() + (planeHeight / 2 - 1) * planeWidth / 2, yStride, uvStride, planeWidth, planeHeight,
+                            planeWidth / 2, planeHeight / 2};
+  std::vector<uint8_t> rgb(width * height * 3);
+  ASSERT_TRUE(ConvertYUVToRGB(planes, 3, 1, width, height, rgb.data()));
+  auto clamp = [](int value) { return value < 0 ? 0 : value > 255 ? 255 : value; };
+  for (uint32_t row = 0; row < height; ++row) {
+    for (uint32_t column = 0; column < width; ++column) {
+      const uint32_t x = 3 + column, y = 1 + row;
+      const int Y = planes.y[y * yStride + x], U = planes.u[(y / 2) * uvStride + x / 2],
+                V = planes.v[(y / 2) * uvStride + x / 2];
+      const int c = 298 * (Y - 16);
+      const uint8_t* pixel = &rgb[((height - 1 - row) * width + column) * 3];
+      ASSERT_EQ(pixel[0], clamp((c + 409 * (V - 128) + 128) >> 8)) << column << "," << row;
+      ASSERT_EQ(pixel[1], clamp((c - 100 * (U - 128) - 208 * (V - 128) + 128) >> 8)) << column << "," << row;
+      ASSERT_EQ(pixel[2], clamp((c + 516 * (U - 128) + 128) >> 8)) << column << "," << row;
+    }
+  }
+}
+
 TEST(VideoPicture, OddSizesAndOffsetsTakeTheChromaSampleOfTheirPosition) {
   // A 3 x 3 picture at (1, 1) of a 6 x 4 plane. Luma 16 everywhere, so red shows the chroma:
   // V = 128 + 5k gives red (409 * 5k + 128) >> 8 for chroma sample number k = cx + 3 cy.
