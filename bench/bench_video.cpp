@@ -116,15 +116,18 @@ void DecodeOnly(benchmark::State& state) {
   for (auto _ : state) PlayAll(false, nullptr);
 }
 
-BENCHMARK(DecodeAndConvert)->Unit(benchmark::kMillisecond);
-BENCHMARK(DecodeOnly)->Unit(benchmark::kMillisecond);
+// The machines are shared: the median of several runs of each side.
+BENCHMARK(DecodeAndConvert)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(DecodeOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's time per pass, so the ratio comes from this one run.
+// Keeps each benchmark's median time per pass, so the ratio comes from this one run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }

@@ -56,9 +56,18 @@ inline void Store(uint8_t luma, const Chroma& chroma, uint8_t* out) {
 }
 
 #if defined(__SSE2__)
+// Four pixels of red, green, blue, 0 into their 12 bytes of red, green, blue at the start.
+inline __m128i PackQuad(__m128i quad) {
+  // Within each 64-bit half: the second pixel moves down one byte to follow the first.
+  const __m128i pairs = _mm_or_si128(_mm_and_si128(quad, _mm_set_epi32(0, -1, 0, -1)),
+                                     _mm_and_si128(_mm_srli_epi64(quad, 8), _mm_set_epi32(0xFFFF, 0xFF000000, 0xFFFF, 0xFF000000)));
+  // The upper half's six bytes follow the lower half's.
+  return _mm_or_si128(_mm_and_si128(pairs, _mm_set_epi32(0, 0, 0xFFFF, -1)),
+                      _mm_and_si128(_mm_srli_si128(pairs, 2), _mm_set_epi32(0, -1, static_cast<int>(0xFFFF0000), 0)));
+}
+
 // Eight pixels at once with the same integer arithmetic: 32-bit sums of 16-bit products, the
-// arithmetic shift, and the saturating packs as the clamp. Pixel i is stored as four bytes at
-// out + 3i, so 25 bytes are written: the caller keeps a ninth pixel of the row after them.
+// arithmetic shift, and the saturating packs as the clamp; 24 bytes are written.
 inline void Store8(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i luma =
@@ -101,14 +110,10 @@ inline void Store8(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t
   const __m128i b8 = _mm_packus_epi16(channels[2], zero);
   const __m128i redGreen = _mm_unpacklo_epi8(r8, g8);
   const __m128i blueZero = _mm_unpacklo_epi8(b8, zero);
-  __m128i quads[2] = {_mm_unpacklo_epi16(redGreen, blueZero), _mm_unpackhi_epi16(redGreen, blueZero)};
-  for (__m128i& quad : quads) {
-    for (int pixel = 0; pixel < 4; ++pixel, out += 3) {
-      const int32_t word = _mm_cvtsi128_si32(quad);
-      memcpy(out, &word, 4);
-      quad = _mm_srli_si128(quad, 4);
-    }
-  }
+  const __m128i first = PackQuad(_mm_unpacklo_epi16(redGreen, blueZero));
+  const __m128i second = PackQuad(_mm_unpackhi_epi16(redGreen, blueZero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(first, _mm_slli_si128(second, 12)));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm_srli_si128(second, 4));
 }
 #endif
 
@@ -140,7 +145,7 @@ bool ConvertYUVToRGB(const YUVPlanes& planes, uint32_t offsetX, uint32_t offsetY
       ++x;
     }
 #if defined(__SSE2__)
-    for (; x + 8 < right; x += 8, out += 24) Store8(y + x, u + (x >> 1), v + (x >> 1), out);
+    for (; x + 8 <= right; x += 8, out += 24) Store8(y + x, u + (x >> 1), v + (x >> 1), out);
 #endif
     for (; x + 1 < right; x += 2, out += 6) {
       const Chroma chroma = ChromaOf(u[x >> 1], v[x >> 1]);
