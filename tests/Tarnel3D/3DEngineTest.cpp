@@ -169,25 +169,28 @@ TEST_F(EngineTest, ATextureThatFailsToLoadStaysListedAndIsNeverHandedOut) {
 }
 
 TEST_F(EngineTest, DeletedTextureIsClearedFromMeshGroupsAndObjectContainers) {
+  world.m_p3DEngine = renderer;  // the mesh makes its index object through the world's renderer
   C3DTexture* gone = renderer->GetTextureFromFile(0, 1, u"gone.png");
   C3DTexture* kept = renderer->GetTextureFromFile(0, 1, u"kept.png");
-  auto* mesh = static_cast<test::RecordingObject*>(renderer->CreateObject(0, 0));
+  C3DObject* mesh = renderer->CreateObject(0, 0);
   ASSERT_NE(mesh, nullptr);
-  DrawGroup groups[2] = {{{gone, kept}}, {{kept, gone}}};
-  mesh->SetGroups(groups, 2);
+  ASSERT_EQ(mesh->Create(2, 0, 0), RESULT_OK);
+  mesh->SetGroupTexture(gone, 0, 0);
+  mesh->SetGroupTexture(kept, 0, 1);
+  mesh->SetGroupTexture(kept, 1, 0);
+  mesh->SetGroupTexture(gone, 1, 1);
   auto* shown = static_cast<C3DContainerObject*>(renderer->CreateContainerObject(1, 0));
   auto* other = static_cast<C3DContainerObject*>(renderer->CreateContainerObject(2, 0));
   shown->SetTexture(gone);
   other->SetTexture(kept);
 
   ASSERT_EQ(renderer->DeleteTexture(gone, 1), RESULT_OK);
-  EXPECT_EQ(groups[0].textures[0], nullptr);
-  EXPECT_EQ(groups[0].textures[1], kept);
-  EXPECT_EQ(groups[1].textures[0], kept);
-  EXPECT_EQ(groups[1].textures[1], nullptr);
+  EXPECT_EQ(mesh->GetGroupTexture(0, 0), nullptr);
+  EXPECT_EQ(mesh->GetGroupTexture(0, 1), kept);
+  EXPECT_EQ(mesh->GetGroupTexture(1, 0), kept);
+  EXPECT_EQ(mesh->GetGroupTexture(1, 1), nullptr);
   EXPECT_EQ(shown->GetTexture(), nullptr);
   EXPECT_EQ(other->GetTexture(), kept);
-  mesh->SetGroups(nullptr, 0);
 }
 
 struct AddFailure {

@@ -113,8 +113,25 @@ TResult RecordingRenderer::EndScene() {
   return RESULT_OK;
 }
 
+namespace {
+
+// The layout the kind flags pick, tested in the renderers' order. A double that drew nothing would
+// only be refused: without a layout bit the mesh gets the normal layout.
+C3DObject* NewObject(uint32_t kindFlags, CWorldData* world) {
+  if ((kindFlags & kObjectLayoutMultiTexture) != 0 && (kindFlags & kObjectLayoutNormal) == 0) {
+    return new RecordingObjectLayout<VertexMultiTexture>(world);
+  }
+  if ((kindFlags & (kObjectLayoutNormal | kObjectLayoutMultiTexture)) == 0) {
+    if ((kindFlags & kObjectLayoutPointSprite) != 0) return new RecordingObjectLayout<VertexPointSprite>(world);
+    if ((kindFlags & kObjectLayoutScreen) != 0) return new RecordingObjectLayout<VertexScreen>(world);
+  }
+  return new RecordingObjectLayout<VertexNormal>(world);
+}
+
+}  // namespace
+
 C3DObject* RecordingRenderer::CreateObject(uint32_t kindFlags, uint32_t renderFlags) {
-  C3DObject* object = Made(new RecordingObject(m_pWorld), m_pWorld);
+  C3DObject* object = Made(NewObject(kindFlags, m_pWorld), m_pWorld);
   return object != nullptr && Succeeded(AddObject(object, kindFlags, renderFlags)) ? object : nullptr;
 }
 
