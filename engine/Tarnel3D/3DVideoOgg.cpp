@@ -79,11 +79,13 @@ TResult C3DVideoOgg::LoadFromStream(CUtilsStream* stream, const char16_t* name) 
     m_pWorld->lastResult = RESULT_OUT_OF_MEMORY;
     return RESULT_FAILED;
   }
-  // A video is loaded once; it has to be initialised first.
-  if (m_pStream != nullptr || !m_initialised || Failed(stream->Open())) {
+  // A video is loaded once, whatever the outcome (Unload gives back what a failed load made); it
+  // has to be initialised first.
+  if (m_loadTried || !m_initialised || Failed(stream->Open())) {
     delete stream;
     return RESULT_FAILED;
   }
+  m_loadTried = true;
   m_pStream = stream;
   if (stream->Seek(0, kStreamSeekEnd)) m_streamSize = stream->Tell();
   TResult result = stream->Rewind() ? Load() : RESULT_FAILED;
@@ -139,9 +141,11 @@ TResult C3DVideoOgg::IdentifyStreams() {
     }
   }
   if (m_theoraHeaders == 0) return RESULT_FAILED;
-  if (m_vorbisHeaders > 0 && (m_vorbisInfo.channels > 2 || m_vorbisInfo.rate > kMaxSampleRate)) {
+  if (m_vorbisHeaders > 0 && m_vorbisInfo.channels > 2) {
     LogPrint(m_pWorld->logPath, 0, u"# Ogg logical Vorbis audio stream ERROR : Unsupported number of audio channels (%d)\n",
              m_vorbisInfo.channels);
+    DropSound();
+  } else if (m_vorbisHeaders > 0 && m_vorbisInfo.rate > kMaxSampleRate) {
     DropSound();
   }
   return RESULT_OK;

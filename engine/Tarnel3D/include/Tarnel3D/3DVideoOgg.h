@@ -60,6 +60,7 @@ class C3DVideoOgg : public C3DVideo {
   CUtilsStream* m_pStream = nullptr;
   int64_t m_streamSize = 0;
   bool m_initialised = false;
+  bool m_loadTried = false;
   ogg_sync_state m_sync = {};
   ogg_page m_page = {};
   ogg_packet m_packet = {};
