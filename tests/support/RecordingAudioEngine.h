@@ -1,6 +1,8 @@
 #pragma once
-// An audio module without a device, reaching the world through its module entry.
+// An audio module without a device, reaching the world through its module entry; its sounds are
+// fake streaming sounds.
 #include <cstdint>
+#include <vector>
 
 #include "Tarnel3D/AudioEngine.h"
 #include "TarnelUtils/ModuleRegistry.h"
@@ -18,11 +20,13 @@ class RecordingAudioEngine : public CAudioEngine {
 
   // Answers the script's audioLoad.
   TResult Load(platform::HWND window) override;
+  // Deletes the sounds still listed.
   TResult Release() override;
-  // Logged; the recording module makes no sounds (null) and deletes none (0, or RESULT_FAILED
-  // for null).
+  // Makes a FakeStreamingSound.
   CAudioObject* CreateAudioObject(uint32_t kindFlags, uint32_t value) override;
   TResult DeleteAudioObject(CAudioObject* sound) override;
+
+  std::vector<CAudioObject*> sounds;
 };
 
 // Appends the recording audio module's entry (id kRecordingAudioId) to the audio row.

@@ -24,12 +24,17 @@ struct RecordingScript {
   TResult indexInit = RESULT_OK;
   TResult textureInit = RESULT_OK;
   TResult textureLoad = RESULT_OK;
+  // Textures load through the real decoding path (a decoded image, then MakeFromRaw, which
+  // answers textureLoad) instead of only taking the name.
+  bool texturesDecode = false;
   TResult shaderInit = RESULT_OK;
   TResult shadowCreate = RESULT_OK;
   TResult restoreDevice = RESULT_OK;
   TResult releaseDevice = RESULT_OK;
   // Modules beside the renderer, and the test world.
   TResult audioLoad = RESULT_OK;
+  // The answer of a fake streaming sound's MakeFromRaw.
+  TResult soundMake = RESULT_OK;
   TResult worldUpdate = RESULT_OK;
 
   // Sizes of the renderer's lists right after its base release, which ends with the leak check:

@@ -37,6 +37,17 @@ class C3DObjectPrivate : public C3DObject {
   TResult LoadTextureFromFile(uint32_t flags, uint32_t key, const char16_t* path, uint32_t stage) override;
   TResult LoadOneTextureFromFile(uint32_t flags, uint32_t key, const char16_t* path, int32_t group,
                                  uint32_t stage) override;
+  // Always RESULT_FAILED, with its log line: a mesh's textures are written only by the atlas.
+  TResult SaveTextureToFile(const char16_t* path) override;
+  // Copies the regions of the groups' stage-0 textures that their texture coordinates use onto
+  // power-of-two pages (folder + format with its first "%d" the page number), writes them as
+  // PNG, loads them back as the groups' textures and remaps the groups' coordinates onto them,
+  // each vertex once. Excluded groups (a non-zero seventh word of their record) and groups
+  // without a texture stay as they are. When the pages would not be smaller than the textures,
+  // nothing changes (0); nor when a texture cannot be decoded or a page written (RESULT_FAILED).
+  // A group whose page cannot be loaded keeps its texture and coordinates (RESULT_FAILED).
+  TResult MakeTextureAtlas(const char16_t* folder, const char16_t* format, const uint32_t* exclusions,
+                           uint16_t maxWidth, uint16_t maxHeight) override;
 
   // Pending normals (smoothed before plain; never for the layouts without normals), then with
   // commit the render states. The renderers' Unlock runs this first.

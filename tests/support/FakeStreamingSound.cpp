@@ -1,0 +1,43 @@
+#include "support/FakeStreamingSound.h"
+
+#include "support/RecordingScript.h"
+
+namespace test {
+
+TResult FakeStreamingSound::Play() {
+  Record("Sound.Play");
+  playing = true;
+  ++plays;
+  return RESULT_OK;
+}
+
+void FakeStreamingSound::Stop() {
+  Record("Sound.Stop");
+  playing = false;
+}
+
+int32_t FakeStreamingSound::GetElapsedMs() {
+  const int32_t elapsed = pendingMs;
+  pendingMs = 0;
+  return elapsed;
+}
+
+TResult FakeStreamingSound::MakeFromRaw(uint16_t madeChannels, uint32_t rate, uint32_t frameCount, const int16_t*,
+                                        const char16_t*) {
+  Record("Sound.MakeFromRaw");
+  if (Failed(Script().soundMake)) return Script().soundMake;
+  channels = madeChannels;
+  sampleRate = rate;
+  bufferFrames = frameCount;
+  return RESULT_OK;
+}
+
+TResult FakeStreamingSound::UpdateAudioFromRaw(uint16_t updateChannels, uint32_t, uint32_t frameCount,
+                                               const int16_t* samples) {
+  if (updateChannels != channels) return RESULT_FAILED;
+  streamed.insert(streamed.end(), samples, samples + static_cast<size_t>(frameCount) * channels);
+  updates.push_back(frameCount);
+  return RESULT_OK;
+}
+
+}  // namespace test
