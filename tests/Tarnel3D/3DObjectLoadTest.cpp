@@ -9,6 +9,7 @@
 #include "Tarnel3D/3DTexture.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsRandom.h"
+#include "support/ExternalTool.h"
 #include "support/ModelBytes.h"
 #include "support/TempFolder.h"
 #include "support/Text16.h"
@@ -313,3 +314,52 @@ TEST_F(ObjectLoadTest, TheTerrainIsARandomGridWithMatchingBorderNormals) {
 }
 
 }  // namespace
+
+// The same texture rules with the renderer's textures decoding real pictures that another program
+// made: only a picture that really decodes counts as present.
+class ObjectLoadDecodedTest : public ObjectLoadTest {
+ protected:
+  void SetUp() override {
+    ObjectLoadTest::SetUp();
+    test::Script().texturesDecode = true;
+    ASSERT_TRUE(test::RunTool("convert", {"-size", "4x2", "xc:#336699", folder.File("wood.png")}));
+    test::WriteFileBytes(folder.File("broken.png"), "\x89PNG\r\n\x1a\n not a picture");
+  }
+  std::u16string Folder() const { return test::ToUtf16(folder.path() + "/"); }
+
+  test::TempFolder folder;
+};
+
+TEST_F(ObjectLoadDecodedTest, AMeshWithoutTextureFlagsLoadsNoPicture) {
+  RawModel model(&Data());
+  model.Texture(0, "wood.png");
+  test::RecordingObject* mesh = Load(model, 0, Folder().c_str(), RESULT_OK);
+  EXPECT_EQ(mesh->GetGroupTexture(0, 0), nullptr);
+  EXPECT_EQ(renderer->m_plistTextures.GetCount(), 0u);
+}
+
+TEST_F(ObjectLoadDecodedTest, AMissingOrUndecodableFirstTextureLeavesTheSecondGroupTextured) {
+  for (const char* first : {"gone.png", "broken.png"}) {
+    SCOPED_TRACE(first);
+    RawModel model(&Data());
+    model.Texture(0, first);
+    model.Texture(1, "wood.png");
+    test::RecordingObject* mesh = Load(model, kTextured, Folder().c_str(), RESULT_MODEL_TEXTURE_FAILED);
+    EXPECT_EQ(mesh->GetGroupTexture(0, 0), nullptr);
+    C3DTexture* wood = mesh->GetGroupTexture(1, 0);
+    ASSERT_NE(wood, nullptr);
+    EXPECT_EQ(wood->GetWidth(), 4);
+    EXPECT_EQ(wood->GetHeight(), 2);
+    EXPECT_EQ(Error(), u"Missing file: " + Folder() + test::ToUtf16(first));
+    EXPECT_EQ(mesh->GetVertexCount(), 4u);
+  }
+}
+
+TEST_F(ObjectLoadDecodedTest, WithoutATextureSourceTheMeshIsStillWhole) {
+  RawModel model(&Data());
+  model.Texture(1, "wood.png");
+  test::RecordingObject* mesh = Load(model, kTextured, nullptr, RESULT_FAILED);
+  EXPECT_EQ(mesh->GetGroupTexture(1, 0), nullptr);
+  EXPECT_EQ(mesh->GetGroupCount(), 2u);
+  EXPECT_EQ(mesh->GetVertexCount(), 4u);
+}
