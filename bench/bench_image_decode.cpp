@@ -3,11 +3,12 @@
 //   (1) an RGBA PNG, against libpng's simplified interface (target: at most 1.15);
 //   (2) a JPEG, against a direct libjpeg decode (target: at most 1.15).
 #include <benchmark/benchmark.h>
+
+#include "BenchRatio.h"
 #include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -150,31 +151,12 @@ BENCHMARK(LibpngSimplified)->Unit(benchmark::kMillisecond);
 BENCHMARK(TextureRawJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibjpegDirect)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per decode, so the ratios come from this one run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::map<std::string, double>& t = reporter.seconds;
-  if (t.count("TextureRawPng") && t.count("LibpngSimplified")) {
-    printf("ratio PNG decode / libpng simplified: %.2f (target: at most 1.15)\n", t["TextureRawPng"] / t["LibpngSimplified"]);
-  }
-  if (t.count("TextureRawJpeg") && t.count("LibjpegDirect")) {
-    printf("ratio JPEG decode / libjpeg direct: %.2f (target: at most 1.15)\n", t["TextureRawJpeg"] / t["LibjpegDirect"]);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunAndPrintRatios(
+      argc, argv,
+      {{"TextureRawPng", "LibpngSimplified", "ratio PNG decode / libpng simplified: %.2f (target: at most 1.15)\n"},
+       {"TextureRawJpeg", "LibjpegDirect", "ratio JPEG decode / libjpeg direct: %.2f (target: at most 1.15)\n"}});
 }

@@ -2,6 +2,8 @@
 // picture against decoded alone (target: the conversion adds at most 50 percent, a ratio of at
 // most 1.5).
 #include <benchmark/benchmark.h>
+
+#include "BenchRatio.h"
 #include <ogg/ogg.h>
 #include <theora/theora.h>
 
@@ -14,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -120,32 +121,12 @@ void DecodeOnly(benchmark::State& state) {
 BENCHMARK(DecodeAndConvert)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(DecodeOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's median time per pass, so the ratio comes from this one run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   Video();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::map<std::string, double>& t = reporter.seconds;
-  if (t.count("DecodeAndConvert") && t.count("DecodeOnly")) {
-    printf("ratio decode and convert / decode alone: %.2f (target: at most 1.5)\n",
-           t["DecodeAndConvert"] / t["DecodeOnly"]);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunAndPrintRatios(
+      argc, argv,
+      {{"DecodeAndConvert", "DecodeOnly", "ratio decode and convert / decode alone: %.2f (target: at most 1.5)\n"}});
 }

@@ -56,8 +56,22 @@ class SoundSink : public CAudioObject {
     return RESULT_OK;
   }
   void Stop() override { m_playing = false; }
+  void Pause() override { m_playing = false; }
   bool IsPlaying() override { return m_playing; }
   int32_t GetElapsedMs() override { return 100; }
+  // The video only plays, stops and streams: the rest of a sound is inert here.
+  float GetFrequencyRatio() override { return 1.0f; }
+  void SetFrequencyRatio(float) override {}
+  float GetPan() override { return 0.0f; }
+  void SetPan(float) override {}
+  float GetVolume() override { return 1.0f; }
+  void SetVolume(float) override {}
+  bool IsLooping() override { return true; }
+  void SetLooping(bool) override {}
+  void SetPlayPosition(uint32_t) override {}
+  int32_t GetPlayPositionMs() override { return 0; }
+  void SetPosition3D(float, float, float) override {}
+  void SetVelocity3D(float, float, float) override {}
   TResult MakeFromRaw(uint16_t, uint32_t, uint32_t, const int16_t*, const char16_t*) override { return RESULT_OK; }
   TResult UpdateAudioFromRaw(uint16_t, uint32_t, uint32_t, const int16_t*) override { return RESULT_OK; }
 
