@@ -1,7 +1,8 @@
 #pragma once
 // Mouse capture: while a window holds it, the window receives the mouse messages even when the
-// pointer leaves it. The calls go through a replaceable hook so that tests can watch them; until
-// a real window layer installs its own, the default hook only remembers the captured window.
+// pointer leaves it. The calls go through a replaceable hook so that tests can watch them; the
+// default hook captures the mouse through SDL for a window of this layer (and only remembers any
+// other handle).
 #include "platform/window/WindowTypes.h"
 
 namespace platform {

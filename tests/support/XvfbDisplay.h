@@ -1,0 +1,16 @@
+#pragma once
+// An X display for the tests that open windows, so that they run under xvfb-run and without it
+// alike: when DISPLAY is unset, the first call starts a private Xvfb (1280 x 1024, 24 bits, on a
+// display number it picks itself) that lives until the test program ends (or dies), and points
+// DISPLAY at it. Every call also selects SDL's X11 driver and Mesa's software OpenGL.
+#include <string>
+
+namespace test {
+
+// False, with the reason in *problem, when no display can be had.
+bool EnsureDisplay(std::string* problem);
+
+// True when the display is the private Xvfb, whose size is known: 1280 x 1024.
+bool UsingPrivateDisplay();
+
+}  // namespace test
