@@ -70,8 +70,8 @@ HRESULT GLBackend::Clear(const Call& call) {
   const D3DVIEWPORT8& viewport = call.device->State().viewport;
   backBuffer_.Bind();
   glEnable(GL_SCISSOR_TEST);
-  glScissor(static_cast<GLint>(viewport.X), static_cast<GLint>(backBuffer_.Height() - viewport.Y - viewport.Height),
-            static_cast<GLsizei>(viewport.Width), static_cast<GLsizei>(viewport.Height));
+  glScissor(static_cast<GLint>(viewport.X), static_cast<GLint>(viewport.Y), static_cast<GLsizei>(viewport.Width),
+            static_cast<GLsizei>(viewport.Height));
   GLbitfield buffers = 0;
   if ((call.args[1] & D3DCLEAR_TARGET) != 0) {
     float color[4];

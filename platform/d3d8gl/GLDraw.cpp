@@ -43,15 +43,16 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
   return product;
 }
 
-// Direct3D's clip space into OpenGL's: z' = 2z - w keeps exactly 0 <= z <= w, and a shift by
-// half a pixel (right and down) puts pixel centres where Direct3D samples them.
+// Direct3D's clip space into OpenGL's: z' = 2z - w keeps exactly 0 <= z <= w; y turns over, as
+// the back buffer's rows are kept top row first; and a shift by half a pixel (right and down)
+// puts pixel centres where Direct3D samples them.
 D3DMATRIX ClipAdjustment(const D3DVIEWPORT8& viewport) {
   D3DMATRIX adjust{};
   adjust.m[0] = 1.0f;
-  adjust.m[5] = 1.0f;
+  adjust.m[5] = -1.0f;
   adjust.m[10] = 2.0f;
   adjust.m[12] = 1.0f / static_cast<float>(viewport.Width);
-  adjust.m[13] = -1.0f / static_cast<float>(viewport.Height);
+  adjust.m[13] = 1.0f / static_cast<float>(viewport.Height);
   adjust.m[14] = -1.0f;
   adjust.m[15] = 1.0f;
   return adjust;
@@ -116,10 +117,10 @@ void SetArrays(const VertexLayout& layout, const Vertices& vertices, const float
   glClientActiveTexture(GL_TEXTURE0);
 }
 
-void SetTransforms(const DeviceState& state, uint32_t targetHeight) {
+void SetTransforms(const DeviceState& state) {
   const D3DVIEWPORT8& viewport = state.viewport;
-  glViewport(static_cast<GLint>(viewport.X), static_cast<GLint>(targetHeight - viewport.Y - viewport.Height),
-             static_cast<GLsizei>(viewport.Width), static_cast<GLsizei>(viewport.Height));
+  glViewport(static_cast<GLint>(viewport.X), static_cast<GLint>(viewport.Y), static_cast<GLsizei>(viewport.Width),
+             static_cast<GLsizei>(viewport.Height));
   glDepthRange(viewport.MinZ, viewport.MaxZ);
   glMatrixMode(GL_PROJECTION);
   // OpenGL's column-major load of a row-vector matrix is its transpose: the same transform.
@@ -199,7 +200,7 @@ HRESULT GLDraw::Draw(const Call& call, GLTextureCache& textures, uint32_t target
       const float w = rhw != 0.0f ? 1.0f / rhw : 1.0f;
       float* out = scratch_ + v * kScratchFloats;
       out[0] = ((ReadFloat(at) + 0.5f) * 2.0f / width - 1.0f) * w;
-      out[1] = (1.0f - (ReadFloat(at + 4) + 0.5f) * 2.0f / height) * w;
+      out[1] = ((ReadFloat(at + 4) + 0.5f) * 2.0f / height - 1.0f) * w;
       out[2] = (ReadFloat(at + 8) * 2.0f - 1.0f) * w;
       out[3] = w;
       out[4] = w;
@@ -212,7 +213,7 @@ HRESULT GLDraw::Draw(const Call& call, GLTextureCache& textures, uint32_t target
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
   } else {
-    SetTransforms(state, targetHeight);
+    SetTransforms(state);
   }
   ApplyLighting(state, shape);
   if (!pretransformed) glMultMatrixf(state.transforms[D3DTS_WORLD].m);
@@ -220,8 +221,8 @@ HRESULT GLDraw::Draw(const Call& call, GLTextureCache& textures, uint32_t target
   // Nothing is drawn outside the viewport.
   const D3DVIEWPORT8& viewport = state.viewport;
   glEnable(GL_SCISSOR_TEST);
-  glScissor(static_cast<GLint>(viewport.X), static_cast<GLint>(targetHeight - viewport.Y - viewport.Height),
-            static_cast<GLsizei>(viewport.Width), static_cast<GLsizei>(viewport.Height));
+  glScissor(static_cast<GLint>(viewport.X), static_cast<GLint>(viewport.Y), static_cast<GLsizei>(viewport.Width),
+            static_cast<GLsizei>(viewport.Height));
   const uint32_t stages = ApplyStages(state, textures, multiplyAdd);
   SetArrays(layout, vertices, converted, state, stages);
   if (indices != nullptr) {

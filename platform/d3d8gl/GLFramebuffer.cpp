@@ -64,11 +64,9 @@ void GLFramebuffer::Read(uint32_t* pixels) const {
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-  // Row by row, so the top row comes first; BGRA bytes are 0xAARRGGBB read little-endian.
-  for (uint32_t row = 0; row < height_; ++row) {
-    glReadPixels(0, static_cast<GLint>(height_ - 1 - row), static_cast<GLsizei>(width_), 1, GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, pixels + uint64_t{row} * width_);
-  }
+  // The first row is the top one; BGRA bytes are 0xAARRGGBB read little-endian.
+  glReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA,
+               GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
 }
 
 }  // namespace platform::d3d8gl

@@ -112,13 +112,14 @@ void GLPresenter::DrawThroughRamp(const GLFramebuffer& picture, uint32_t width, 
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisableClientState(GL_VERTEX_ARRAY);
   glBegin(GL_TRIANGLE_STRIP);
-  glMultiTexCoord2f(GL_TEXTURE0, 0.0f, 0.0f);
-  glVertex2f(-1.0f, -1.0f);
-  glMultiTexCoord2f(GL_TEXTURE0, 1.0f, 0.0f);
-  glVertex2f(1.0f, -1.0f);
+  // The picture's first row is its top.
   glMultiTexCoord2f(GL_TEXTURE0, 0.0f, 1.0f);
-  glVertex2f(-1.0f, 1.0f);
+  glVertex2f(-1.0f, -1.0f);
   glMultiTexCoord2f(GL_TEXTURE0, 1.0f, 1.0f);
+  glVertex2f(1.0f, -1.0f);
+  glMultiTexCoord2f(GL_TEXTURE0, 0.0f, 0.0f);
+  glVertex2f(-1.0f, 1.0f);
+  glMultiTexCoord2f(GL_TEXTURE0, 1.0f, 0.0f);
   glVertex2f(1.0f, 1.0f);
   glEnd();
   glUseProgram(0);
@@ -131,8 +132,9 @@ bool GLPresenter::Present(const GLFramebuffer& picture, uint32_t width, uint32_t
   if (identity_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.Framebuffer());
     const bool same = width == picture.Width() && height == picture.Height();
-    glBlitFramebuffer(0, 0, static_cast<GLint>(picture.Width()), static_cast<GLint>(picture.Height()), 0, 0,
-                      static_cast<GLint>(width), static_cast<GLint>(height), GL_COLOR_BUFFER_BIT,
+    // Turned the right way up on the way.
+    glBlitFramebuffer(0, 0, static_cast<GLint>(picture.Width()), static_cast<GLint>(picture.Height()), 0,
+                      static_cast<GLint>(height), static_cast<GLint>(width), 0, GL_COLOR_BUFFER_BIT,
                       same ? GL_NEAREST : GL_LINEAR);
   } else {
     if (!MakeProgram()) return false;

@@ -90,6 +90,8 @@ void ApplyPoints(const DeviceState& state) {
   glPointParameterf(GL_POINT_SIZE_MAX, maximum);
   const bool sprites = rs[D3DRS_POINTSPRITEENABLE] != 0;
   Enable(GL_POINT_SPRITE, sprites);
+  // Sprite coordinates start at the top, which is OpenGL's lower side of the back buffer.
+  glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
   for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
     glActiveTexture(GL_TEXTURE0 + stage);
     glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, sprites ? GL_TRUE : GL_FALSE);
@@ -124,10 +126,11 @@ void ApplyRenderStates(const DeviceState& state, const DrawShape& shape) {
   Enable(GL_ALPHA_TEST, rs[D3DRS_ALPHATESTENABLE] != 0);
   glAlphaFunc(CompareOf(rs[D3DRS_ALPHAFUNC]), static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
 
-  // Direct3D's clockwise is clockwise as the picture shows, which is OpenGL's too.
+  // Direct3D's clockwise is clockwise as the picture shows; the back buffer is drawn upside
+  // down, where that turns anticlockwise.
   const uint32_t cull = rs[D3DRS_CULLMODE];
   Enable(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
-  glFrontFace(GL_CW);
+  glFrontFace(GL_CCW);
   glCullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
 
   glPolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
