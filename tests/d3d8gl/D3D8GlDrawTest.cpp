@@ -209,6 +209,28 @@ TEST_F(D3D8GlDrawTest, TransformedGeometryIsClippedToZFromZeroToW) {
   EXPECT_EQ(At(pixels, 31, 0), 0xFF000000u);
 }
 
+// A triangle that runs clockwise as the picture shows it, under each cull mode.
+TEST_F(D3D8GlDrawTest, CullModesCullByTheWindingThePictureShows) {
+  const test::ScreenVertex clockwise[3] = {{0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                           {64, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                           {0, 64, 0.5f, 1, 0xFFFFFFFF, 0, 0}};
+  const struct {
+    uint32_t mode;
+    bool drawn;
+  } cases[] = {{D3DCULL_NONE, true}, {D3DCULL_CCW, true}, {D3DCULL_CW, false}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    device_->SetRenderState(D3DRS_CULLMODE, c.mode);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, clockwise, sizeof clockwise[0]), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    const std::vector<uint32_t> pixels = BackBuffer("cull_" + std::to_string(c.mode));
+    ASSERT_EQ(pixels.size(), kSize * kSize);
+    EXPECT_EQ(At(pixels, 10, 10), c.drawn ? 0xFFFFFFFFu : 0xFF000000u) << c.mode;
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+  }
+  EndScene();
+}
+
 TEST_F(D3D8GlDrawTest, CapsReportTheContextsLimits) {
   EndScene();
   D3DCAPS8 caps{};
