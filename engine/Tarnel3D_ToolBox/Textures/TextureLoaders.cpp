@@ -232,8 +232,11 @@ TResult ExistsAt(uint8_t kind, const char16_t* name, const char16_t* filePath, C
   if (kind == kKindFile) {
     FILE* file = filePath[0] != 0 ? platform::OpenFile(filePath, "rb") : nullptr;
     if (file == nullptr) return RESULT_FAILED;
+    // A folder opens for reading here but cannot be read: it is no file.
+    std::fgetc(file);
+    const bool readable = std::ferror(file) == 0;
     std::fclose(file);
-    return RESULT_OK;
+    return readable ? RESULT_OK : RESULT_FAILED;
   }
   FoundSource found;
   return LookUp(kind, name, world, &found) ? RESULT_OK : RESULT_FAILED;
