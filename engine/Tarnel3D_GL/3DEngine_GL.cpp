@@ -15,6 +15,7 @@
 #include "Tarnel3D_GL/3DObjectNormal_GL.h"
 #include "Tarnel3D_GL/3DObjectPointSprite_GL.h"
 #include "Tarnel3D_GL/3DObjectScreen_GL.h"
+#include "Tarnel3D_GL/3DTextureGL.h"
 #include "Tarnel3D_GL/3DViewportGL.h"
 #include "Tarnel3D_GL/GLVersion.h"
 #include "TarnelUtils/UtilsFormat.h"
@@ -374,9 +375,9 @@ TResult C3DEngineGL::DeleteObjectIndex(C3DObjectIndex* index) {
 }
 
 C3DTexture* C3DEngineGL::CreateTexture(uint32_t flags, uint32_t key) {
-  (void)flags, (void)key;
-  m_pWorld->lastResult = RESULT_UNKNOWN_KIND;
-  return nullptr;
+  C3DTextureGL* texture = Made(new C3DTextureGL(m_pWorld), m_pWorld);
+  if (texture == nullptr) return nullptr;
+  return Succeeded(AddTexture(texture, flags, key)) ? texture : nullptr;
 }
 
 TResult C3DEngineGL::DeleteTexture(C3DTexture* texture, uint32_t force) {
