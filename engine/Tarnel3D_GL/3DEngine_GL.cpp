@@ -15,6 +15,8 @@
 #include "Tarnel3D_GL/3DObjectNormal_GL.h"
 #include "Tarnel3D_GL/3DObjectPointSprite_GL.h"
 #include "Tarnel3D_GL/3DObjectScreen_GL.h"
+#include "Tarnel3D_GL/3DShader_GL.h"
+#include "Tarnel3D_GL/3DStencilShadowGL.h"
 #include "Tarnel3D_GL/3DTextureGL.h"
 #include "Tarnel3D_GL/3DViewportGL.h"
 #include "Tarnel3D_GL/GLVersion.h"
@@ -389,9 +391,10 @@ TResult C3DEngineGL::DeleteTexture(C3DTexture* texture, uint32_t force) {
 }
 
 C3DShader* C3DEngineGL::CreateShader(uint32_t value, uint32_t kind) {
-  (void)value, (void)kind;
-  m_pWorld->lastResult = RESULT_UNKNOWN_KIND;
-  return nullptr;
+  (void)kind;
+  C3DShaderGL* shader = Made(new C3DShaderGL(m_pWorld), m_pWorld);
+  if (shader == nullptr) return nullptr;
+  return Succeeded(AddShader(shader, value)) ? shader : nullptr;
 }
 
 TResult C3DEngineGL::DeleteShader(C3DShader* shader) {
@@ -403,9 +406,9 @@ TResult C3DEngineGL::DeleteShader(C3DShader* shader) {
 }
 
 C3DStencilShadow* C3DEngineGL::CreateStencilShadow(uint32_t count, uint32_t color) {
-  (void)count, (void)color;
-  m_pWorld->lastResult = RESULT_UNKNOWN_KIND;
-  return nullptr;
+  C3DStencilShadowGL* shadow = Made(new C3DStencilShadowGL(m_pWorld), m_pWorld);
+  if (shadow == nullptr) return nullptr;
+  return Succeeded(AddStencilShadow(shadow, count, color)) ? shadow : nullptr;
 }
 
 TResult C3DEngineGL::DeleteStencilShadow(C3DStencilShadow* shadow) {
