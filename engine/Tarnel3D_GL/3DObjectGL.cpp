@@ -53,12 +53,22 @@ void C3DObjectGL::ApplyCullMode(int32_t mode) {
   glCullFace(GL_BACK);
 }
 
-void C3DObjectGL::ApplyGroupTextures(uint32_t record) {
-  if ((m_renderFlags & kRenderWireframe) != 0) return;
+uint32_t C3DObjectGL::TexturedUnits(uint32_t record) {
+  if ((m_renderFlags & kRenderWireframe) != 0) return 0;
   const uint32_t stages = (m_renderFlags & kRenderTexture1) != 0 ? 2 : (m_renderFlags & kRenderTexture0) != 0 ? 1 : 0;
+  uint32_t units = 0;
   for (uint32_t stage = 0; stage < stages; ++stage) {
-    C3DTexture* texture = GetGroupTexture(record, stage);
-    if (texture != nullptr) texture->ApplyStates(m_renderFlags, stage);
+    if (GetGroupTexture(record, stage) != nullptr) units |= 1u << stage;
+  }
+  return units;
+}
+
+void C3DObjectGL::ApplyGroupTextures(uint32_t record) {
+  const uint32_t units = TexturedUnits(record);
+  // Every group starts untextured, so one without a texture never shows the previous one's.
+  DisableTextureUnits(Context(), units);
+  for (uint32_t stage = 0; stage < kTextureStages; ++stage) {
+    if ((units & (1u << stage)) != 0) GetGroupTexture(record, stage)->ApplyStates(m_renderFlags, stage);
   }
 }
 
@@ -86,8 +96,6 @@ void C3DObjectGL::RenderPosition(uint32_t position) {
   const DrawGroup* record = DrawableRecord(position, &number);
   if (record == nullptr) return;
   ApplyCullMode(record->cullMode);
-  // Every group starts untextured, so one without a texture never shows the previous one's.
-  DisableTextureUnits(Context());
   ApplyGroupTextures(number);
   DrawRecord(number, record);
 }
@@ -150,7 +158,6 @@ void C3DObjectGL::BeginGroup(uint32_t position) {
   } else {
     SetColorPointer(record->baseVertex);
   }
-  DisableTextureUnits(Context());
   ApplyGroupTextures(number);
 }
 

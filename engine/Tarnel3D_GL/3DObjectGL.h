@@ -58,6 +58,9 @@ class C3DObjectGL : public C3DObjectPrivate {
 
  private:
   void ApplyCullMode(int32_t mode);
+  // Bit 0 (unit 0) and bit 1 (unit 1): the stages of the record that draw with a texture.
+  uint32_t TexturedUnits(uint32_t record);
+  // Switches the other units off and applies the record's textures.
   void ApplyGroupTextures(uint32_t record);
   // The record's list, else its arrays and indices.
   void DrawRecord(uint32_t number, const DrawGroup* record);

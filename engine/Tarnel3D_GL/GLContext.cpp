@@ -27,13 +27,15 @@ GLContext* GLContextOf(const CWorldData* world) {
   return world != nullptr ? static_cast<GLContext*>(world->rendererDevice) : nullptr;
 }
 
-void DisableTextureUnits(const GLContext* context) {
+void DisableTextureUnits(const GLContext* context, uint32_t keep) {
   if (context != nullptr && context->multitexture) {
-    context->extensions.ActiveTextureARB(GL_TEXTURE1_ARB);
-    glDisable(GL_TEXTURE_2D);
+    if ((keep & 2) == 0) {
+      context->extensions.ActiveTextureARB(GL_TEXTURE1_ARB);
+      glDisable(GL_TEXTURE_2D);
+    }
     context->extensions.ActiveTextureARB(GL_TEXTURE0_ARB);
   }
-  glDisable(GL_TEXTURE_2D);
+  if ((keep & 1) == 0) glDisable(GL_TEXTURE_2D);
 }
 
 void RestoreTextureUnitZero(const GLContext* context) {

@@ -4,6 +4,8 @@
 // points and the two capability flags.
 #include <GL/glew.h>
 
+#include <cstdint>
+
 #include "platform/gl/Wgl.h"
 #include "platform/window/WindowTypes.h"
 
@@ -48,7 +50,8 @@ void LoadGLExtensions(GLExtensions* extensions);
 GLContext* GLContextOf(const CWorldData* world);
 
 // The texture units of a mesh draw: with multitexture both units' 2D texturing goes off (unit 0
-// is active afterwards), otherwise the one unit's.
-void DisableTextureUnits(const GLContext* context);
+// is active afterwards), otherwise the one unit's. Units whose bit is in keep (1 unit 0, 2 unit 1)
+// are about to get a texture and are left as they are, which saves switching them off and on.
+void DisableTextureUnits(const GLContext* context, uint32_t keep);
 // Unit 0 is both the active and the client-active unit again.
 void RestoreTextureUnitZero(const GLContext* context);
