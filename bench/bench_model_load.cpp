@@ -26,21 +26,21 @@ struct Fixture {
   std::vector<char> copy;
 
   Fixture() {
-    modelwrite::ModelSpec spec;
-    spec.flags = kModelVertexFields | kModelMaterials | kModelTextureNames | kModelTextureFlags | kModelTextureKeys;
+    modelwrite::ModelContent content;
+    content.flags = kModelVertexFields | kModelMaterials | kModelTextureNames | kModelTextureFlags | kModelTextureKeys;
     for (uint32_t g = 0; g < kGroups; ++g) {
-      modelwrite::GroupSpec group;
+      modelwrite::GroupContent group;
       group.texture = "textures\\group" + std::to_string(g) + ".png";
       for (uint32_t v = 0; v < kVerticesPerGroup; ++v) {
         const float f = static_cast<float>(v);
-        group.vertices.push_back(modelwrite::VertexSpec{f, f * 0.5f, -f, 0xFF000000u | v, f / 100.0f, 1.0f - f / 100.0f,
+        group.vertices.push_back(modelwrite::VertexContent{f, f * 0.5f, -f, 0xFF000000u | v, f / 100.0f, 1.0f - f / 100.0f,
                                                         0.0f, 1.0f, 0.0f, 0xFF101010u});
       }
       for (uint32_t i = 0; i < kIndicesPerGroup; ++i) group.indices.push_back((i * 7919u) % kVerticesPerGroup);
-      spec.groups.push_back(std::move(group));
+      content.groups.push_back(std::move(group));
     }
     std::string error;
-    if (!modelwrite::ModelBytes(spec, &bytes, &error)) {
+    if (!modelwrite::ModelBytes(content, &bytes, &error)) {
       fprintf(stderr, "bench_model_load: %s\n", error.c_str());
       abort();
     }
