@@ -132,12 +132,14 @@ void C3DObjectPrivate::ComputeNormals() {
   for (uint32_t number = 0; number < m_groupCount; ++number) {
     const DrawGroup* group = m_pIndex->GetGroup(number);
     if (group == nullptr) continue;
-    const uint32_t inMesh = GroupVerticesInMesh(*group, m_vertexCount);
-    const uint32_t base = group->baseVertex;
+    const uint64_t base = group->baseVertex;
     ForEachGroupTriangle(*group, indexCount, [this](uint32_t p) { return GetIndex(p); },
                          [&](uint32_t a, uint32_t b, uint32_t c) {
-                           if (a < inMesh && b < inMesh && c < inMesh) {
-                             const uint32_t vertices[3] = {base + a, base + b, base + c};
+                           const uint64_t last = base + std::max({a, b, c});
+                           if (last < m_vertexCount) {
+                             const uint32_t vertices[3] = {static_cast<uint32_t>(base + a),
+                                                           static_cast<uint32_t>(base + b),
+                                                           static_cast<uint32_t>(base + c)};
                              AddFaceNormal(vertices);
                            }
                            return true;

@@ -105,6 +105,8 @@ TResult C3DObjectPrivate::MakePrimitive(uint32_t type, void* parameters) {
       return MakeAxes(static_cast<AxesParameters*>(parameters));
     case kShapeFrustum:
       return MakeFrustum(static_cast<FrustumParameters*>(parameters));
+    case kShapeTerrain:
+      return MakeTerrain(static_cast<TerrainParameters*>(parameters));
     case kShapeTube:
       return MakeTube(static_cast<TubeParameters*>(parameters));
     case kShapeBowl:

@@ -14,15 +14,16 @@
 
 #include "Tarnel3D/3DTransform.h"
 #include "Tarnel3D/3DTypes.h"
+#include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D/DefaultRoutines.h"
 #include "Tarnel3D/DrawGroup.h"
 #include "Tarnel3D/MeshMaterial.h"
 #include "TarnelUtils/UtilsPacker.h"
 #include "TarnelUtils/UtilsResult.h"
 
-struct CWorldData;
 class C3DEngine;
 class C3DObjectIndex;
+class C3DObjectRaw;
 class C3DTexture;
 
 // Kind flags: the first CreateObject argument, held for the mesh's life.
@@ -163,6 +164,33 @@ class C3DObject : public C3DTransform {
   virtual TResult ReleaseTextures(uint32_t stage);
   virtual TResult ReleaseGroupTexture(uint32_t group, uint32_t stage);
 
+  // Loaders: each reads a raw model, fills the mesh from it with LoadFromRaw and names the mesh
+  // when everything succeeded (the file loaders after the path relative to the data folder). The
+  // texture sources are the world's embedded lookup, the given archive lookup, the world's
+  // archive lookup, the given embedded lookup, the given folder, and the three given.
+  // RESULT_OUT_OF_MEMORY, also stored as the world's last result, without a raw model.
+  virtual TResult LoadFromAddress(const uint8_t* data, uint32_t size, const char16_t* name);
+  virtual TResult LoadFromAddressEx(const uint8_t* data, uint32_t size, const char16_t* name,
+                                    PackerLookup archiveLookup);
+  virtual TResult LoadFromPacker(PackerEntry* entry);
+  virtual TResult LoadFromPackerEx(PackerEntry* entry, EmbeddedLookup embeddedLookup);
+  virtual TResult LoadFromFile(const char16_t* path, const char16_t* folder);
+  virtual TResult LoadFromFileEx(const char16_t* path, const char16_t* folder, EmbeddedLookup embeddedLookup,
+                                 PackerLookup archiveLookup);
+  // Saves through a raw model; RESULT_FAILED without an index object in use.
+  virtual TResult SaveToFile(const char16_t* path, uint32_t contentFlags);
+  // Re-creates the mesh from the raw model: indices, vertices, groups (their cull mode from the
+  // render flags when those choose one), materials, and with render flag 0x800 or 0x1000 each
+  // named texture into stage 0 of its group from the first source given: the folder, the
+  // embedded lookup, the archive lookup. A texture that cannot be had leaves its group bare and
+  // makes the result (and the world's last result) RESULT_MODEL_TEXTURE_FAILED with "Missing
+  // file: %s" as the world's error text; with no source at all the result is RESULT_FAILED. The
+  // mesh is complete either way.
+  virtual TResult LoadFromRaw(C3DObjectRaw* raw, EmbeddedLookup embeddedLookup, PackerLookup archiveLookup,
+                              const char16_t* folder);
+  // Fills the raw model from the mesh; the content flags are the file writer's.
+  virtual TResult SaveToRaw(C3DObjectRaw* raw, uint32_t contentFlags);
+
   // Generators: the parameter record's layout depends on the type (3DPrimitives.h).
   virtual TResult MakePrimitive(uint32_t type, void* parameters);
   virtual TResult MakeFromObjects(C3DObject* const* objects, uint32_t count, const char16_t* folder);
@@ -262,4 +290,14 @@ class C3DObject : public C3DTransform {
   float PickTriangle(const C3DVector3& origin, const C3DVector3& direction, const uint32_t vertices[3]);
   // The record of the given number in the index object in use, or null.
   DrawGroup* IndexGroup(uint32_t group) const;
+  // A raw model for one load: read, LoadFromRaw, freed and deleted; the mesh takes the name when
+  // all succeeded.
+  template <typename Read>
+  TResult LoadModel(Read read, EmbeddedLookup embedded, PackerLookup archive, const char16_t* folder,
+                    const char16_t* name);
+  // The texture of a model group from the first source given.
+  TResult LoadGroupTexture(uint32_t group, const char* name, uint32_t flags, uint32_t key, EmbeddedLookup embedded,
+                           PackerLookup archive, const char16_t* folder);
+  // The log line and the world's error for a texture that could not be had.
+  TResult MissingTexture(const char16_t* line, const char16_t* what);
 };

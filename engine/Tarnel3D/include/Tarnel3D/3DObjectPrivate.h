@@ -67,6 +67,8 @@ class C3DObjectPrivate : public C3DObject {
   TResult MakeBox(BoxParameters* parameters);
   TResult MakeAxes(AxesParameters* parameters);
   TResult MakeFrustum(FrustumParameters* parameters);
+  // Advances the world's random generator by (divisions + 1)^2 values.
+  TResult MakeTerrain(TerrainParameters* parameters);
   TResult MakeTube(TubeParameters* parameters);
   TResult MakeBowl(BowlParameters* parameters);
 
