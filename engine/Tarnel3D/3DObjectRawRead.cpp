@@ -20,8 +20,6 @@ constexpr uint32_t kVersion2VertexBytes = 72;
 // Texture flags and key every version-2 group gets.
 constexpr uint32_t kVersion2TextureFlags = 1;
 constexpr uint32_t kVersion2TextureKey = 0x52;
-// The marker of a modifier table, of a group's entries and of a present entry.
-constexpr uint32_t kModifierMarker = 7;
 
 struct Header {
   uint32_t groups;
@@ -210,18 +208,18 @@ bool ReadGroup(CUtilsStream* stream, RawModelData& model, uint32_t g, const Head
 TResult ReadModifierBlock(CUtilsStream* stream, C3DObjectRaw* raw) {
   uint32_t marker;
   if (!ReadRecordWord(stream, &marker)) return RESULT_FAILED;
-  if (marker != kModifierMarker) return RESULT_OK;
+  if (marker != kModelModifierMarker) return RESULT_OK;
   const TResult made = raw->AllocateModifierTable();
   if (Failed(made)) return made;
   RawModelData& model = *raw->GetData();
   for (uint32_t g = 0; g < model.groupCount; ++g) {
     uint32_t groupMarker;
     if (!ReadRecordWord(stream, &groupMarker)) return RESULT_FAILED;
-    if (groupMarker != kModifierMarker) continue;
+    if (groupMarker != kModelModifierMarker) continue;
     for (uint32_t kind = 0; kind < kModifierKindCount; ++kind) {
       uint32_t entry;
       if (!ReadRecordWord(stream, &entry)) return RESULT_FAILED;
-      if (entry != kModifierMarker) continue;
+      if (entry != kModelModifierMarker) continue;
       uint32_t keyCount;
       C3DObjectModifier** slot = &model.modifiers[uint64_t{g} * kModifierKindCount + kind];
       if (!ReadRecordWord(stream, &keyCount) ||
