@@ -15,11 +15,12 @@ namespace {
 constexpr uint64_t kModelMaxGroupIndexTotal = uint64_t{4} * kModelMaxIndices;
 
 bool GroupIndicesFit(const RawModelData& model, const DrawGroup& group) {
+  if (group.indexCount == 0) return true;
+  // The largest index decides; a loop without an early exit keeps the scan short.
   const uint32_t* indices = model.indices + group.firstIndex;
-  for (uint32_t i = 0; i < group.indexCount; ++i) {
-    if (uint64_t{group.baseVertex} + indices[i] >= model.vertexCount) return false;
-  }
-  return true;
+  uint32_t highest = 0;
+  for (uint32_t i = 0; i < group.indexCount; ++i) highest = indices[i] > highest ? indices[i] : highest;
+  return uint64_t{group.baseVertex} + highest < model.vertexCount;
 }
 
 bool ArraysPresent(const RawModelData& model) {

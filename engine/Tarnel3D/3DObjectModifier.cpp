@@ -114,8 +114,10 @@ float C3DObjectModifier::UpdateTime() {
     m_currentKey = (m_currentKey + 1) % m_keyCount;
     if (m_currentKey == endKey && m_timeInKey > endTime) JumpToRangeStart(endTime);
   }
+  // Times below the key's start (steps of damaged data) give 0, never a fraction outside 0 to 1.
   const float duration = GetKeyDuration(m_currentKey);
-  return duration > 0.0f ? m_timeInKey / duration : 0.0f;
+  const float fraction = duration > 0.0f ? m_timeInKey / duration : 0.0f;
+  return fraction >= 0.0f ? (fraction <= 1.0f ? fraction : 1.0f) : 0.0f;
 }
 
 uint32_t C3DObjectModifier::Play(uint32_t from, uint32_t to, float seconds, uint8_t restart) {

@@ -7,6 +7,7 @@
 #include "Tarnel3D/3DObjectRaw.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "TarnelUtils/UtilsMemory.h"
+#include "TarnelUtils/UtilsStreamWords.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ constexpr uint32_t kVersion2VertexBytes = 72;
 // Texture flags and key every version-2 group gets.
 constexpr uint32_t kVersion2TextureFlags = 1;
 constexpr uint32_t kVersion2TextureKey = 0x52;
-// The marker of a modifier table, of a group's entries and of a present entry.
-constexpr uint32_t kModifierMarker = 7;
 
 struct Header {
   uint32_t groups;
@@ -109,20 +108,37 @@ bool ReadMaterial(CUtilsStream* stream, MeshMaterial* material) {
          ReadRecordFloat(stream, &material->power);
 }
 
-bool ReadVector3(CUtilsStream* stream, C3DVector3* value) {
-  return ReadRecordFloat(stream, &value->x) && ReadRecordFloat(stream, &value->y) &&
-         ReadRecordFloat(stream, &value->z);
+// The fields of the flags, one word at a time: perVertex words gathered in a local block first,
+// where stores into the model's arrays cannot disturb the stream's window in between.
+bool ReadVertex(CUtilsStreamWords& stream, RawModelData& model, uint32_t vertex, uint32_t flags, uint32_t perVertex) {
+  uint32_t words[10];
+  for (uint32_t i = 0; i < perVertex; ++i) {
+    uint8_t bytes[4];
+    if (!stream.Read4(bytes)) return false;
+    words[i] = ReadLE32(bytes);
+  }
+  const uint32_t* word = words;
+  auto at = [&word](int i) { return std::bit_cast<float>(word[i]); };
+  if (Has(flags, kModelPositions)) {
+    model.positions[vertex] = C3DVector3(at(0), at(1), at(2));
+    word += 3;
+  }
+  if (Has(flags, kModelNormals)) {
+    model.normals[vertex] = C3DVector3(at(0), at(1), at(2));
+    word += 3;
+  }
+  if (Has(flags, kModelDiffuse)) model.diffuse[vertex] = *word++;
+  if (Has(flags, kModelSpecular)) model.specular[vertex] = *word++;
+  if (Has(flags, kModelTexCoords)) model.texCoords[vertex] = C3DVector2{at(0), at(1)};
+  return true;
 }
 
-// The fields of the flags, one word at a time.
-bool ReadVertex(CUtilsStream* stream, RawModelData& model, uint32_t vertex, uint32_t flags) {
-  if (Has(flags, kModelPositions) && !ReadVector3(stream, &model.positions[vertex])) return false;
-  if (Has(flags, kModelNormals) && !ReadVector3(stream, &model.normals[vertex])) return false;
-  if (Has(flags, kModelDiffuse) && !ReadRecordWord(stream, &model.diffuse[vertex])) return false;
-  if (Has(flags, kModelSpecular) && !ReadRecordWord(stream, &model.specular[vertex])) return false;
-  if (Has(flags, kModelTexCoords)) {
-    C3DVector2& uv = model.texCoords[vertex];
-    if (!ReadRecordFloat(stream, &uv.x) || !ReadRecordFloat(stream, &uv.y)) return false;
+// count vertices from number first.
+bool ReadVertices(CUtilsStream* stream, RawModelData& model, uint32_t first, uint32_t count, uint32_t flags) {
+  CUtilsStreamWords words(stream);
+  const uint32_t perVertex = static_cast<uint32_t>(VertexBytes(flags) / 4);
+  for (uint32_t k = 0; k < count; ++k) {
+    if (!ReadVertex(words, model, first + k, flags, perVertex)) return false;
   }
   return true;
 }
@@ -132,7 +148,10 @@ bool ReadIndices32(CUtilsStream* stream, uint32_t* indices, uint32_t count) {
   if (count == 0) return true;
   uint8_t* bytes = reinterpret_cast<uint8_t*>(indices);
   if (!stream->Read(bytes, 4, count)) return false;
-  for (uint32_t i = 0; i < count; ++i) indices[i] = ReadLE32(bytes + 4 * static_cast<size_t>(i));
+  // On a little-endian machine the bytes already are the words.
+  if constexpr (std::endian::native != std::endian::little) {
+    for (uint32_t i = 0; i < count; ++i) indices[i] = ReadLE32(bytes + 4 * static_cast<size_t>(i));
+  }
   return true;
 }
 
@@ -189,18 +208,18 @@ bool ReadGroup(CUtilsStream* stream, RawModelData& model, uint32_t g, const Head
 TResult ReadModifierBlock(CUtilsStream* stream, C3DObjectRaw* raw) {
   uint32_t marker;
   if (!ReadRecordWord(stream, &marker)) return RESULT_FAILED;
-  if (marker != kModifierMarker) return RESULT_OK;
+  if (marker != kModelModifierMarker) return RESULT_OK;
   const TResult made = raw->AllocateModifierTable();
   if (Failed(made)) return made;
   RawModelData& model = *raw->GetData();
   for (uint32_t g = 0; g < model.groupCount; ++g) {
     uint32_t groupMarker;
     if (!ReadRecordWord(stream, &groupMarker)) return RESULT_FAILED;
-    if (groupMarker != kModifierMarker) continue;
+    if (groupMarker != kModelModifierMarker) continue;
     for (uint32_t kind = 0; kind < kModifierKindCount; ++kind) {
       uint32_t entry;
       if (!ReadRecordWord(stream, &entry)) return RESULT_FAILED;
-      if (entry != kModifierMarker) continue;
+      if (entry != kModelModifierMarker) continue;
       uint32_t keyCount;
       C3DObjectModifier** slot = &model.modifiers[uint64_t{g} * kModifierKindCount + kind];
       if (!ReadRecordWord(stream, &keyCount) ||
@@ -218,9 +237,7 @@ TResult ReadGrouped(CUtilsStream* stream, C3DObjectRaw* raw, const Header& heade
   for (uint32_t g = 0; g < model.groupCount; ++g) {
     if (!ReadGroup(stream, model, g, header)) return RESULT_FAILED;
   }
-  for (uint32_t v = 0; v < model.vertexCount; ++v) {
-    if (!ReadVertex(stream, model, v, header.flags)) return RESULT_FAILED;
-  }
+  if (!ReadVertices(stream, model, 0, model.vertexCount, header.flags)) return RESULT_FAILED;
   if (model.indexCount != 0) {
     if (header.version != kModelVersion8 && !ReadRecordWord(stream, &model.indexSizeCode)) return RESULT_FAILED;
     if (header.version != kModelVersion8 && model.indexSizeCode == kModelIndices16) {
@@ -246,10 +263,10 @@ TResult ReadVersion4(CUtilsStream* stream, RawModelData& model, uint32_t flags) 
         !CheckGroupRanges(group, model.vertexCount, model.indexCount)) {
       return RESULT_FAILED;
     }
-    for (uint32_t k = 0; k < group.vertexCount; ++k) {
-      if (!ReadVertex(stream, model, group.baseVertex + k, flags)) return RESULT_FAILED;
+    if (!ReadVertices(stream, model, group.baseVertex, group.vertexCount, flags) ||
+        !ReadIndices32(stream, model.indices + group.firstIndex, group.indexCount)) {
+      return RESULT_FAILED;
     }
-    if (!ReadIndices32(stream, model.indices + group.firstIndex, group.indexCount)) return RESULT_FAILED;
   }
   return RESULT_OK;
 }
@@ -307,11 +324,6 @@ TResult ReadVersion2(CUtilsStream* stream, RawModelData& model) {
 }
 
 TResult ReadBody(CUtilsStream* stream, C3DObjectRaw* raw, const Header& header) {
-  if (!CheckModelHeader(stream, header.groups, header.vertices, header.indices, MinimumBytes(header))) {
-    return RESULT_FAILED;
-  }
-  const TResult allocated = raw->Allocate(header.groups, header.vertices, header.indices);
-  if (Failed(allocated)) return allocated;
   switch (header.version) {
     case kModelVersion2: return ReadVersion2(stream, *raw->GetData());
     case kModelVersion4: return ReadVersion4(stream, *raw->GetData(), header.flags);
@@ -340,7 +352,11 @@ TResult C3DObjectRaw::ReadFromStream(CUtilsStream* stream) {
       return RESULT_FAILED;
   }
   Free();
-  TResult result = ReadBody(stream, this, header);
+  if (!CheckModelHeader(stream, header.groups, header.vertices, header.indices, MinimumBytes(header))) {
+    return RESULT_FAILED;
+  }
+  TResult result = Allocate(header.groups, header.vertices, header.indices);
+  if (Succeeded(result)) result = ReadBody(stream, this, header);
   if (Succeeded(result) && !ValidateModel(*m_pData)) result = RESULT_FAILED;
   if (Failed(result)) Free();
   return result;

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kModifierMarker = 7;
 constexpr uint32_t kNoModifierTable = 0;
 constexpr uint32_t kEmptyEntry = 0;
 
@@ -96,16 +95,16 @@ bool IsWritable(const C3DObjectModifier* modifier) {
 
 bool WriteModifierBlock(CUtilsStream* stream, const RawModelData& model) {
   if (model.modifiers == nullptr) return WriteRecordWord(stream, kNoModifierTable);
-  if (!WriteRecordWord(stream, kModifierMarker)) return false;
+  if (!WriteRecordWord(stream, kModelModifierMarker)) return false;
   for (uint32_t g = 0; g < model.groupCount; ++g) {
-    if (!WriteRecordWord(stream, kModifierMarker)) return false;
+    if (!WriteRecordWord(stream, kModelModifierMarker)) return false;
     for (uint32_t kind = 0; kind < kModifierKindCount; ++kind) {
       C3DObjectModifier* modifier = model.modifiers[uint64_t{g} * kModifierKindCount + kind];
       if (!IsWritable(modifier)) {
         if (!WriteRecordWord(stream, kEmptyEntry)) return false;
         continue;
       }
-      if (!WriteRecordWord(stream, kModifierMarker) || Failed(modifier->Save(stream))) return false;
+      if (!WriteRecordWord(stream, kModelModifierMarker) || Failed(modifier->Save(stream))) return false;
     }
   }
   return true;

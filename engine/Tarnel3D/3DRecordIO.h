@@ -8,7 +8,7 @@
 
 inline bool ReadRecordWord(CUtilsStream* stream, uint32_t* value) {
   uint8_t bytes[4];
-  if (!stream->Read(bytes, 4, 1)) return false;
+  if (!stream->ReadElement4(bytes)) return false;
   *value = ReadLE32(bytes);
   return true;
 }

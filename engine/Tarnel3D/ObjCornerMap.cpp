@@ -31,8 +31,8 @@ bool CObjCornerMap::Grow() {
 }
 
 bool CObjCornerMap::Find(uint32_t key, uint32_t* vertex) {
-  // At most half full, so every probe ends at an empty slot soon.
-  if ((m_pSlots == nullptr || uint64_t{m_count} * 2 >= m_mask + 1) && !Grow()) return false;
+  // At most three quarters full, so every probe ends at an empty slot soon.
+  if ((m_pSlots == nullptr || uint64_t{m_count} * 4 >= (m_mask + 1) * 3) && !Grow()) return false;
   Slot* slot = Probe(m_pSlots, m_mask, key);
   if (slot->key == 0) *slot = Slot{key, m_count++};
   *vertex = slot->vertex;

@@ -97,11 +97,14 @@ TResult ReadLine(ObjContent* content, const char16_t* line) {
     name[length] = u'\0';
     return RESULT_OK;
   }
-  if (ScanObjLine(line, "f %i/%i %i/%i %i/%i %i/%i", fields, 8) == 8) {
+  // The triangle pattern is the quad pattern's beginning: a scan that converts its first six
+  // numbers is what the triangle pattern would give.
+  const int converted = ScanObjLine(line, "f %i/%i %i/%i %i/%i %i/%i", fields, 8);
+  if (converted == 8) {
     static const int kQuad[] = {0, 1, 2, 0, 2, 3};
     return AddFace(content, fields, kQuad, 6);
   }
-  if (ScanObjLine(line, "f %i/%i %i/%i %i/%i", fields, 6) == 6) {
+  if (converted >= 6) {
     static const int kTriangle[] = {0, 1, 2};
     return AddFace(content, fields, kTriangle, 3);
   }
@@ -122,11 +125,22 @@ TResult ReadContent(CObjLineReader* reader, ObjContent* content) {
   return content->starts.Push(StartHere(*content)) ? RESULT_OK : RESULT_OUT_OF_MEMORY;
 }
 
-// Fills group g from its corners: base vertex the lowest vertex its corners became, vertex count
-// up to the highest, indices relative to the base.
-void BuildGroup(RawModelData& model, const ObjContent& content, const uint32_t* vertexOf, uint32_t g) {
+// Vertex number vertex: the position and the texture coordinate its key names.
+void FillVertex(RawModelData& model, const ObjContent& content, uint32_t vertex, uint32_t key) {
+  const C3DVector2& uv = content.texCoords.Items()[(key >> 16) - 1];
+  model.positions[vertex] = content.positions.Items()[(key & 0xFFFF) - 1];
+  model.texCoords[vertex] = C3DVector2{uv.x, 1.0f - uv.y};
+  model.diffuse[vertex] = kObjDiffuse;
+  model.specular[vertex] = kObjSpecular;
+  model.normals[vertex] = C3DVector3(0.0f, 0.0f, 0.0f);
+}
+
+// Group g from its corners, which hold vertex numbers by now: base vertex the lowest vertex its
+// corners became, vertex count up to the highest, indices relative to the base.
+void BuildGroup(RawModelData& model, const ObjContent& content, uint32_t g) {
   const ObjGroupStart& start = content.starts.Items()[g];
   const ObjGroupStart& end = content.starts.Items()[g + 1];
+  const uint32_t* vertexOf = content.corners.Items();
   uint32_t lowest = UINT32_MAX;
   uint32_t highest = 0;
   for (uint32_t j = start.corners; j < end.corners; ++j) {
@@ -134,17 +148,7 @@ void BuildGroup(RawModelData& model, const ObjContent& content, const uint32_t* 
     if (vertexOf[j] > highest) highest = vertexOf[j];
   }
   const bool hasFaces = end.corners != start.corners;
-  for (uint32_t j = start.corners; j < end.corners; ++j) {
-    const uint32_t vertex = vertexOf[j];
-    const uint32_t key = content.corners.Items()[j];
-    const C3DVector2& uv = content.texCoords.Items()[(key >> 16) - 1];
-    model.indices[j] = vertex - lowest;
-    model.positions[vertex] = content.positions.Items()[(key & 0xFFFF) - 1];
-    model.texCoords[vertex] = C3DVector2{uv.x, 1.0f - uv.y};
-    model.diffuse[vertex] = kObjDiffuse;
-    model.specular[vertex] = kObjSpecular;
-    model.normals[vertex] = C3DVector3(0.0f, 0.0f, 0.0f);
-  }
+  for (uint32_t j = start.corners; j < end.corners; ++j) model.indices[j] = vertexOf[j] - lowest;
   DrawGroup& group = model.groups[g];
   group.id = static_cast<int32_t>(g);
   group.materialId = 0;
@@ -160,15 +164,17 @@ void BuildGroup(RawModelData& model, const ObjContent& content, const uint32_t* 
   model.textureKeys[g] = kObjTextureKey;
 }
 
-TResult BuildModel(C3DObjectRaw* raw, const ObjContent& content) {
+TResult BuildModel(C3DObjectRaw* raw, ObjContent& content) {
   const uint64_t cornerCount = content.corners.Count();
   const uint64_t groupCount = content.starts.Count() - 1;
   if (cornerCount > kModelMaxIndices || groupCount > kModelMaxGroups) return RESULT_FAILED;
-  CGrowArray<uint32_t> vertexOf;
+  // Each corner's key gives way to the number of its vertex; the key of each vertex is kept.
+  CGrowArray<uint32_t> keyOf;
   CObjCornerMap distinct;
+  uint32_t* corners = content.corners.Items();
   for (uint64_t j = 0; j < cornerCount; ++j) {
-    uint32_t vertex;
-    if (!distinct.Find(content.corners.Items()[j], &vertex) || !vertexOf.Push(vertex)) {
+    const uint32_t key = corners[j];
+    if (!distinct.Find(key, &corners[j]) || (corners[j] == keyOf.Count() && !keyOf.Push(key))) {
       raw->GetWorld()->lastResult = RESULT_OUT_OF_MEMORY;
       return RESULT_OUT_OF_MEMORY;
     }
@@ -177,7 +183,10 @@ TResult BuildModel(C3DObjectRaw* raw, const ObjContent& content) {
     return RESULT_FAILED;
   }
   RawModelData& model = *raw->GetData();
-  for (uint32_t g = 0; g < groupCount; ++g) BuildGroup(model, content, vertexOf.Items(), g);
+  for (uint32_t vertex = 0; vertex < distinct.Count(); ++vertex) {
+    FillVertex(model, content, vertex, keyOf.Items()[vertex]);
+  }
+  for (uint32_t g = 0; g < groupCount; ++g) BuildGroup(model, content, g);
   return ValidateModel(model) ? RESULT_OK : RESULT_FAILED;
 }
 

@@ -25,10 +25,6 @@ bool CUtilsStream::SwapBytes(void* buffer, size_t elementSize, size_t elementCou
   return true;
 }
 
-bool CUtilsStream::ByteCount(size_t elementSize, size_t elementCount, uint64_t* bytes) {
-  return !__builtin_mul_overflow(static_cast<uint64_t>(elementSize), static_cast<uint64_t>(elementCount), bytes);
-}
-
 void CUtilsStream::ReverseElements(void* buffer, size_t elementSize, size_t elementCount) {
   uint8_t* bytes = static_cast<uint8_t*>(buffer);
   // The buffer need not be aligned: each element is moved through a local value.

@@ -5,6 +5,7 @@
 // was transferred.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "TarnelUtils/RootObject.h"
 #include "TarnelUtils/UtilsResult.h"
@@ -30,6 +31,25 @@ class CUtilsStream : public CRootObject {
   CUtilsStream(const CUtilsStream&) = delete;
   CUtilsStream& operator=(const CUtilsStream&) = delete;
 
+  // What Read (buffer, 4, 1) does, for readers that take their data one 4-byte element at a
+  // time: a stream whose unread bytes lie in memory hands them out inline through its window,
+  // every other one through Read.
+  bool ReadElement4(void* buffer) {
+    if (m_pWindowEnd - m_pWindow >= 4) {
+      memcpy(buffer, m_pWindow, 4);
+      m_pWindow += 4;
+      return true;
+    }
+    return Read(buffer, 4, 1);
+  }
+
+  // For CUtilsStreamWords: the window's bounds, and its new start once the words were taken.
+  void LendWindow(const uint8_t** next, const uint8_t** end) const {
+    *next = m_pWindow;
+    *end = m_pWindowEnd;
+  }
+  void TakeWindowBack(const uint8_t* next) { m_pWindow = next; }
+
   virtual TResult Open() = 0;
   virtual TResult Close() = 0;
   // The step every kind takes once its bytes have arrived: SwapBytes, then true.
@@ -45,10 +65,17 @@ class CUtilsStream : public CRootObject {
   virtual bool SwapBytes(void* buffer, size_t elementSize, size_t elementCount);
 
  protected:
-  // elementSize x elementCount, false when it overflows 64 bits.
-  static bool ByteCount(size_t elementSize, size_t elementCount, uint64_t* bytes);
+  // elementSize x elementCount, false when it overflows 64 bits. Inline: readers move many single
+  // elements.
+  static bool ByteCount(size_t elementSize, size_t elementCount, uint64_t* bytes) {
+    return !__builtin_mul_overflow(static_cast<uint64_t>(elementSize), static_cast<uint64_t>(elementCount), bytes);
+  }
   // Reverses the bytes of each 2- or 4-byte element; other sizes are left alone.
   static void ReverseElements(void* buffer, size_t elementSize, size_t elementCount);
 
   int32_t m_flags;
+  // The window: unread bytes in memory that ReadElement4 takes from the front, empty unless the
+  // stream keeps one. A stream that keeps one takes the window's start as its position.
+  const uint8_t* m_pWindow = nullptr;
+  const uint8_t* m_pWindowEnd = nullptr;
 };

@@ -27,6 +27,11 @@ class CUtilsStream_Memory : public CUtilsStream {
  private:
   // Bytes from the cursor to the block's end; 0 while the cursor lies outside the block.
   uint64_t BytesLeft() const;
+  // The window runs from the cursor to the block's end while the cursor lies inside the block and
+  // no byte swapping is asked for. Every operation first takes the cursor back from the window's
+  // start, which ReadElement4 moves, and reopens the window afterwards.
+  void TakeCursorFromWindow();
+  void OpenWindow();
 
   uint64_t m_size;
   uint8_t* m_start;

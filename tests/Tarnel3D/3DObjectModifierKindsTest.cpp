@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Tarnel3D/3DCreateModifier.h"
-#include "Tarnel3D/3DEngine.h"
 #include "Tarnel3D/3DModifierList.h"
 #include "Tarnel3D/3DObject.h"
 #include "Tarnel3D/3DObjectModifierDirectAlpha.h"
@@ -16,17 +15,12 @@
 #include "Tarnel3D/3DObjectModifierScale.h"
 #include "Tarnel3D/3DObjectModifierVertexPosition.h"
 #include "Tarnel3D/3DObjectModifierVertexTexture.h"
-#include "Tarnel3D/3DViewport.h"
 #include "Tarnel3D/3DWorldData.h"
-#include "TarnelUtils/ModuleRegistry.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
-#include "support/FakeClock.h"
+#include "3DObjectTestWorld.h"
 #include "support/ModelBytes.h"
-#include "support/RecordingCapture.h"
-#include "support/RecordingRenderer.h"
 #include "support/RecordingScript.h"
-#include "support/TestWorld.h"
 
 namespace {
 
@@ -266,40 +260,26 @@ TEST_F(ModifierKindsTest, UVBoundsCoverEveryCornerAndStartAtTheLimits) {
   ReleaseModifiers(&modifier, 1);
 }
 
-// The recording renderer's mesh of two groups: group 0 two triangles over vertices 0-5, group 1
-// one triangle over vertices 6-8.
-class VertexModifierTest : public ::testing::Test {
+// A mesh of the recording renderer with two groups: group 0 two triangles over vertices 0-5,
+// group 1 one triangle over vertices 6-8.
+class VertexModifierTest : public test::MeshTest {
  protected:
   void SetUp() override {
-    test::ResetScript();
-    CWorldData& data = *world.GetWorldData();
-    ASSERT_NE(test::RegisterRecordingRenderer(&data.modules), nullptr);
-    ASSERT_EQ(ValidPlatform(test::kRecordingRendererId, 0, 0, 1, &data.modules), RESULT_OK);
-    static int window;
-    ASSERT_EQ(world.Load(reinterpret_cast<platform::HWND>(&window), 1024, 768, 32, 0, 1, 1, kOrientationUpright,
-                         u"data", kWorldSizeFromVirtual, kWorldSizeFromVirtual),
-              RESULT_OK);
-    data.timeFactor = 1.0;
-    mesh = world.m_p3DEngine->CreateObject(kObjectLayoutNormal, 0);
-    ASSERT_NE(mesh, nullptr);
-    ASSERT_EQ(mesh->Create(2, 9, 9), RESULT_OK);
-    mesh->Lock();
-    mesh->SetIndicesRange(0, 6);
-    mesh->SetIndicesRange(6, 3);
-    mesh->SetGroup(0, 0, 6, 0, 6, 2, kPrimitiveTriangleList, kCullNone, -1);
-    mesh->SetGroup(1, 6, 3, 6, 3, 1, kPrimitiveTriangleList, kCullNone, -1);
-    mesh->Unlock(0);
+    MeshTest::SetUp();
+    Data().timeFactor = 1.0;
+    mesh = BuildMesh(std::vector<C3DVector3>(9, C3DVector3(0.0f, 0.0f, 0.0f)),
+                     {test::GroupSpec{{0, 1, 2, 3, 4, 5}, kPrimitiveTriangleList, 0, 6},
+                      test::GroupSpec{{0, 1, 2}, kPrimitiveTriangleList, 6, 3}});
     test::TakeCalls();
   }
   void TearDown() override {
     ReleaseModifiers(&modifier, 1);
-    world.Release();
-    test::ResetScript();
+    MeshTest::TearDown();
   }
 
   // Two keys of duration 10 and the triangle count given.
   void MakeModifier(int32_t kind, int32_t group, uint32_t triangles) {
-    modifier = CreateModifier(kind, world.GetWorldData());
+    modifier = CreateModifier(kind, &Data());
     void* keys = kind == 5 ? static_cast<void*>(TriangleKeys<ModifierPositionTriangle>({10.0f, 10.0f}, triangles, 1.0f))
                            : static_cast<void*>(TriangleKeys<ModifierUVTriangle>({10.0f, 10.0f}, triangles, 1.0f));
     ASSERT_EQ(modifier->SetKeyData(mesh, group, keys, 2, 20, 1.0f), RESULT_OK);
@@ -311,16 +291,15 @@ class VertexModifierTest : public ::testing::Test {
   }
   bool kind5() const { return dynamic_cast<C3DObjectModifierVertexPosition*>(modifier) != nullptr; }
 
+  // Locks since the last call; every one met its Unlock.
   int Locks() {
+    ExpectBalanced(mesh);
     int locks = 0;
     for (const std::string& call : test::TakeCalls()) locks += call == "Object.Lock";
     return locks;
   }
 
-  test::FakeClock clock;
-  test::RecordingCapture capture;
-  test::TestWorld world;
-  C3DObject* mesh = nullptr;
+  test::RecordingObject* mesh = nullptr;
   C3DObjectModifier* modifier = nullptr;
 };
 
@@ -351,14 +330,10 @@ TEST_F(VertexModifierTest, PositionKindInterpolatesTowardsTheNextKey) {
   MakeModifier(5, 1, 1);
   Advance(*modifier, 4);
   EXPECT_EQ(Apply(), RESULT_OK);
-  mesh->Lock();
-  C3DVector3 position;
-  mesh->GetVertexPosition(&position, 7);
-  EXPECT_EQ(position.x, 3.0f + 0.5f * 100.0f);
-  EXPECT_EQ(position.z, 5.0f + 0.5f * 100.0f);
-  mesh->GetVertexPosition(&position, 0);
-  EXPECT_EQ(position.x, 0.0f);
-  mesh->Unlock(0);
+  EXPECT_EQ(Locks(), 1);
+  EXPECT_EQ(Position(mesh, 7).x, 3.0f + 0.5f * 100.0f);
+  EXPECT_EQ(Position(mesh, 7).z, 5.0f + 0.5f * 100.0f);
+  EXPECT_EQ(Position(mesh, 0).x, 0.0f);
 }
 
 TEST_F(VertexModifierTest, GroupsOrTrianglesTheMeshDoesNotHaveAreNotWritten) {

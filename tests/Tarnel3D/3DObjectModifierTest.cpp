@@ -247,6 +247,27 @@ TEST_F(ModifierRecordTest, LoadedStepsMustNameKeysThatExistAndTimesMustBeFinite)
   }
 }
 
+TEST_F(ModifierRecordTest, StepsOfDamagedRecordsStillGiveFractionsWithinTheKey) {
+  // A start step far before its key's beginning, a negative step length and keys of almost no
+  // length: the walk ends and the fraction stays between 0 and 1.
+  const std::string record = test::ModifierRecordBytes(
+      2, 2, 0, -4.0f, {{0, -1e30f}, {1, 50.0f}},
+      test::ModelBytes().F32(1e-40f).F32(1.0f).F32(-2.0f).F32(2.0f).str());
+  C3DObjectModifierScale modifier(world.get());
+  world->timeFactor = 1.5;
+  ASSERT_EQ(Load(&modifier, record), RESULT_OK);
+  for (int32_t mode : {kModifierLoop, kModifierPlayOnce}) {
+    modifier.SetMode(mode);
+    for (int frame = 0; frame < 50; ++frame) {
+      const float fraction = modifier.UpdateTime();
+      EXPECT_TRUE(fraction >= 0.0f && fraction <= 1.0f) << fraction;
+      EXPECT_LT(modifier.GetCurrentKey(), 2u);
+    }
+    modifier.Play(1, 0, 0.0f, 1);
+  }
+  modifier.ReleaseKeys();
+}
+
 TEST_F(ModifierRecordTest, CountsBeyondTheRecordAreRefusedBeforeAnythingIsAllocated) {
   const std::string keys = test::ModelBytes().F32(1.0f).F32(2.0f).str();
   const std::string huge = test::ModelBytes().U32(0x10000).U32(2).I32(0).F32(1.0f).U32(0x7FFFFFFF).str();

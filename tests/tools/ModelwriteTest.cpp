@@ -145,14 +145,15 @@ TEST_F(ModelwriteTest, DescriptionsTheFormatCannotHoldAreRefused) {
       "flags modifiers\ngroup 1 0\nmodifier 1 1\nkey 1 2\n",            // a position key of one value
       "flags modifiers\ngroup 1 0\nmodifier 0 0\nkey 5 1\n",            // steps that never advance
       "flags modifiers\ngroup 1 0\nmodifier 0 1\nkey 1 1\nmodifier 0 1\nkey 1 1\n",  // two of a kind
+      "flags modifiers\ngroup 1 0\nmodifier 9 1\nkey 1 1\n",            // no such modifier kind
       "vertex 0 0 0\n",                                                 // no group
       "group 1 0\nfrobnicate\n",
   };
   for (const std::string& text : refused) {
-    modelwrite::ModelSpec spec;
+    modelwrite::ModelContent content;
     std::string bytes;
     std::string error;
-    const bool made = modelwrite::ParseModel(text, &spec, &error) && modelwrite::ModelBytes(spec, &bytes, &error);
+    const bool made = modelwrite::ParseModel(text, &content, &error) && modelwrite::ModelBytes(content, &bytes, &error);
     EXPECT_FALSE(made) << text;
     EXPECT_FALSE(error.empty()) << text;
   }

@@ -49,19 +49,19 @@ bool ParseInt(const std::string& word, int32_t* value) {
 // The description being read, line by line.
 class Reader {
  public:
-  Reader(ModelSpec* model, AnimationListSpec* list) : m_model(model), m_list(list) {}
+  Reader(ModelContent* model, AnimationListContent* list) : m_model(model), m_list(list) {}
 
   bool Line(const std::vector<std::string>& words, std::string* reason);
 
  private:
   bool Floats(const std::vector<std::string>& words, size_t from, std::vector<float>* out, std::string* reason);
-  GroupSpec* Group(std::string* reason);
-  std::vector<ModifierSpec>* Modifiers(std::string* reason);
+  GroupContent* Group(std::string* reason);
+  std::vector<ModifierContent>* Modifiers(std::string* reason);
   bool Vertex(const std::vector<std::string>& words, std::string* reason);
   bool Key(const std::vector<std::string>& words, std::string* reason);
 
-  ModelSpec* m_model;
-  AnimationListSpec* m_list;
+  ModelContent* m_model;
+  AnimationListContent* m_list;
 };
 
 bool Reader::Floats(const std::vector<std::string>& words, size_t from, std::vector<float>* out, std::string* reason) {
@@ -76,7 +76,7 @@ bool Reader::Floats(const std::vector<std::string>& words, size_t from, std::vec
   return true;
 }
 
-GroupSpec* Reader::Group(std::string* reason) {
+GroupContent* Reader::Group(std::string* reason) {
   if (m_model == nullptr || m_model->groups.empty()) {
     *reason = "no group to add to";
     return nullptr;
@@ -84,7 +84,7 @@ GroupSpec* Reader::Group(std::string* reason) {
   return &m_model->groups.back();
 }
 
-std::vector<ModifierSpec>* Reader::Modifiers(std::string* reason) {
+std::vector<ModifierContent>* Reader::Modifiers(std::string* reason) {
   if (m_list != nullptr) {
     if (m_list->elements.empty()) {
       *reason = "no element to add to";
@@ -92,19 +92,19 @@ std::vector<ModifierSpec>* Reader::Modifiers(std::string* reason) {
     }
     return &m_list->elements.back();
   }
-  GroupSpec* group = Group(reason);
+  GroupContent* group = Group(reason);
   return group != nullptr ? &group->modifiers : nullptr;
 }
 
 bool Reader::Vertex(const std::vector<std::string>& words, std::string* reason) {
-  GroupSpec* group = Group(reason);
+  GroupContent* group = Group(reason);
   if (group == nullptr) return false;
   const size_t n = words.size() - 1;
   if (n != 3 && n != 4 && n != 6 && n != 9 && n != 10) {
     *reason = "vertex X Y Z [DIFFUSE [U V [NX NY NZ [SPECULAR]]]]";
     return false;
   }
-  VertexSpec v;
+  VertexContent v;
   bool ok = ParseFloat(words[1], &v.x) && ParseFloat(words[2], &v.y) && ParseFloat(words[3], &v.z);
   if (ok && n >= 4) ok = ParseWord(words[4], &v.diffuse);
   if (ok && n >= 6) ok = ParseFloat(words[5], &v.u) && ParseFloat(words[6], &v.v);
@@ -119,14 +119,14 @@ bool Reader::Vertex(const std::vector<std::string>& words, std::string* reason) 
 }
 
 bool Reader::Key(const std::vector<std::string>& words, std::string* reason) {
-  std::vector<ModifierSpec>* modifiers = Modifiers(reason);
+  std::vector<ModifierContent>* modifiers = Modifiers(reason);
   if (modifiers == nullptr) return false;
   if (modifiers->empty()) {
     *reason = "no modifier to add a key to";
     return false;
   }
-  ModifierSpec& modifier = modifiers->back();
-  KeySpec key;
+  ModifierContent& modifier = modifiers->back();
+  KeyContent key;
   if (words.size() < 2 || !ParseFloat(words[1], &key.duration)) {
     *reason = "key DURATION VALUE ...";
     return false;
@@ -150,8 +150,8 @@ bool Reader::Line(const std::vector<std::string>& words, std::string* reason) {
     return true;
   }
   if (directive == "modifier" && (words.size() == 3 || words.size() == 4)) {
-    std::vector<ModifierSpec>* modifiers = Modifiers(reason);
-    ModifierSpec modifier;
+    std::vector<ModifierContent>* modifiers = Modifiers(reason);
+    ModifierContent modifier;
     if (modifiers == nullptr) return false;
     if (!ParseInt(words[1], &modifier.kind) || !ParseFloat(words[2], &modifier.stepLength) ||
         (words.size() == 4 && !ParseInt(words[3], &modifier.group))) {
@@ -182,7 +182,7 @@ bool Reader::Line(const std::vector<std::string>& words, std::string* reason) {
     return true;
   }
   if (directive == "group" && (words.size() == 3 || words.size() == 4)) {
-    GroupSpec group;
+    GroupContent group;
     if (!ParseInt(words[1], &group.kind) || !ParseInt(words[2], &group.cull)) {
       *reason = "group KIND CULL [NAME]";
       return false;
@@ -192,7 +192,7 @@ bool Reader::Line(const std::vector<std::string>& words, std::string* reason) {
     return true;
   }
   if (directive == "vertex") return Vertex(words, reason);
-  GroupSpec* group = Group(reason);
+  GroupContent* group = Group(reason);
   if (group == nullptr) return false;
   if (directive == "texture" && words.size() == 4) {
     group->texture = words[1];
@@ -251,15 +251,15 @@ bool Parse(const std::string& text, Reader* reader, std::string* error) {
 
 }  // namespace
 
-bool ParseModel(const std::string& text, ModelSpec* spec, std::string* error) {
-  *spec = ModelSpec{};
-  Reader reader(spec, nullptr);
+bool ParseModel(const std::string& text, ModelContent* content, std::string* error) {
+  *content = ModelContent{};
+  Reader reader(content, nullptr);
   return Parse(text, &reader, error);
 }
 
-bool ParseAnimationList(const std::string& text, AnimationListSpec* spec, std::string* error) {
-  *spec = AnimationListSpec{};
-  Reader reader(nullptr, spec);
+bool ParseAnimationList(const std::string& text, AnimationListContent* content, std::string* error) {
+  *content = AnimationListContent{};
+  Reader reader(nullptr, content);
   return Parse(text, &reader, error);
 }
 

@@ -25,7 +25,7 @@
 namespace modelwrite {
 
 // False, with the line and the reason, for text that is not a description of the kind.
-bool ParseModel(const std::string& text, ModelSpec* spec, std::string* error);
-bool ParseAnimationList(const std::string& text, AnimationListSpec* spec, std::string* error);
+bool ParseModel(const std::string& text, ModelContent* content, std::string* error);
+bool ParseAnimationList(const std::string& text, AnimationListContent* content, std::string* error);
 
 }  // namespace modelwrite

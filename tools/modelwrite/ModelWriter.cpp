@@ -35,16 +35,16 @@ size_t ValuesPerKey(int32_t kind) {
 }
 
 template <typename Triangle>
-void* TriangleKeys(const ModifierSpec& spec, uint32_t triangles) {
+void* TriangleKeys(const ModifierContent& content, uint32_t triangles) {
   using Key = ModifierTriangleKey<Triangle>;
-  Key* keys = static_cast<Key*>(MemoryCalloc(spec.keys.size(), sizeof(Key), __FILE__, __LINE__));
+  Key* keys = static_cast<Key*>(MemoryCalloc(content.keys.size(), sizeof(Key), __FILE__, __LINE__));
   if (keys == nullptr) return nullptr;
-  for (size_t k = 0; k < spec.keys.size(); ++k) {
-    keys[k].duration = spec.keys[k].duration;
+  for (size_t k = 0; k < content.keys.size(); ++k) {
+    keys[k].duration = content.keys[k].duration;
     keys[k].triangles = static_cast<Triangle*>(MemoryCalloc(triangles, sizeof(Triangle), __FILE__, __LINE__));
     if (keys[k].triangles == nullptr) continue;
     keys[k].triangleCount = triangles;
-    const std::vector<float>& values = spec.keys[k].values;
+    const std::vector<float>& values = content.keys[k].values;
     constexpr size_t kFloats = sizeof(Triangle::corners) / sizeof(float);
     for (uint32_t t = 0; t < triangles; ++t) {
       for (size_t i = 0; i < kFloats; ++i) keys[k].triangles[t].corners[i] = values[t * kFloats + i];
@@ -54,52 +54,52 @@ void* TriangleKeys(const ModifierSpec& spec, uint32_t triangles) {
 }
 
 // Key records in the form SetKeyData takes for the kind, and the call.
-TResult SetKeys(C3DObjectModifier* modifier, const ModifierSpec& spec, uint32_t steps) {
-  const uint32_t count = static_cast<uint32_t>(spec.keys.size());
-  switch (spec.kind) {
+TResult SetKeys(C3DObjectModifier* modifier, const ModifierContent& content, uint32_t steps) {
+  const uint32_t count = static_cast<uint32_t>(content.keys.size());
+  switch (content.kind) {
     case 0:
     case 3: {
       std::vector<ModifierValueKey> keys;
-      for (const KeySpec& key : spec.keys) keys.push_back(ModifierValueKey{0, key.duration, key.values[0]});
-      return modifier->SetKeyData(nullptr, spec.group, keys.data(), count, steps, spec.stepLength);
+      for (const KeyContent& key : content.keys) keys.push_back(ModifierValueKey{0, key.duration, key.values[0]});
+      return modifier->SetKeyData(nullptr, content.group, keys.data(), count, steps, content.stepLength);
     }
     case 1:
     case 2: {
       std::vector<ModifierVectorKey> keys;
-      for (const KeySpec& key : spec.keys) {
+      for (const KeyContent& key : content.keys) {
         keys.push_back(ModifierVectorKey{0, key.duration, key.values[0], key.values[1], key.values[2]});
       }
-      return modifier->SetKeyData(nullptr, spec.group, keys.data(), count, steps, spec.stepLength);
+      return modifier->SetKeyData(nullptr, content.group, keys.data(), count, steps, content.stepLength);
     }
     case 4: {
       std::vector<ModifierColorKey> keys;
-      for (const KeySpec& key : spec.keys) keys.push_back(ModifierColorKey{0, key.duration, key.color});
-      return modifier->SetKeyData(nullptr, spec.group, keys.data(), count, steps, spec.stepLength);
+      for (const KeyContent& key : content.keys) keys.push_back(ModifierColorKey{0, key.duration, key.color});
+      return modifier->SetKeyData(nullptr, content.group, keys.data(), count, steps, content.stepLength);
     }
     default: {
-      const uint32_t triangles = static_cast<uint32_t>(spec.keys[0].values.size() / ValuesPerKey(spec.kind));
-      void* keys = spec.kind == 5 ? TriangleKeys<ModifierPositionTriangle>(spec, triangles)
-                                  : TriangleKeys<ModifierUVTriangle>(spec, triangles);
+      const uint32_t triangles = static_cast<uint32_t>(content.keys[0].values.size() / ValuesPerKey(content.kind));
+      void* keys = content.kind == 5 ? TriangleKeys<ModifierPositionTriangle>(content, triangles)
+                                  : TriangleKeys<ModifierUVTriangle>(content, triangles);
       if (keys == nullptr) return RESULT_OUT_OF_MEMORY;
       // The modifier takes the key array, triangles included, whatever the outcome.
-      return modifier->SetKeyData(nullptr, spec.group, keys, count, steps, spec.stepLength);
+      return modifier->SetKeyData(nullptr, content.group, keys, count, steps, content.stepLength);
     }
   }
 }
 
-bool CheckKeyValues(const ModifierSpec& spec, std::string* error) {
-  if (spec.kind < 0 || spec.kind >= static_cast<int32_t>(kModifierKindCount)) {
-    return Fail(error, "modifier kind " + std::to_string(spec.kind) + " is not 0 to 6");
+bool CheckKeyValues(const ModifierContent& content, std::string* error) {
+  if (content.kind < 0 || content.kind >= static_cast<int32_t>(kModifierKindCount)) {
+    return Fail(error, "modifier kind " + std::to_string(content.kind) + " is not 0 to 6");
   }
-  if (spec.keys.empty()) return Fail(error, "a modifier needs at least one key");
-  const size_t per = ValuesPerKey(spec.kind);
-  for (const KeySpec& key : spec.keys) {
-    if (spec.kind < 5 && key.values.size() != per) {
-      return Fail(error, "a key of modifier kind " + std::to_string(spec.kind) + " takes " + std::to_string(per) +
+  if (content.keys.empty()) return Fail(error, "a modifier needs at least one key");
+  const size_t per = ValuesPerKey(content.kind);
+  for (const KeyContent& key : content.keys) {
+    if (content.kind < 5 && key.values.size() != per) {
+      return Fail(error, "a key of modifier kind " + std::to_string(content.kind) + " takes " + std::to_string(per) +
                              " values");
     }
-    if (spec.kind >= 5 && (key.values.empty() || key.values.size() % per != 0 ||
-                           key.values.size() != spec.keys[0].values.size())) {
+    if (content.kind >= 5 && (key.values.empty() || key.values.size() % per != 0 ||
+                           key.values.size() != content.keys[0].values.size())) {
       return Fail(error, "every key of a vertex modifier holds the same triangles, " + std::to_string(per) +
                              " values each");
     }
@@ -107,8 +107,8 @@ bool CheckKeyValues(const ModifierSpec& spec, std::string* error) {
   return true;
 }
 
-// The model's arrays at the group's ranges, filled from the spec's group.
-void FillGroup(RawModelData& data, uint32_t g, const GroupSpec& group, uint32_t base, uint32_t first,
+// The model's arrays at the group's ranges, filled from the content's group.
+void FillGroup(RawModelData& data, uint32_t g, const GroupContent& group, uint32_t base, uint32_t first,
                uint32_t indexCount) {
   data.groups[g] = DrawGroup{static_cast<int32_t>(g),
                              static_cast<int32_t>(g),
@@ -136,7 +136,7 @@ void FillGroup(RawModelData& data, uint32_t g, const GroupSpec& group, uint32_t 
     material.power = m[16];
   }
   for (size_t k = 0; k < group.vertices.size(); ++k) {
-    const VertexSpec& v = group.vertices[k];
+    const VertexContent& v = group.vertices[k];
     const size_t at = base + k;
     data.positions[at] = C3DVector3(v.x, v.y, v.z);
     data.diffuse[at] = v.diffuse;
@@ -149,7 +149,7 @@ void FillGroup(RawModelData& data, uint32_t g, const GroupSpec& group, uint32_t 
   }
 }
 
-bool CheckGroup(const GroupSpec& group, std::string* error) {
+bool CheckGroup(const GroupContent& group, std::string* error) {
   if (group.kind < 0 || group.kind > 5) return Fail(error, "primitive kind " + std::to_string(group.kind) + " is not 0 to 5");
   if (group.name.size() >= kRawNameBytes || group.texture.size() >= kRawNameBytes) {
     return Fail(error, "names hold at most 259 bytes");
@@ -158,13 +158,12 @@ bool CheckGroup(const GroupSpec& group, std::string* error) {
   return true;
 }
 
-bool AddModifiers(CWorldData* world, const GroupSpec& group, uint32_t g, RawModelData& data, std::string* error) {
-  for (const ModifierSpec& spec : group.modifiers) {
-    C3DObjectModifier*& slot = data.modifiers[uint64_t{g} * kModifierKindCount + static_cast<uint32_t>(spec.kind)];
-    if (spec.kind >= 0 && spec.kind < static_cast<int32_t>(kModifierKindCount) && slot != nullptr) {
-      return Fail(error, "a group holds one modifier of each kind");
-    }
-    slot = MakeModifier(world, spec, error);
+bool AddModifiers(CWorldData* world, const GroupContent& group, uint32_t g, RawModelData& data, std::string* error) {
+  for (const ModifierContent& content : group.modifiers) {
+    if (!CheckKeyValues(content, error)) return false;
+    C3DObjectModifier*& slot = data.modifiers[uint64_t{g} * kModifierKindCount + static_cast<uint32_t>(content.kind)];
+    if (slot != nullptr) return Fail(error, "a group holds one modifier of each kind");
+    slot = MakeModifier(world, content, error);
     if (slot == nullptr) return false;
   }
   return true;
@@ -178,23 +177,23 @@ bool WriteWord(CUtilsStream* stream, uint32_t value) {
 
 }  // namespace
 
-C3DObjectModifier* MakeModifier(CWorldData* world, const ModifierSpec& spec, std::string* error) {
-  if (!CheckKeyValues(spec, error)) return nullptr;
+C3DObjectModifier* MakeModifier(CWorldData* world, const ModifierContent& content, std::string* error) {
+  if (!CheckKeyValues(content, error)) return nullptr;
   std::vector<float> durations;
-  for (const KeySpec& key : spec.keys) durations.push_back(key.duration);
+  for (const KeyContent& key : content.keys) durations.push_back(key.duration);
   const uint64_t steps = C3DObjectModifier::BuildSteps(
       [](const void* context, uint32_t key) { return (*static_cast<const std::vector<float>*>(context))[key]; },
-      &durations, static_cast<uint32_t>(durations.size()), spec.stepLength, nullptr, 0, kModifierMaxSteps);
+      &durations, static_cast<uint32_t>(durations.size()), content.stepLength, nullptr, 0, kModifierMaxSteps);
   if (steps > kModifierMaxSteps) {
     Fail(error, "the keys take more than " + std::to_string(kModifierMaxSteps) + " steps of that length");
     return nullptr;
   }
-  C3DObjectModifier* modifier = CreateModifier(spec.kind, world);
+  C3DObjectModifier* modifier = CreateModifier(content.kind, world);
   if (modifier == nullptr) {
     Fail(error, "out of memory");
     return nullptr;
   }
-  if (SetKeys(modifier, spec, static_cast<uint32_t>(steps)) != RESULT_OK || !ValidateModifier(*modifier)) {
+  if (SetKeys(modifier, content, static_cast<uint32_t>(steps)) != RESULT_OK || !ValidateModifier(*modifier)) {
     ReleaseModifiers(&modifier, 1);
     Fail(error, "the modifier's keys are refused (durations and step length must be finite)");
     return nullptr;
@@ -202,31 +201,31 @@ C3DObjectModifier* MakeModifier(CWorldData* world, const ModifierSpec& spec, std
   return modifier;
 }
 
-bool BuildModel(CWorldData* world, const ModelSpec& spec, C3DObjectRaw* raw, std::string* error) {
+bool BuildModel(CWorldData* world, const ModelContent& content, C3DObjectRaw* raw, std::string* error) {
   uint64_t vertices = 0;
   uint64_t indices = 0;
   bool modifiers = false;
-  for (const GroupSpec& group : spec.groups) {
+  for (const GroupContent& group : content.groups) {
     if (!CheckGroup(group, error)) return false;
     vertices += group.vertices.size();
     indices += group.indices.empty() ? group.vertices.size() : group.indices.size();
     modifiers = modifiers || !group.modifiers.empty();
   }
-  if (spec.groups.size() > kModelMaxGroups || vertices > kModelMaxVertices || indices > kModelMaxIndices) {
+  if (content.groups.size() > kModelMaxGroups || vertices > kModelMaxVertices || indices > kModelMaxIndices) {
     return Fail(error, "the model is larger than the reader takes");
   }
-  if (modifiers && (spec.flags & kModelModifiers) == 0) return Fail(error, "modifiers need the modifiers flag");
-  if (raw->Allocate(static_cast<uint32_t>(spec.groups.size()), static_cast<uint32_t>(vertices),
+  if (modifiers && (content.flags & kModelModifiers) == 0) return Fail(error, "modifiers need the modifiers flag");
+  if (raw->Allocate(static_cast<uint32_t>(content.groups.size()), static_cast<uint32_t>(vertices),
                     static_cast<uint32_t>(indices)) != RESULT_OK ||
       (modifiers && raw->AllocateModifierTable() != RESULT_OK)) {
     return Fail(error, "out of memory");
   }
   RawModelData& data = *raw->GetData();
-  data.indexSizeCode = spec.indices16 ? kModelIndices16 : 2;
+  data.indexSizeCode = content.indices16 ? kModelIndices16 : 2;
   uint32_t base = 0;
   uint32_t first = 0;
-  for (uint32_t g = 0; g < spec.groups.size(); ++g) {
-    const GroupSpec& group = spec.groups[g];
+  for (uint32_t g = 0; g < content.groups.size(); ++g) {
+    const GroupContent& group = content.groups[g];
     const uint32_t count = static_cast<uint32_t>(group.indices.empty() ? group.vertices.size() : group.indices.size());
     FillGroup(data, g, group, base, first, count);
     if (!AddModifiers(world, group, g, data, error)) return false;
@@ -237,39 +236,41 @@ bool BuildModel(CWorldData* world, const ModelSpec& spec, C3DObjectRaw* raw, std
   return true;
 }
 
-bool ModelBytes(const ModelSpec& spec, std::string* bytes, std::string* error) {
+bool ModelBytes(const ModelContent& content, std::string* bytes, std::string* error) {
   auto world = std::make_unique<CWorldData>();
   C3DObjectRaw raw(world.get());
   bytes->clear();
   StringStream stream(bytes);
-  bool written = BuildModel(world.get(), spec, &raw, error);
-  if (written && raw.WriteToStream(&stream, spec.flags) != RESULT_OK) {
-    written = Fail(error, spec.indices16 ? "an index does not fit 16 bits" : "the model cannot be written");
+  bool written = BuildModel(world.get(), content, &raw, error);
+  if (written && raw.WriteToStream(&stream, content.flags) != RESULT_OK) {
+    written = Fail(error, content.indices16 ? "an index does not fit 16 bits" : "the model cannot be written");
   }
   raw.Free();
   return written;
 }
 
-bool AnimationListBytes(const AnimationListSpec& spec, std::string* bytes, std::string* error) {
+bool AnimationListBytes(const AnimationListContent& content, std::string* bytes, std::string* error) {
   auto world = std::make_unique<CWorldData>();
   bytes->clear();
   StringStream stream(bytes);
-  WriteWord(&stream, static_cast<uint32_t>(spec.elements.size()));
-  for (const std::vector<ModifierSpec>& element : spec.elements) {
+  WriteWord(&stream, static_cast<uint32_t>(content.elements.size()));
+  for (const std::vector<ModifierContent>& element : content.elements) {
     C3DObjectModifier* entries[kModifierKindCount] = {};
     bool made = true;
-    for (const ModifierSpec& modifier : element) {
-      if (modifier.kind >= 0 && modifier.kind < static_cast<int32_t>(kModifierKindCount) &&
-          entries[modifier.kind] != nullptr) {
-        made = Fail(error, "an element holds one modifier of each kind");
-        break;
-      }
-      C3DObjectModifier* made_one = MakeModifier(world.get(), modifier, error);
-      if (made_one == nullptr) {
+    for (const ModifierContent& modifier : element) {
+      if (!CheckKeyValues(modifier, error)) {
         made = false;
         break;
       }
-      entries[modifier.kind] = made_one;
+      if (entries[modifier.kind] != nullptr) {
+        made = Fail(error, "an element holds one modifier of each kind");
+        break;
+      }
+      entries[modifier.kind] = MakeModifier(world.get(), modifier, error);
+      if (entries[modifier.kind] == nullptr) {
+        made = false;
+        break;
+      }
     }
     for (uint32_t kind = 0; made && kind < kModifierKindCount; ++kind) {
       if (entries[kind] == nullptr) {

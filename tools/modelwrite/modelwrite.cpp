@@ -70,12 +70,12 @@ int main(int argc, char** argv) {
   std::string error;
   bool made;
   if (std::string(argv[1]) == "model") {
-    modelwrite::ModelSpec spec;
-    made = modelwrite::ParseModel(text, &spec, &error) && modelwrite::ModelBytes(spec, &bytes, &error);
+    modelwrite::ModelContent content;
+    made = modelwrite::ParseModel(text, &content, &error) && modelwrite::ModelBytes(content, &bytes, &error);
   } else {
-    modelwrite::AnimationListSpec spec;
-    made = modelwrite::ParseAnimationList(text, &spec, &error) &&
-           modelwrite::AnimationListBytes(spec, &bytes, &error);
+    modelwrite::AnimationListContent content;
+    made = modelwrite::ParseAnimationList(text, &content, &error) &&
+           modelwrite::AnimationListBytes(content, &bytes, &error);
   }
   if (!made) return Failure(std::string(argv[2]) + ": " + error);
   if (!modelwrite::WriteFile(argv[3], bytes, &error)) return Failure(error);

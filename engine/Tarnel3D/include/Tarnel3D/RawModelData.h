@@ -25,6 +25,10 @@ constexpr uint32_t kModelTextureNames = 0x4000000;
 constexpr uint32_t kModelTextureFlags = 0x8000000;
 constexpr uint32_t kModelTextureKeys = 0x10000000;
 
+// In the modifier block: the marker of a modifier table, of a group's seven entries and of a
+// present entry.
+constexpr uint32_t kModelModifierMarker = 7;
+
 // Index size code of a model whose file holds 16-bit indices; any other value means 32-bit.
 constexpr uint32_t kModelIndices16 = 1;
 
