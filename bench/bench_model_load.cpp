@@ -3,10 +3,11 @@
 // Prints the ratio load / memcpy (target: at most 8).
 #include <benchmark/benchmark.h>
 
+#include "BenchRatio.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,30 +81,10 @@ void Memcpy(benchmark::State& state) {
 BENCHMARK(LoadFromMemory)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(Memcpy)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's median time per iteration, so the ratio comes from this one run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::map<std::string, double>& t = reporter.seconds;
-  if (t.count("LoadFromMemory") && t.count("Memcpy")) {
-    printf("ratio LoadFromMemory / memcpy: %.2f (target: at most 8)\n", t["LoadFromMemory"] / t["Memcpy"]);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunAndPrintRatios(
+      argc, argv, {{"LoadFromMemory", "Memcpy", "ratio LoadFromMemory / memcpy: %.2f (target: at most 8)\n"}});
 }

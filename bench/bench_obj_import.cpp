@@ -3,11 +3,12 @@
 // ratio of the two times (target: at most 5 for four times the faces).
 #include <benchmark/benchmark.h>
 
+#include "BenchRatio.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,31 +91,12 @@ void ImportLarge(benchmark::State& state) { Import(state, Shared().large); }
 BENCHMARK(ImportSmall)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(ImportLarge)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's median time per iteration, so the ratio comes from this one run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::map<std::string, double>& t = reporter.seconds;
-  if (t.count("ImportSmall") && t.count("ImportLarge")) {
-    printf("ratio import of %d faces / %d faces: %.2f (target: at most 5)\n", kLargeFaces, kSmallFaces,
-           t["ImportLarge"] / t["ImportSmall"]);
-  }
-  benchmark::Shutdown();
-  return 0;
+  static_assert(kLargeFaces == 4 * kSmallFaces, "the target is set for four times the faces");
+  return bench::RunAndPrintRatios(
+      argc, argv,
+      {{"ImportLarge", "ImportSmall", "ratio import of 4 times the faces / the faces: %.2f (target: at most 5)\n"}});
 }
