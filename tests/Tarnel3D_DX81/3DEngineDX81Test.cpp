@@ -1,0 +1,237 @@
+// The Direct3D 8.1 renderer on the recording back end: device creation, presentation
+// parameters, the lost-device cycle and the gamma ramp.
+#include "Tarnel3D_DX81/3DEngineDX81.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Tarnel3D/3DMath.h"
+#include "Tarnel3D/3DWorldData.h"
+#include "Tarnel3D/DestroyModule.h"
+#include "Tarnel3D_DX81/3DViewportDX81.h"
+#include "Tarnel3D_DX81/ModuleDX81.h"
+#include "platform/d3d8/RecordingBackend.h"
+#include "support/FakeClock.h"
+#include "TarnelUtils/UtilsTables.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+namespace d3d = platform::d3d8;
+using d3d::CallKind;
+
+class EngineDX81Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    d3d::SetBackend(&backend);
+    CWorldData& data = Data();
+    data.math = &math;
+    data.virtualWidth = 1024;
+    data.virtualHeight = 768;
+    data.realWidth = 800;
+    data.realHeight = 600;
+    data.colorDepth = 32;
+    data.fieldOfView = 45.0f;
+    data.nearDistance = 1.0f;
+    data.farDistance = 20000.0f;
+    data.nearDistanceScreen = -1000.0f;
+    data.farDistanceScreen = 1000.0f;
+    data.gammaLevel = 128;
+    engine = std::make_unique<C3DEngineDX81>(&data);
+  }
+  void TearDown() override {
+    if (engine != nullptr) engine->Release();
+    engine.reset();
+    d3d::SetBackend(nullptr);
+  }
+
+  CWorldData& Data() { return *world.GetWorldData(); }
+  d3d::IDirect3DDevice8* Device() const { return engine->GetDevice()->device; }
+
+  // (device type, behaviour flags) of every CreateDevice call.
+  std::vector<std::pair<uint32_t, uint32_t>> Attempts() const {
+    std::vector<std::pair<uint32_t, uint32_t>> attempts;
+    for (uint32_t i = 0; i < backend.CallCount(); ++i) {
+      const d3d::LoggedCall& call = backend.CallAt(i);
+      if (call.kind == CallKind::CreateDevice) attempts.emplace_back(call.args[1], call.args[2]);
+    }
+    return attempts;
+  }
+
+  test::FakeClock clock;
+  d3d::RecordingBackend backend;
+  C3DMath math;
+  test::TestWorld world;
+  int windowObject = 0;
+  platform::HWND window = reinterpret_cast<platform::HWND>(&windowObject);
+  std::unique_ptr<C3DEngineDX81> engine;
+};
+
+TEST_F(EngineDX81Test, ModuleEntryMakesARendererThatPublishesItsDeviceBlock) {
+  engine.reset();
+  CRootObject* made = CreateRendererDX81(&Data());
+  ASSERT_NE(made, nullptr);
+  auto* renderer = static_cast<C3DEngineDX81*>(made);
+  EXPECT_EQ(Data().rendererDevice, renderer->GetDevice());
+  DestroyModule(made);
+  EXPECT_EQ(Data().rendererDevice, nullptr);
+  EXPECT_EQ(kRendererDescriptors[2].id, 2);
+  EXPECT_EQ(std::u16string(kRendererDescriptors[2].shortName), u"DX81");
+  EXPECT_EQ(std::u16string(kRendererDescriptors[2].longName), u"DirectX 8.1");
+}
+
+TEST_F(EngineDX81Test, LoadsTheDeviceAndPublishesLimitsAndDesktop) {
+  ASSERT_EQ(engine->Load(window), RESULT_OK);
+  ASSERT_NE(Device(), nullptr);
+  EXPECT_EQ(Data().desktopWidth, 1024);
+  EXPECT_EQ(Data().desktopHeight, 768);
+  EXPECT_EQ(Data().maxTextureWidth, 2048u);
+  EXPECT_EQ(Data().maxTextureHeight2, 2048u);
+  EXPECT_NE(engine->GetDevice()->stateBlock, 0u);
+  EXPECT_NE(engine->GetViewport(), nullptr);
+  EXPECT_EQ(engine->CheckStencilSupport(), RESULT_OK);
+}
+
+TEST_F(EngineDX81Test, WithoutAWindowOrDirect3DLoadFails) {
+  EXPECT_EQ(engine->Load(nullptr), RESULT_MODULE_MISSING);
+  EXPECT_EQ(Data().lastResult, RESULT_MODULE_MISSING);
+  d3d::SetBackend(nullptr);
+  EXPECT_EQ(engine->Load(window), RESULT_PLATFORM_OBJECT_FAILED);
+  EXPECT_EQ(std::u16string(Data().lastError), u"No compatible DirectX 8.1 was found");
+}
+
+TEST_F(EngineDX81Test, DeviceCreationWalksTheBehaviourFlagsOnHardwareThenReference) {
+  constexpr uint32_t HAL = d3d::D3DDEVTYPE_HAL, REF = d3d::D3DDEVTYPE_REF;
+  const std::vector<std::pair<uint32_t, uint32_t>> all = {{HAL, 0x40}, {HAL, 0x40}, {HAL, 0x80}, {HAL, 0x20},
+                                                          {REF, 0x40}, {REF, 0x40}, {REF, 0x80}, {REF, 0x20}};
+  struct Case {
+    uint32_t failures;
+    TResult result;
+  };
+  const Case cases[] = {{0, RESULT_OK}, {1, RESULT_OK}, {3, RESULT_OK}, {4, RESULT_OK},
+                        {7, RESULT_OK}, {8, RESULT_PLATFORM_OBJECT_FAILED}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    backend.ClearLog();
+    if (c.failures != 0) backend.Script(CallKind::CreateDevice, d3d::D3DERR_NOTAVAILABLE, c.failures);
+    EXPECT_EQ(engine->Load(window), c.result) << c.failures;
+    const uint32_t made = c.failures < 8 ? c.failures + 1 : 8;
+    EXPECT_EQ(Attempts(), std::vector(all.begin(), all.begin() + made)) << c.failures;
+    EXPECT_EQ(Device() != nullptr, c.result == RESULT_OK) << c.failures;
+  }
+}
+
+TEST_F(EngineDX81Test, ADeviceWhoseCooperativeLevelFailsIsNoSuccess) {
+  backend.Script(CallKind::TestCooperativeLevel, d3d::D3DERR_DEVICELOST, 2);
+  ASSERT_EQ(engine->Load(window), RESULT_OK);
+  EXPECT_EQ(Attempts().size(), 3u);
+  EXPECT_EQ(engine->GetDevice()->behaviorFlags, d3d::D3DCREATE_MIXED_VERTEXPROCESSING);
+  EXPECT_EQ(backend.CountOf(CallKind::DestroyDevice), 2u) << "the refused devices are released";
+}
+
+TEST_F(EngineDX81Test, PresentationParametersFollowTheMode) {
+  struct Case {
+    uint8_t fullScreen, vsync, depth;
+    d3d::D3DFORMAT format;
+    d3d::D3DSWAPEFFECT swap;
+    uint32_t interval;
+  };
+  const Case cases[] = {
+      {0, 0, 32, d3d::D3DFMT_X8R8G8B8, d3d::D3DSWAPEFFECT_DISCARD, 0},
+      {0, 1, 16, d3d::D3DFMT_X8R8G8B8, d3d::D3DSWAPEFFECT_COPY_VSYNC, 0},
+      {1, 1, 32, d3d::D3DFMT_X8R8G8B8, d3d::D3DSWAPEFFECT_DISCARD, d3d::D3DPRESENT_INTERVAL_ONE},
+      {1, 0, 16, d3d::D3DFMT_R5G6B5, d3d::D3DSWAPEFFECT_DISCARD, d3d::D3DPRESENT_INTERVAL_IMMEDIATE},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    backend.SetDisplayMode({1280, 1024, 60, d3d::D3DFMT_X8R8G8B8});
+    Data().fullScreen = c.fullScreen;
+    Data().verticalSync = c.vsync;
+    Data().colorDepth = c.depth;
+    ASSERT_EQ(engine->Load(window), RESULT_OK);
+    const d3d::D3DPRESENT_PARAMETERS& p = Device()->PresentParameters();
+    const int row = static_cast<int>(&c - cases);
+    EXPECT_EQ(p.BackBufferWidth, 800u) << row;
+    EXPECT_EQ(p.BackBufferHeight, 600u) << row;
+    EXPECT_EQ(p.Windowed, c.fullScreen == 0 ? 1 : 0) << row;
+    EXPECT_EQ(p.BackBufferFormat, c.format) << row;
+    EXPECT_EQ(p.SwapEffect, c.swap) << row;
+    EXPECT_EQ(p.FullScreen_PresentationInterval, c.interval) << row;
+    EXPECT_EQ(p.BackBufferCount, 1u);
+    EXPECT_EQ(p.AutoDepthStencilFormat, d3d::D3DFMT_D24S8);
+    EXPECT_EQ(p.EnableAutoDepthStencil, 1);
+    EXPECT_EQ(p.Flags, d3d::D3DPRESENTFLAG_LOCKABLE_BACKBUFFER);
+    EXPECT_EQ(p.hDeviceWindow, window);
+  }
+}
+
+TEST_F(EngineDX81Test, ALostDeviceWaitsThenResetsAtTheBackBufferSizeItHad) {
+  ASSERT_EQ(engine->Load(window), RESULT_OK);
+  ASSERT_EQ(engine->BeginScene(), RESULT_OK);
+  backend.Script(CallKind::Present, d3d::D3DERR_DEVICELOST);
+  EXPECT_EQ(engine->EndScene(), RESULT_FAILED);
+  EXPECT_EQ(clock.slept, 100u);
+
+  backend.Script(CallKind::TestCooperativeLevel, d3d::D3DERR_DEVICELOST, 2);
+  backend.Script(CallKind::TestCooperativeLevel, d3d::D3DERR_DEVICENOTRESET, 1);
+  EXPECT_EQ(engine->BeginScene(), RESULT_FAILED);
+  EXPECT_EQ(engine->BeginScene(), RESULT_FAILED);
+  EXPECT_EQ(clock.slept, 300u);
+  EXPECT_EQ(backend.CountOf(CallKind::Reset), 0u);
+  EXPECT_EQ(engine->BeginScene(), RESULT_FAILED) << "the frame that resets draws nothing";
+  EXPECT_EQ(backend.CountOf(CallKind::Reset), 1u);
+  EXPECT_EQ(Device()->PresentParameters().BackBufferWidth, 800u);
+  EXPECT_EQ(Device()->PresentParameters().BackBufferHeight, 600u);
+  EXPECT_EQ(Data().virtualWidth, 1024) << "the world keeps its design size";
+  EXPECT_NE(engine->GetDevice()->stateBlock, 0u);
+  EXPECT_EQ(engine->BeginScene(), RESULT_OK);
+  EXPECT_EQ(engine->EndScene(), RESULT_OK);
+}
+
+TEST_F(EngineDX81Test, ARefusedResetPollsForTheNotResetAnswerOnce) {
+  ASSERT_EQ(engine->Load(window), RESULT_OK);
+  backend.Script(CallKind::Reset, d3d::D3DERR_DEVICELOST, 1);
+  backend.Script(CallKind::TestCooperativeLevel, d3d::D3DERR_DEVICELOST, 2);
+  backend.Script(CallKind::TestCooperativeLevel, d3d::D3DERR_DEVICENOTRESET, 1);
+  ASSERT_EQ(engine->ReleaseMode(1), RESULT_OK);
+  EXPECT_EQ(engine->ChangeMode(window, 1024, 768, 0, 32, 1), RESULT_OK);
+  EXPECT_EQ(clock.slept, 200u);
+  EXPECT_EQ(backend.CountOf(CallKind::Reset), 2u);
+
+  backend.Script(CallKind::Reset, d3d::D3DERR_DEVICELOST, 2);
+  ASSERT_EQ(engine->ReleaseMode(1), RESULT_OK);
+  EXPECT_EQ(engine->ChangeMode(window, 1024, 768, 0, 32, 1), RESULT_PLATFORM_OBJECT_FAILED);
+  EXPECT_EQ(Data().lastResult, RESULT_PLATFORM_OBJECT_FAILED);
+  EXPECT_EQ(clock.slept, 200u + 1000u) << "ten polls without the not-reset answer";
+}
+
+TEST_F(EngineDX81Test, GammaRampIsValidForEverySetting) {
+  ASSERT_EQ(engine->Load(window), RESULT_OK);
+  auto* viewport = static_cast<C3DViewportDX81*>(engine->GetViewport());
+  Data().gammaGreen = 1000;
+  Data().gammaBlue = -1000;
+  ASSERT_EQ(viewport->ApplyGamma(), RESULT_OK);
+  const d3d::D3DGAMMARAMP& ramp = viewport->GetGammaRamp();
+  const int at[] = {0, 1, 128, 254, 255};
+  const uint16_t linear[] = {0, 265, 33024, 65279, 65535};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ramp.red[at[i]], linear[i]) << at[i];
+  for (int i = 1; i < 256; ++i) {
+    EXPECT_GE(ramp.green[i], ramp.green[i - 1]);
+    EXPECT_GE(ramp.blue[i], ramp.blue[i - 1]);
+  }
+  EXPECT_EQ(ramp.green[255], 65535);
+  EXPECT_EQ(ramp.blue[255], 65535);
+  EXPECT_GT(ramp.green[128], ramp.red[128]) << "a large sum brightens";
+  EXPECT_LT(ramp.blue[128], ramp.red[128]) << "a small sum darkens";
+  d3d::D3DGAMMARAMP device{};
+  Device()->GetGammaRamp(&device);
+  EXPECT_EQ(device.red[128], ramp.red[128]);
+  EXPECT_EQ(device.blue[128], ramp.blue[128]);
+  EXPECT_EQ(viewport->SetScissor(0, 0, 10, 10), RESULT_FAILED);
+}
+
+}  // namespace
