@@ -10,6 +10,8 @@
 #include "Tarnel3D/3DStencilShadow.h"
 #include "Tarnel3D/3DTexture.h"
 #include "Tarnel3D/3DWorldData.h"
+#include "Tarnel3D_DX81/3DObjectIndex16DX81.h"
+#include "Tarnel3D_DX81/3DObjectIndex32DX81.h"
 #include "Tarnel3D_DX81/3DViewportDX81.h"
 #include "TarnelUtils/UtilsFormat.h"
 #include "TarnelUtils/UtilsLog.h"
@@ -398,8 +400,8 @@ TResult C3DEngineDX81::ClearBuffers(uint8_t color, uint8_t depth, uint8_t stenci
   return RESULT_OK;
 }
 
-// The Direct3D resource classes come in later steps; until then these factories make nothing of
-// the kind asked for.
+// The Direct3D mesh, texture, shader and shadow classes come in later steps; until then these
+// factories make nothing of the kind asked for.
 C3DObject* C3DEngineDX81::CreateObject(uint32_t kindFlags, uint32_t renderFlags) {
   (void)kindFlags, (void)renderFlags;
   m_pWorld->lastResult = RESULT_UNKNOWN_KIND;
@@ -411,9 +413,20 @@ TResult C3DEngineDX81::DeleteObject(C3DObject* object) {
 }
 
 C3DObjectIndex* C3DEngineDX81::CreateObjectIndex(uint32_t value, uint32_t sizeCode) {
-  (void)value, (void)sizeCode;
-  m_pWorld->lastResult = RESULT_UNKNOWN_KIND;
-  return nullptr;
+  (void)value;
+  C3DObjectIndex* index = nullptr;
+  if (sizeCode == kIndexSize16) {
+    index = new C3DObjectIndex16DX81(m_pWorld);
+  } else if (sizeCode == kIndexSize32) {
+    index = new C3DObjectIndex32DX81(m_pWorld);
+  } else {
+    return nullptr;
+  }
+  if (index == nullptr) {
+    m_pWorld->lastResult = RESULT_OUT_OF_MEMORY;
+    return nullptr;
+  }
+  return Succeeded(AddObjectIndex(index, sizeCode)) ? index : nullptr;
 }
 
 TResult C3DEngineDX81::DeleteObjectIndex(C3DObjectIndex* index) {

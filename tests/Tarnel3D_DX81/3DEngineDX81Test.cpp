@@ -10,46 +10,18 @@
 #include "Tarnel3D/3DMath.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D/DestroyModule.h"
+#include "DX81Fixture.h"
 #include "Tarnel3D_DX81/3DViewportDX81.h"
 #include "Tarnel3D_DX81/ModuleDX81.h"
-#include "platform/d3d8/RecordingBackend.h"
-#include "support/FakeClock.h"
 #include "TarnelUtils/UtilsTables.h"
-#include "support/TestWorld.h"
 
 namespace {
 
 namespace d3d = platform::d3d8;
 using d3d::CallKind;
 
-class EngineDX81Test : public ::testing::Test {
+class EngineDX81Test : public test::DX81Fixture {
  protected:
-  void SetUp() override {
-    d3d::SetBackend(&backend);
-    CWorldData& data = Data();
-    data.math = &math;
-    data.virtualWidth = 1024;
-    data.virtualHeight = 768;
-    data.realWidth = 800;
-    data.realHeight = 600;
-    data.colorDepth = 32;
-    data.fieldOfView = 45.0f;
-    data.nearDistance = 1.0f;
-    data.farDistance = 20000.0f;
-    data.nearDistanceScreen = -1000.0f;
-    data.farDistanceScreen = 1000.0f;
-    data.gammaLevel = 128;
-    engine = std::make_unique<C3DEngineDX81>(&data);
-  }
-  void TearDown() override {
-    if (engine != nullptr) engine->Release();
-    engine.reset();
-    d3d::SetBackend(nullptr);
-  }
-
-  CWorldData& Data() { return *world.GetWorldData(); }
-  d3d::IDirect3DDevice8* Device() const { return engine->GetDevice()->device; }
-
   // (device type, behaviour flags) of every CreateDevice call.
   std::vector<std::pair<uint32_t, uint32_t>> Attempts() const {
     std::vector<std::pair<uint32_t, uint32_t>> attempts;
@@ -59,14 +31,6 @@ class EngineDX81Test : public ::testing::Test {
     }
     return attempts;
   }
-
-  test::FakeClock clock;
-  d3d::RecordingBackend backend;
-  C3DMath math;
-  test::TestWorld world;
-  int windowObject = 0;
-  platform::HWND window = reinterpret_cast<platform::HWND>(&windowObject);
-  std::unique_ptr<C3DEngineDX81> engine;
 };
 
 TEST_F(EngineDX81Test, ModuleEntryMakesARendererThatPublishesItsDeviceBlock) {
