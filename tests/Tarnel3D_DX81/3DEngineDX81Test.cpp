@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <memory>
 #include <vector>
 
@@ -196,6 +197,103 @@ TEST_F(EngineDX81Test, GammaRampIsValidForEverySetting) {
   EXPECT_EQ(device.red[128], ramp.red[128]);
   EXPECT_EQ(device.blue[128], ramp.blue[128]);
   EXPECT_EQ(viewport->SetScissor(0, 0, 10, 10), RESULT_FAILED);
+}
+
+}  // namespace
+
+namespace {
+
+using d3d::CapsPreset;
+
+class EngineDX81CapsTest : public test::DX81Fixture {
+ protected:
+  // The last value the device got for the render state; -1 when it got none since the log began.
+  int64_t LastState(d3d::D3DRENDERSTATETYPE state) const {
+    for (uint32_t i = backend.CallCount(); i-- > 0;) {
+      const d3d::LoggedCall& call = backend.CallAt(i);
+      if (call.kind == CallKind::SetRenderState && call.args[0] == state) return call.args[1];
+    }
+    return -1;
+  }
+};
+
+TEST_F(EngineDX81CapsTest, FogFollowsTheRasterCaps) {
+  struct Case {
+    CapsPreset preset;
+    uint8_t fog;
+    uint8_t fogAfter, tableFog;
+    int64_t tableMode;
+  };
+  const Case cases[] = {
+      {CapsPreset::Full, 1, 1, 1, d3d::D3DFOG_LINEAR},
+      {CapsPreset::NoWFog, 1, 0, 0, -1},  // without W fog the world's fog goes off
+      {CapsPreset::Full, 0, 0, 0, -1},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    backend.SetCapsPreset(c.preset);
+    ASSERT_EQ(engine->Load(window), RESULT_OK);
+    backend.ClearLog();
+    Data().fog = {c.fog, c.fog, 0xFF808080, 10.0f, 100.0f, 0.5f, 0, d3d::D3DFOG_LINEAR};
+    EXPECT_EQ(engine->FogingInit(), RESULT_OK);
+    const int row = static_cast<int>(&c - cases);
+    EXPECT_EQ(Data().fog.flag, c.fogAfter) << row;
+    EXPECT_EQ(Data().fog.setting, c.fogAfter) << row;
+    EXPECT_EQ(Data().fog.tableFog, c.tableFog) << row;
+    EXPECT_EQ(LastState(d3d::D3DRS_FOGTABLEMODE), c.tableMode) << row;
+    if (c.fogAfter != 0) {
+      EXPECT_EQ(LastState(d3d::D3DRS_FOGEND), std::bit_cast<uint32_t>(100.0f));
+      EXPECT_EQ(LastState(d3d::D3DRS_FOGVERTEXMODE), d3d::D3DFOG_NONE);
+    }
+    EXPECT_EQ(backend.FlagCount(), 0u) << row;
+  }
+}
+
+TEST_F(EngineDX81CapsTest, StencilSupportNeedsEveryOperationButTheSaturatedIncrement) {
+  const std::pair<CapsPreset, TResult> cases[] = {{CapsPreset::Full, RESULT_OK},
+                                                  {CapsPreset::PartialStencil, RESULT_FAILED}};
+  for (const auto& [preset, expected] : cases) {
+    TearDown();
+    SetUp();
+    backend.SetCapsPreset(preset);
+    ASSERT_EQ(engine->Load(window), RESULT_OK);
+    EXPECT_EQ(engine->CheckStencilSupport(), expected);
+  }
+}
+
+TEST_F(EngineDX81CapsTest, SwitchesMapToTheirStates) {
+  ASSERT_EQ(engine->Load(window), RESULT_OK);
+  EXPECT_EQ(engine->SetColorWriteMask(0, 1, 1, 1), RESULT_OK);
+  EXPECT_EQ(LastState(d3d::D3DRS_COLORWRITEENABLE), 0x7);
+  EXPECT_EQ(engine->SetDepthFunc(3), RESULT_OK);
+  EXPECT_EQ(LastState(d3d::D3DRS_ZFUNC), d3d::D3DCMP_LESSEQUAL);
+  EXPECT_EQ(engine->SetAlphaFunc(7, 0x40), RESULT_OK);
+  EXPECT_EQ(LastState(d3d::D3DRS_ALPHAFUNC), d3d::D3DCMP_ALWAYS);
+  EXPECT_EQ(LastState(d3d::D3DRS_ALPHAREF), 0x40);
+  EXPECT_EQ(engine->SetDepthFunc(8), RESULT_FAILED);
+  EXPECT_EQ(engine->CreateObject(0x40, 0), nullptr);
+  EXPECT_EQ(Data().lastResult, RESULT_UNKNOWN_KIND);
+}
+
+TEST_F(EngineDX81CapsTest, LightsShineFromTheirPositionAndDisabledOnesAreOnlySwitchedOff) {
+  ASSERT_EQ(engine->Load(window), RESULT_OK);
+  Data().light1 = {};
+  Data().light1.enableFlag = 1;
+  Data().light1.positionY = 10.0f;
+  Data().light1.diffuse = 0.5f;
+  Data().light2 = {};
+  backend.ClearLog();
+  EXPECT_EQ(engine->LightingInit(-1), RESULT_OK);
+  EXPECT_EQ(backend.CountOf(CallKind::SetLight), 1u);
+  EXPECT_EQ(backend.CountOf(CallKind::LightEnable), 2u);
+  const d3d::D3DLIGHT8& light = engine->GetDevice()->lights[0];
+  EXPECT_EQ(light.Type, d3d::D3DLIGHT_DIRECTIONAL);
+  EXPECT_FLOAT_EQ(light.Direction.y, -1.0f);
+  EXPECT_FLOAT_EQ(light.Diffuse.g, 0.5f);
+  EXPECT_EQ(light.Diffuse.a, 0.0f);
+  EXPECT_EQ(std::bit_cast<uint32_t>(light.Range), 0x5F7FFFFFu);
+  EXPECT_EQ(backend.FlagCount(), 0u);
 }
 
 }  // namespace
