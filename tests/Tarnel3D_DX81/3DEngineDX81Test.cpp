@@ -89,6 +89,18 @@ TEST_F(EngineDX81Test, DeviceCreationWalksTheBehaviourFlagsOnHardwareThenReferen
   }
 }
 
+TEST_F(EngineDX81Test, ReleaseLetsGoOfTheDeviceEvenWhenABufferStillHoldsIt) {
+  ASSERT_EQ(engine->Load(window), RESULT_OK);
+  d3d::IDirect3DIndexBuffer8* left = nullptr;
+  ASSERT_EQ(Device()->CreateIndexBuffer(8, 0, d3d::D3DFMT_INDEX16, d3d::D3DPOOL_SYSTEMMEM, &left), d3d::D3D_OK);
+  EXPECT_EQ(engine->Release(), RESULT_OK);
+  EXPECT_EQ(engine->GetDevice()->device, nullptr);
+  EXPECT_EQ(engine->GetDevice()->direct3D, nullptr);
+  EXPECT_EQ(backend.CountOf(CallKind::DestroyDevice), 0u) << "the buffer's reference remains";
+  left->Release();
+  EXPECT_EQ(backend.CountOf(CallKind::DestroyDevice), 1u);
+}
+
 TEST_F(EngineDX81Test, ADeviceWhoseCooperativeLevelFailsIsNoSuccess) {
   backend.Script(CallKind::TestCooperativeLevel, d3d::D3DERR_DEVICELOST, 2);
   ASSERT_EQ(engine->Load(window), RESULT_OK);
