@@ -87,6 +87,7 @@ TResult StartManager(CWorldData* world, Manager* manager, Manager** slot) {
 }  // namespace
 
 TResult CManagedWorld::Release() {
+  DeleteMainFont();
   DeleteManager(&m_pBrightnessManager);
   DeleteManager(&m_pStringsManager);
   CloseExternalPacker();

@@ -12,7 +12,10 @@
 #include "TarnelUtils/UtilsResult.h"
 #include "platform/window/WindowTypes.h"
 
+class C3DTexture;
 class CBrightnessManager;
+class CTarnelFont;
+class CTarnelFontEx;
 class CStringsManager;
 class CUtilsParametersBase;
 class CUtilsStream;
@@ -44,6 +47,20 @@ struct TextStyle {
 };
 
 using HostEventCallback = TResult (*)(int32_t code, uintptr_t argument);
+// The main font's loaders by source kind (1 embedded, 2 archive, 4 loose file under the data
+// folder; any other kind loads nothing and answers RESULT_OK). A failure logs, sets the last-error
+// text "Missing file: <name>" and answers RESULT_FAILED.
+TResult AutoLoadFontTTFFromParam(uint8_t kind, CTarnelFont* font, uint32_t charSize, int32_t spacing,
+                                 CUtilsParametersBase* store, const char16_t* section, const char16_t* key,
+                                 const char16_t* defaultName, CWorldData* world);
+TResult AutoLoadFontGlyphFromParam(uint8_t kind, CTarnelFont* font, CUtilsParametersBase* store,
+                                   const char16_t* textureSection, const char16_t* textureKey,
+                                   const char16_t* textureDefault, const char16_t* tableSection,
+                                   const char16_t* tableKey, const char16_t* tableDefault, CWorldData* world);
+TResult AutoLoadFontCharsetFromParam(uint8_t kind, CTarnelFontEx* font, CUtilsParametersBase* store,
+                                     const char16_t* section, const char16_t* key, const char16_t* defaultName,
+                                     CWorldData* world);
+
 // The host event callback until the program installs its own: RESULT_FAILED.
 TResult DefaultHostEvent(int32_t code, uintptr_t argument);
 
@@ -87,6 +104,11 @@ class CManagedWorld : public CWorld, public CRawStreamSource {
   virtual TResult LoadBrightnessManager();
   virtual TResult LoadStringsManager();
   virtual TResult OnHostQuery(int32_t value);
+  // The main font from the MAIN_FONT section; a non-zero low byte forces the charset font.
+  virtual TResult LoadFont(int32_t forceCharset);
+  // Charset font: the page textures the language needs get their device data, the others give
+  // it back.
+  virtual TResult LoadFontPages(int32_t language);
   // Without a file the path is opened; a missing file leaves the record without one.
   virtual TResult SetExternalPacker(const char16_t* path, int32_t startOffset, FILE* file);
   virtual TResult LoadExternalParam_FromPacker(const char16_t* name);
@@ -130,6 +152,7 @@ class CManagedWorld : public CWorld, public CRawStreamSource {
   uint16_t m_sideMargin = 0;
   TextStyle m_menuTextStyle;
   TextStyle m_gameTextStyle;
+  CTarnelFont* m_pMainFont = nullptr;
   CBrightnessManager* m_pBrightnessManager = nullptr;
   CStringsManager* m_pStringsManager = nullptr;
   PackerEntry m_externalPacker;
@@ -150,6 +173,12 @@ class CManagedWorld : public CWorld, public CRawStreamSource {
   bool ToVirtualPointer(const platform::WindowMessage* message, platform::WindowMessage* out, float* x, float* y);
   bool IsPointerOrKeyMessage(uint32_t message) const;
   void CloseExternalPacker();
+  void DeleteMainFont();
+  TResult LoadCharsetStream(CTarnelFontEx* font);
+  TResult LoadCharsetPages(CTarnelFontEx* font);
+  // One page texture from the font-texture source; once a page came from the external archive
+  // (*external set) every later one must.
+  TResult LoadPageTexture(C3DTexture* texture, const char16_t* name, bool* external, bool log);
   void DeleteExternalParameters();
   // Whether the selected renderer is one of the DirectX modules.
   bool RendererIsDirectX() const;
