@@ -70,7 +70,7 @@ bool IsNumeric(const FormatArg& arg) {
          arg.kind == FormatArg::Kind::Double;
 }
 
-// Pads the body (already in 8-bit digits) to the spec's width. sign is "", "-", "+" or " ".
+// Pads the body (already in 8-bit digits) to the conversion's width. sign is "", "-", "+" or " ".
 void PutPadded(BoundedWriter& writer, const Spec& spec, const char* sign, const char* prefix,
                const char* body, size_t bodyLength, bool zeroPadAllowed) {
   size_t signLength = 0;
