@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "Font/Font.h"
 #include "Font/FontEx.h"
 #include "ManagedWorldFixture.h"
+#include "TarnelUtils/UtilsBuildKey.h"
+#include "TarnelUtils/UtilsPacker.h"
 #include "TarnelUtils/UtilsString.h"
+#include "pakbuild/PakWriter.h"
+#include "support/TempFolder.h"
+#include "support/Text16.h"
 
 namespace test {
 namespace {
@@ -62,6 +68,37 @@ TEST_F(ManagedWorldFontTest, MissingFilesFailForEveryLoader) {
               RESULT_FAILED);
     EXPECT_NE(LastError().find(u"none.charset"), std::u16string::npos);
   }
+}
+
+// A real TrueType font found by its default name, as a loose file and as an archive entry.
+TEST_F(ManagedWorldFontTest, TrueTypeLoadsFromALooseFileAndFromTheArchive) {
+  const std::string dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  ASSERT_TRUE(std::filesystem::exists(dejaVu)) << "fonts-dejavu-core is needed";
+  TempFolder folder;
+  pak::PakWriter writer(kBuildScrambleKey);
+  std::string error;
+  ASSERT_TRUE(writer.AddEntry("fonts\\main.ttf", ReadFileBytes(dejaVu), &error)) << error;
+  ASSERT_TRUE(writer.WriteFile(folder.File("data.pak"), &error)) << error;
+  ASSERT_EQ(PackerOpenArchive(&Data().mainArchive, ToUtf16(folder.File("data.pak")).c_str(), 0), RESULT_OK);
+  Data().archiveLookup = FindPackerEntry;
+
+  struct Case {
+    uint8_t kind;
+    std::u16string name;
+  } cases[] = {{4, ToUtf16(dejaVu)}, {2, u"fonts\\main.ttf"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    CTarnelFont font(&Data());
+    ASSERT_EQ(font.Create(kFontScreenObject, 1024), RESULT_OK);
+    ASSERT_EQ(AutoLoadFontTTFFromParam(c.kind, &font, 30, 3, nullptr, u"MAIN_FONT", u"K", c.name.c_str(), &Data()),
+              RESULT_OK);
+    ASSERT_NE(font.GetFontInfo(), nullptr);
+    EXPECT_EQ(font.GetFontInfo()->referenceSize, 30);
+    EXPECT_NE(font.GetPageTexture(0), nullptr);
+    EXPECT_GT(font.MeasureText(u"Pelago", 1.0f, 1.0f).x, 0.0f);
+    font.Release();
+  }
+  PackerCloseArchive(&Data().mainArchive);
 }
 
 TEST_F(ManagedWorldFontTest, PagesNeedTheCharsetFont) {
