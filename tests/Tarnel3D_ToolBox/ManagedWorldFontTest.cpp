@@ -9,7 +9,11 @@
 #include "TarnelUtils/UtilsBuildKey.h"
 #include "TarnelUtils/UtilsPacker.h"
 #include "TarnelUtils/UtilsString.h"
+#include "Tarnel3D/3DTexture.h"
+#include "TarnelUtils/UtilsParameters.h"
+#include "fontbake/CharsetBaker.h"
 #include "pakbuild/PakWriter.h"
+#include "support/RecordingScript.h"
 #include "support/TempFolder.h"
 #include "support/Text16.h"
 
@@ -98,6 +102,63 @@ TEST_F(ManagedWorldFontTest, TrueTypeLoadsFromALooseFileAndFromTheArchive) {
     EXPECT_GT(font.MeasureText(u"Pelago", 1.0f, 1.0f).x, 0.0f);
     font.Release();
   }
+  PackerCloseArchive(&Data().mainArchive);
+}
+
+// A charset font baked from Noto CJK, stream and page pictures in the main archive: the pages of the
+// chosen language get their textures, the others give theirs back.
+TEST_F(ManagedWorldFontTest, CharsetPagesFollowTheLanguagesCharsetMask) {
+  const char* const noto = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  ASSERT_TRUE(std::filesystem::exists(noto)) << "fonts-noto-cjk is needed";
+  std::u16string jp = u"\u3053\u3093\u306b\u3061\u306f", ko = u"\uc548\ub155";
+  for (char16_t c = 0x3041; c <= 0x3096; ++c) jp += c;
+  for (char16_t c = 0xAC00; c < 0xAC00 + 200; ++c) ko += c;
+  // The charset masks of the language table: jp 0x4, ko 0x10.
+  const std::vector<fontbake::CharsetLanguage> languages = {{0x4, {jp}}, {0x10, {ko}}};
+  TempFolder folder;
+  fontbake::CharsetFont baked;
+  std::string error;
+  ASSERT_TRUE(fontbake::BakeCharset(noto, languages, 24, 2, folder.path(), &baked, &error)) << error;
+  ASSERT_GE(baked.pages, 2u);
+
+  pak::PakWriter writer(kBuildScrambleKey);
+  ASSERT_TRUE(writer.AddEntry("cjk.font", baked.stream, &error)) << error;
+  for (uint32_t page = 0; page < baked.pages; ++page) {
+    const std::string name = "charset." + std::to_string(page) + ".png";
+    ASSERT_TRUE(writer.AddEntry("pages/" + name, ReadFileBytes(folder.File(name)), &error)) << error;
+  }
+  ASSERT_TRUE(writer.WriteFile(folder.File("data.pak"), &error)) << error;
+  ASSERT_EQ(PackerOpenArchive(&Data().mainArchive, ToUtf16(folder.File("data.pak")).c_str(), 0), RESULT_OK);
+  Data().archiveLookup = FindPackerEntry;
+  const std::string settings =
+      "[MAIN_FONT]\nMAIN_FONT_CHARSET_FILE_PATH=cjk.font\nMAIN_FONT_CHARSET_TEXTURE_PATH=pages/charset.%d.png\n";
+  CUtilsParameters store(reinterpret_cast<const uint8_t*>(settings.data()), static_cast<int32_t>(settings.size()));
+  Data().gameParameters = &store;
+  Script().texturesDecode = true;
+  world.m_sourceSelector = 0x2002;
+
+  ASSERT_EQ(world.LoadFont(1), RESULT_OK);
+  auto* font = dynamic_cast<CTarnelFontEx*>(world.m_pMainFont);
+  ASSERT_NE(font, nullptr);
+  const auto pagesWith = [&](uint32_t mask) {
+    std::vector<bool> loaded;
+    for (uint32_t page = 0; page < font->GetTextureCount(); ++page) {
+      C3DTexture* texture = font->GetPageTexture(page);
+      const bool wanted = (font->GetPage(page)->charsetMask & mask) == mask;
+      EXPECT_EQ(texture != nullptr && texture->HasSize(), wanted) << "page " << page << " mask " << mask;
+      loaded.push_back(wanted);
+    }
+    return loaded;
+  };
+  ASSERT_EQ(world.LoadFontPages(5), RESULT_OK);  // jp
+  const std::vector<bool> japanese = pagesWith(0x4);
+  ASSERT_EQ(world.LoadFontPages(7), RESULT_OK);  // ko
+  const std::vector<bool> korean = pagesWith(0x10);
+  EXPECT_NE(japanese, korean);
+  EXPECT_EQ(world.LoadFontPages(12), RESULT_FAILED);  // past the language table
+
+  world.Release();
+  Data().gameParameters = nullptr;
   PackerCloseArchive(&Data().mainArchive);
 }
 
