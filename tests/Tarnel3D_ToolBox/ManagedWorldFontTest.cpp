@@ -105,6 +105,35 @@ TEST_F(ManagedWorldFontTest, TrueTypeLoadsFromALooseFileAndFromTheArchive) {
   PackerCloseArchive(&Data().mainArchive);
 }
 
+// A .glyph table and its page baked from DejaVu, found as loose files by their default names.
+TEST_F(ManagedWorldFontTest, GlyphFontLoadsItsTableAndPageFromLooseFiles) {
+  const std::string dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  ASSERT_TRUE(std::filesystem::exists(dejaVu)) << "fonts-dejavu-core is needed";
+  TempFolder folder;
+  const std::string copy = folder.File("DejaVuSans.ttf");
+  std::filesystem::copy_file(dejaVu, copy);
+  CTarnelFont baker(&Data());
+  ASSERT_EQ(baker.MakeGlyphFileFromTTF(ToUtf16(copy).c_str(), 30, 3), RESULT_OK);
+  std::string stem;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    if (entry.path().extension() == ".glyph") stem = entry.path().string().substr(0, entry.path().string().size() - 6);
+  }
+  ASSERT_FALSE(stem.empty());
+  Script().texturesDecode = true;
+  CTarnelFont font(&Data());
+  ASSERT_EQ(font.Create(kFontScreenObject, 1024), RESULT_OK);
+  ASSERT_EQ(AutoLoadFontGlyphFromParam(4, &font, nullptr, u"MAIN_FONT", u"T", ToUtf16(stem + ".png").c_str(),
+                                       u"MAIN_FONT", u"G", ToUtf16(stem + ".glyph").c_str(), &Data()),
+            RESULT_OK);
+  ASSERT_NE(font.GetFontInfo(), nullptr);
+  EXPECT_EQ(font.GetFontInfo()->referenceSize, 30);
+  ASSERT_NE(font.GetPageTexture(0), nullptr);
+  EXPECT_TRUE(font.GetPageTexture(0)->HasSize());
+  EXPECT_GT(font.MeasureText(u"Pelago", 1.0f, 1.0f).x, 0.0f);
+  font.Release();
+  baker.Release();
+}
+
 // A charset font baked from Noto CJK, stream and page pictures in the main archive: the pages of the
 // chosen language get their textures, the others give theirs back.
 TEST_F(ManagedWorldFontTest, CharsetPagesFollowTheLanguagesCharsetMask) {
