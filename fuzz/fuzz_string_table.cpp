@@ -4,32 +4,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "Strings/RawStreamSource.h"
 #include "Strings/StringsManager.h"
 #include "Strings/StringsRaw.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
+#include "FuzzRawSource.h"
 
 namespace {
 
-// Every name opens the same input.
-class InputSource : public CRawStreamSource {
- public:
-  InputSource(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-  int32_t GetRawSourceKind() override { return kSourcePacker; }
-  CUtilsStream* OpenRawStream(const char16_t*, int32_t) override {
-    auto* stream = new CUtilsStream_Memory(kStreamRead, m_data, m_size);
-    if (stream != nullptr && stream->Open() != RESULT_OK) {
-      delete stream;
-      return nullptr;
-    }
-    return stream;
-  }
-
- private:
-  const uint8_t* m_data;
-  size_t m_size;
-};
+using fuzz::InputSource;
 
 // Touches every unit of every string, so a string that runs out of its block is caught.
 size_t WalkStrings(const char16_t* text, const int32_t* offsets, int32_t count) {

@@ -190,6 +190,8 @@ class CTarnelFont : public CRootObject {
   TResult ReadGlyphFile(CUtilsStream* stream);
   // A TrueType face from memory onto the page texture.
   TResult RasteriseTrueType(const uint8_t* data, uint64_t size, uint32_t referenceSize, int32_t spacing);
+  // Reads a whole TrueType file from the stream (opened and closed here) and rasterises it.
+  TResult RasteriseTrueTypeStream(CUtilsStream* stream, uint32_t referenceSize, int32_t spacing);
   // The grid page texture loaded, or its failure line.
   TResult ReadGridAfter(TResult loaded, CUtilsParametersBase* parameters, const char16_t* line,
                         const char16_t* name);

@@ -60,16 +60,20 @@ bool GridKey(uint32_t code, char16_t out[16]) {
 }
 
 // The whole stream into a fresh block; null when it cannot be read or is too large.
+// Opens the stream, reads all of it into a new block and closes it again; null on any failure.
 uint8_t* ReadWhole(CUtilsStream* stream, uint64_t* size) {
+  if (Failed(stream->Open())) return nullptr;
   uint64_t left = 0;
-  if (!StreamBytesLeft(stream, &left) || left == 0 || left > kLargestFontFile) return nullptr;
-  auto* block = static_cast<uint8_t*>(MemoryAlloc(left, __FILE__, __LINE__));
-  if (block == nullptr) return nullptr;
-  if (!stream->Read(block, 1, left)) {
-    MemoryFree(block, __FILE__, __LINE__);
-    return nullptr;
+  uint8_t* block = nullptr;
+  if (StreamBytesLeft(stream, &left) && left != 0 && left <= kLargestFontFile) {
+    block = static_cast<uint8_t*>(MemoryAlloc(left, __FILE__, __LINE__));
   }
-  *size = left;
+  if (block != nullptr && !stream->Read(block, 1, left)) {
+    MemoryFree(block, __FILE__, __LINE__);
+    block = nullptr;
+  }
+  stream->Close();
+  if (block != nullptr) *size = left;
   return block;
 }
 
@@ -189,40 +193,33 @@ TResult CTarnelFont::MakeFontTTFFromAddress(const char16_t* name, const uint8_t*
   return RasteriseTrueType(data, size, referenceSize, spacing);
 }
 
-TResult CTarnelFont::LoadFontTTFFromPacker(PackerEntry* entry, uint32_t referenceSize, int32_t spacing) {
-  if (entry == nullptr) return RESULT_FAILED;
-  CUtilsStream_Packer stream(kStreamRead, entry);
-  if (Failed(stream.Open())) return RESULT_FAILED;
+TResult CTarnelFont::RasteriseTrueTypeStream(CUtilsStream* stream, uint32_t referenceSize, int32_t spacing) {
   uint64_t size = 0;
-  uint8_t* data = ReadWhole(&stream, &size);
-  stream.Close();
+  uint8_t* data = ReadWhole(stream, &size);
   if (data == nullptr) return RESULT_FAILED;
   const TResult result = RasteriseTrueType(data, size, referenceSize, spacing);
   MemoryFree(data, __FILE__, __LINE__);
   return result;
+}
+
+TResult CTarnelFont::LoadFontTTFFromPacker(PackerEntry* entry, uint32_t referenceSize, int32_t spacing) {
+  if (entry == nullptr) return RESULT_FAILED;
+  CUtilsStream_Packer stream(kStreamRead, entry);
+  return RasteriseTrueTypeStream(&stream, referenceSize, spacing);
 }
 
 TResult CTarnelFont::LoadFontTTFFromFile(const char16_t* path, uint32_t referenceSize, int32_t spacing) {
   if (path == nullptr) return RESULT_FAILED;
   // Read through the file layer, so the path takes its usual separators, case and UTF-8 rules.
   CUtilsStream_File stream(kStreamRead, path);
-  if (Failed(stream.Open())) return RESULT_FAILED;
-  uint64_t size = 0;
-  uint8_t* data = ReadWhole(&stream, &size);
-  stream.Close();
-  if (data == nullptr) return RESULT_FAILED;
-  const TResult result = RasteriseTrueType(data, size, referenceSize, spacing);
-  MemoryFree(data, __FILE__, __LINE__);
-  return result;
+  return RasteriseTrueTypeStream(&stream, referenceSize, spacing);
 }
 
 TResult CTarnelFont::MakeGlyphFileFromTTF(const char16_t* path, uint32_t referenceSize, int32_t spacing) {
   if (path == nullptr) return RESULT_FAILED;
   CUtilsStream_File input(kStreamRead, path);
-  if (Failed(input.Open())) return RESULT_FAILED;
   uint64_t size = 0;
   uint8_t* data = ReadWhole(&input, &size);
-  input.Close();
   if (data == nullptr) return RESULT_FAILED;
   CTrueTypePage page;
   uint32_t characters[kTrueTypePageCharacters];
