@@ -32,7 +32,11 @@ uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
 TEST(Direct3DStencilShadowPicture, FrontFacesStayCountedAndAreMultipliedByTheColour) {
   RendererScene scene(Renderer::Direct3D);
   ASSERT_TRUE(scene.ok);
-  scene.Data().clearColor = 0xFFC8C8C8;
+  scene.Data().clearColor = 0xFF000000;
+  // The scene under the shadow is a screen object: it leaves the screen projection set, which
+  // the volume must not be drawn through.
+  C3DObject* background = scene.ScreenQuad(0, 0, scene.width, scene.height, 0xFFC8C8C8, kRenderStates);
+  ASSERT_NE(background, nullptr);
   // Two triangles at z = 500 in front of the camera, wound opposite ways: with y up in the world
   // and down on the screen, the right one is clockwise on the screen, the left one not.
   const std::vector<C3DVector3> sides = {{-300, -100, 500}, {-50, -100, 500}, {-175, 100, 500},
@@ -48,6 +52,7 @@ TEST(Direct3DStencilShadowPicture, FrontFacesStayCountedAndAreMultipliedByTheCol
     ASSERT_EQ(shadow.Create(1, c.color), RESULT_OK);
     shadow.SetSides(sides);
     ASSERT_EQ(scene.Engine()->BeginScene(), RESULT_OK);
+    background->Render();
     ASSERT_EQ(shadow.Draw(0), RESULT_OK);
     const std::vector<uint32_t> picture = scene.Picture();
     ASSERT_EQ(picture.size(), size_t{scene.width} * scene.height);
