@@ -17,6 +17,7 @@
 #include "Tarnel3D_DX81/3DObjectPointSpriteDX81.h"
 #include "Tarnel3D_DX81/3DObjectScreenDX81.h"
 #include "Tarnel3D_DX81/3DShader_DX81.h"
+#include "Tarnel3D_DX81/3DStencilShadowDX81.h"
 #include "Tarnel3D_DX81/3DTextureDX81.h"
 #include "Tarnel3D_DX81/3DViewportDX81.h"
 #include "TarnelUtils/UtilsFormat.h"
@@ -481,9 +482,12 @@ TResult C3DEngineDX81::DeleteShader(C3DShader* shader) {
 }
 
 C3DStencilShadow* C3DEngineDX81::CreateStencilShadow(uint32_t count, uint32_t color) {
-  (void)count, (void)color;
-  m_pWorld->lastResult = RESULT_UNKNOWN_KIND;
-  return nullptr;
+  C3DStencilShadowDX81* shadow = new C3DStencilShadowDX81(m_pWorld);
+  if (shadow == nullptr) {
+    m_pWorld->lastResult = RESULT_OUT_OF_MEMORY;
+    return nullptr;
+  }
+  return Succeeded(AddStencilShadow(shadow, count, color)) ? shadow : nullptr;
 }
 
 TResult C3DEngineDX81::DeleteStencilShadow(C3DStencilShadow* shadow) {
