@@ -8,6 +8,8 @@
 #include "MemoryRawSource.h"
 #include "MenusFixture.h"
 #include "Sounds/SoundsManager.h"
+#include "Strings/StringsManager.h"
+#include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
 #include "textwrite/TextWriter.h"
 
@@ -203,6 +205,35 @@ TEST_F(MenusInputTest, WrappedEntryKeepsLineFeedsOutOfTheBuffer) {
   EXPECT_EQ(std::u16string(menus.m_textEntry), u"AA AA ");
   EXPECT_EQ(Shown().back(), u'_');
   EXPECT_EQ(Shown().find(u'\n'), 2u);
+}
+
+// With the charset font the texts hold indexed codes: typed characters are mapped, and the
+// line break and the cursor are the codes of '|' and '_'.
+TEST_F(MenusInputTest, CharsetFontTypesIndexedCodes) {
+  world.m_pStringsManager = new CStringsManager(&Data(), &world);
+  ASSERT_NE(world.m_pStringsManager, nullptr);
+  constexpr int32_t kSymbols = 128;
+  auto* symbols = static_cast<char16_t*>(MemoryCalloc(kSymbols, sizeof(char16_t), __FILE__, __LINE__));
+  ASSERT_NE(symbols, nullptr);
+  for (int32_t i = 0; i < kSymbols; ++i) symbols[i] = static_cast<char16_t>(i);
+  symbols['A'] = u'a';
+  symbols['|'] = u'#';
+  symbols['_'] = u'0';
+  world.m_pStringsManager->m_pSymbols = symbols;
+  world.m_pStringsManager->m_symbolCount = kSymbols;
+  world.m_fontKind = kFontKindCharset;
+  menus.items = {Item(38), Item(39)};
+  menus.texts[38] = u"AB#CD";  // already in codes: '#' is the line break
+  menus.entryId = 39;
+  menus.Layout(0);
+  EXPECT_EQ(std::u16string(Text(38)->GetText()), u"AB\nCD");
+  EXPECT_EQ(Shown(), u"0");
+  EXPECT_EQ(Type(u'A', 5, u"AB"), RESULT_FAILED);
+  EXPECT_EQ(Type(u'B', 5, u"AB"), RESULT_FAILED);
+  EXPECT_EQ(std::u16string(menus.m_textEntry), u"aB");
+  EXPECT_EQ(Shown(), u"aB0");
+  EXPECT_EQ(Type(u'a', 5, u"AB"), RESULT_FAILED) << "allowed characters are characters, not codes";
+  EXPECT_EQ(std::u16string(menus.m_textEntry), u"aB");
 }
 
 TEST_F(MenusInputTest, FillWidestTextRepeatsTheWidestCharacter) {
