@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FontFixture.h"
 #include "ManagedWorldFixture.h"
 #include "Particules/ParticuleGrow.h"
 #include "Particules/ParticuleLoop.h"
@@ -16,6 +17,7 @@
 #include "Tarnel3D/3DTexture.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "support/RecordingScript.h"
+#include "support/TestParticules.h"
 #include "support/Text16.h"
 
 namespace test {
@@ -365,6 +367,29 @@ TEST_F(ParticulesTest, SpritesDrawTheirQuadWithTextureColourAndPlacement) {
   TakeCalls();
   particles.Render();
   EXPECT_EQ(CountCalls("Object.RenderGroup(20)"), 0u);
+}
+
+// The game's callback prints through the managed world's main font with the particle's colour;
+// without a main font it draws nothing.
+TEST_F(ParticulesTest, TheGameCallbackPrintsTextParticlesWithTheMainFont) {
+  TestParticules effects(&world);
+  ASSERT_EQ(effects.Load(), RESULT_OK);
+  Data().timeFactor = 15.0;
+  ASSERT_NE(effects.AddText(&origin, u"AB", 1, 24, 32, 0, 1.0f, 0x00102030), nullptr);
+  TakeCalls();
+  effects.Render();
+  EXPECT_EQ(CountCalls("Object.Render"), 0u);
+
+  auto* font = new CTarnelFont(&Data());
+  world.m_pMainFont = font;
+  const std::string table = GlyphFile({{'A', {0, 0, 0.25f, 0.25f}}, {'B', {0.25f, 0, 0.5f, 0.25f}}}, 32, 128, 128);
+  ASSERT_EQ(font->Create(kFontScreenObject, 64), RESULT_OK);
+  ASSERT_EQ(font->MakeGlyphTableFromAddress(Bytes(table), Size(table)), RESULT_OK);
+  TakeCalls();
+  effects.Render();
+  EXPECT_EQ(CountCalls("Object.Render"), 1u);
+  EXPECT_EQ(font->GetObject()->GetColor(), 0xFF102030u);
+  effects.Release();
 }
 
 }  // namespace
