@@ -18,6 +18,7 @@ class MemoryRawSource : public CRawStreamSource {
     auto found = files.find(name);
     if (found == files.end()) return nullptr;
     auto* stream = new CUtilsStream_Memory(kStreamRead, found->second.data(), found->second.size());
+    if (stream == nullptr) return nullptr;  // out of memory
     if (stream->Open() != RESULT_OK) {
       delete stream;
       return nullptr;

@@ -1,6 +1,8 @@
 #include "support/FakeStreamingSound.h"
 
 #include "support/RecordingScript.h"
+#include "support/Text16.h"
+#include "TarnelUtils/UtilsString.h"
 
 namespace test {
 
@@ -38,6 +40,24 @@ TResult FakeStreamingSound::UpdateAudioFromRaw(uint16_t updateChannels, uint32_t
   streamed.insert(streamed.end(), samples, samples + static_cast<size_t>(frameCount) * channels);
   updates.push_back(frameCount);
   return RESULT_OK;
+}
+
+TResult FakeStreamingSound::LoadFromFile(const char16_t* path, uint8_t relative) {
+  Record("Sound.LoadFromFile(" + (path != nullptr ? ToUtf8(path) : std::string("null")) + ")");
+  // As in the module, the sound is emptied first and keeps the name even when the file fails.
+  loaded = false;
+  playing = false;
+  if (Failed(CAudioObject::LoadFromFile(path, relative))) return RESULT_FAILED;
+  if (ToUtf8(GetFileName(path)) == Script().soundMissingFile) return RESULT_FAILED;
+  loaded = true;
+  return RESULT_OK;
+}
+
+TResult FakeStreamingSound::Release() {
+  Record("Sound.Release");
+  loaded = false;
+  playing = false;
+  return CAudioObject::Release();
 }
 
 }  // namespace test

@@ -1,6 +1,7 @@
 #pragma once
-// A streaming sound without a device: it keeps what it is made and fed with, and its played time
-// advances only when a test says so.
+// A sound without a device: it keeps what it is made, loaded and fed with, and its played time
+// advances only when a test says so. Loads and releases are logged ("Sound.LoadFromFile(data/a.wav)",
+// "Sound.Release"); a load of the script's soundMissingFile fails as a missing file does.
 #include <cstdint>
 #include <vector>
 
@@ -34,11 +35,16 @@ class FakeStreamingSound : public CAudioObject {
                       const char16_t* name) override;
   TResult UpdateAudioFromRaw(uint16_t channels, uint32_t sampleRate, uint32_t frameCount,
                              const int16_t* samples) override;
+  // Keeps the name as the module does, also for a missing file; loaded is set while a file is held.
+  TResult LoadFromFile(const char16_t* path, uint8_t relative) override;
+  // Empties the sound: not loaded, not playing.
+  TResult Release() override;
 
   // The device played this much more.
   void Advance(int32_t milliseconds) { pendingMs += milliseconds; }
 
   bool playing = false;
+  bool loaded = false;
   bool looping = false;
   float frequencyRatio = 1.0f;
   float pan = 0.0f;

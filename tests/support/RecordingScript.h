@@ -35,6 +35,9 @@ struct RecordingScript {
   TResult audioLoad = RESULT_OK;
   // The answer of a fake streaming sound's MakeFromRaw.
   TResult soundMake = RESULT_OK;
+  // The answer of a fake sound's LoadFromFile for a path whose file part is soundMissingFile
+  // (every other path loads).
+  std::string soundMissingFile;
   TResult worldUpdate = RESULT_OK;
 
   // Sizes of the renderer's lists right after its base release, which ends with the leak check:

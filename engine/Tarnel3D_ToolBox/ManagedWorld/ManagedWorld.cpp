@@ -1,6 +1,9 @@
 #include "ManagedWorld/ManagedWorld.h"
 
 #include "Brightness/BrightnessManager.h"
+#include "Music/MusicManager.h"
+#include "Sounds/SoundsManager.h"
+#include "Sounds/WorldAudio.h"
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "TarnelUtils/UtilsBuildKey.h"
@@ -90,6 +93,8 @@ TResult CManagedWorld::Release() {
   DeleteMainFont();
   DeleteManager(&m_pBrightnessManager);
   DeleteManager(&m_pStringsManager);
+  DeleteManager(&m_pSoundsManager);
+  DeleteManager(&m_pMusicManager);
   CloseExternalPacker();
   DeleteExternalParameters();
   return Failed(CWorld::Release()) ? RESULT_FAILED : RESULT_OK;
@@ -103,6 +108,18 @@ TResult CManagedWorld::LoadBrightnessManager() {
 TResult CManagedWorld::LoadStringsManager() {
   DeleteManager(&m_pStringsManager);
   return StartManager(m_pWorldData, new CStringsManager(m_pWorldData, this), &m_pStringsManager);
+}
+
+TResult CManagedWorld::LoadSoundsManager() {
+  if (WorldAudioEngine(m_pWorldData) == nullptr) return RESULT_OK;
+  DeleteManager(&m_pSoundsManager);
+  return StartManager(m_pWorldData, new CSoundsManager(m_pWorldData, this), &m_pSoundsManager);
+}
+
+TResult CManagedWorld::LoadMusicManager() {
+  if (WorldAudioEngine(m_pWorldData) == nullptr) return RESULT_OK;
+  DeleteManager(&m_pMusicManager);
+  return StartManager(m_pWorldData, new CMusicManager(m_pWorldData), &m_pMusicManager);
 }
 
 TResult CManagedWorld::OnSystemEvent(int32_t code, uintptr_t argument) {

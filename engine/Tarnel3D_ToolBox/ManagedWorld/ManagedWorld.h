@@ -14,6 +14,8 @@
 
 class C3DTexture;
 class CBrightnessManager;
+class CMusicManager;
+class CSoundsManager;
 class CTarnelFont;
 class CTarnelFontEx;
 class CStringsManager;
@@ -103,6 +105,9 @@ class CManagedWorld : public CWorld, public CRawStreamSource {
   virtual void SetWorldFlagB(uint8_t value) { m_worldFlagB = value; }
   virtual TResult LoadBrightnessManager();
   virtual TResult LoadStringsManager();
+  // Only with an audio module; without one RESULT_OK and no manager.
+  virtual TResult LoadSoundsManager();
+  virtual TResult LoadMusicManager();
   virtual TResult OnHostQuery(int32_t value);
   // The main font from the MAIN_FONT section; a non-zero low byte forces the charset font.
   virtual TResult LoadFont(int32_t forceCharset);
@@ -155,6 +160,8 @@ class CManagedWorld : public CWorld, public CRawStreamSource {
   CTarnelFont* m_pMainFont = nullptr;
   CBrightnessManager* m_pBrightnessManager = nullptr;
   CStringsManager* m_pStringsManager = nullptr;
+  CSoundsManager* m_pSoundsManager = nullptr;
+  CMusicManager* m_pMusicManager = nullptr;
   PackerEntry m_externalPacker;
   CUtilsParametersBase* m_pExternalParameters = nullptr;
   char16_t m_appTitle[kAppNameUnits] = {};
