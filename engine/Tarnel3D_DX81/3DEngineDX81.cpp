@@ -12,6 +12,9 @@
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D_DX81/3DObjectIndex16DX81.h"
 #include "Tarnel3D_DX81/3DObjectIndex32DX81.h"
+#include "Tarnel3D_DX81/3DShader_DX81.h"
+#include "Tarnel3D_DX81/3DStencilShadowDX81.h"
+#include "Tarnel3D_DX81/3DTextureDX81.h"
 #include "Tarnel3D_DX81/3DViewportDX81.h"
 #include "TarnelUtils/UtilsFormat.h"
 #include "TarnelUtils/UtilsLog.h"
@@ -434,9 +437,12 @@ TResult C3DEngineDX81::DeleteObjectIndex(C3DObjectIndex* index) {
 }
 
 C3DTexture* C3DEngineDX81::CreateTexture(uint32_t flags, uint32_t key) {
-  (void)flags, (void)key;
-  m_pWorld->lastResult = RESULT_UNKNOWN_KIND;
-  return nullptr;
+  C3DTextureDX81* texture = new C3DTextureDX81(m_pWorld);
+  if (texture == nullptr) {
+    m_pWorld->lastResult = RESULT_OUT_OF_MEMORY;
+    return nullptr;
+  }
+  return Succeeded(AddTexture(texture, flags, key)) ? texture : nullptr;
 }
 
 TResult C3DEngineDX81::DeleteTexture(C3DTexture* texture, uint32_t force) {
@@ -444,9 +450,13 @@ TResult C3DEngineDX81::DeleteTexture(C3DTexture* texture, uint32_t force) {
 }
 
 C3DShader* C3DEngineDX81::CreateShader(uint32_t value, uint32_t kind) {
-  (void)value, (void)kind;
-  m_pWorld->lastResult = RESULT_UNKNOWN_KIND;
-  return nullptr;
+  (void)kind;
+  C3DShaderDX81* shader = new C3DShaderDX81(m_pWorld);
+  if (shader == nullptr) {
+    m_pWorld->lastResult = RESULT_OUT_OF_MEMORY;
+    return nullptr;
+  }
+  return Succeeded(AddShader(shader, value)) ? shader : nullptr;
 }
 
 TResult C3DEngineDX81::DeleteShader(C3DShader* shader) {
@@ -454,9 +464,12 @@ TResult C3DEngineDX81::DeleteShader(C3DShader* shader) {
 }
 
 C3DStencilShadow* C3DEngineDX81::CreateStencilShadow(uint32_t count, uint32_t color) {
-  (void)count, (void)color;
-  m_pWorld->lastResult = RESULT_UNKNOWN_KIND;
-  return nullptr;
+  C3DStencilShadowDX81* shadow = new C3DStencilShadowDX81(m_pWorld);
+  if (shadow == nullptr) {
+    m_pWorld->lastResult = RESULT_OUT_OF_MEMORY;
+    return nullptr;
+  }
+  return Succeeded(AddStencilShadow(shadow, count, color)) ? shadow : nullptr;
 }
 
 TResult C3DEngineDX81::DeleteStencilShadow(C3DStencilShadow* shadow) {

@@ -1,0 +1,171 @@
+#include "RendererScene.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "PngPicture.h"
+#include "Tarnel3D_DX81/ModuleDX81.h"
+#include "Tarnel3D_DX81/RenderDeviceDX81.h"
+#include "Tarnel3D_GL/ModuleGL.h"
+#include "TarnelUtils/ModuleRegistry.h"
+#include "platform/d3d8/D3D8.h"
+#include "platform/d3d8gl/GLBackend.h"
+#include "platform/window/Messages.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowBackend.h"
+#include "platform/window/WindowClass.h"
+#include "platform/window/WindowStyles.h"
+#include "support/XvfbDisplay.h"
+
+namespace test {
+namespace {
+
+constexpr const char16_t* kClassName = u"TarnelCrossRendererWindow";
+constexpr uint32_t kFixedStyle = 0x06CA0000;
+constexpr int32_t kOpenGLId = 4;
+constexpr int32_t kDirect3DId = 2;
+
+platform::LRESULT Procedure(platform::HWND window, uint32_t message, platform::WPARAM wParam,
+                            platform::LPARAM lParam) {
+  return platform::DefWindowProcW(window, message, wParam, lParam);
+}
+
+std::vector<uint32_t> OpenGLPicture(uint16_t width, uint16_t height) {
+  std::vector<uint8_t> bottomUp(size_t{width} * height * 3);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+  std::vector<uint32_t> picture(size_t{width} * height);
+  for (size_t y = 0; y < height; ++y) {
+    for (size_t x = 0; x < width; ++x) {
+      const uint8_t* p = &bottomUp[((height - 1 - y) * width + x) * 3];
+      picture[y * width + x] = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    }
+  }
+  return picture;
+}
+
+// Through the lockable back buffer, as the screenshot copy reads it.
+std::vector<uint32_t> Direct3DPicture(const CWorldData* world, uint16_t width, uint16_t height) {
+  std::vector<uint32_t> picture;
+  platform::d3d8::IDirect3DDevice8* device = DeviceOf(world);
+  if (device == nullptr) return picture;
+  platform::d3d8::IDirect3DSurface8* surface = nullptr;
+  EXPECT_EQ(device->GetRenderTarget(&surface), platform::d3d8::D3D_OK);
+  if (surface == nullptr) return picture;
+  platform::d3d8::D3DLOCKED_RECT locked{};
+  EXPECT_EQ(surface->LockRect(&locked, nullptr, 0), platform::d3d8::D3D_OK);
+  if (locked.pBits != nullptr) {
+    picture.resize(size_t{width} * height);
+    for (size_t y = 0; y < height; ++y) {
+      const auto* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
+      for (size_t x = 0; x < width; ++x) {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, row + x * 4, 4);
+        picture[y * width + x] = pixel & 0xFFFFFF;
+      }
+    }
+    surface->UnlockRect();
+  }
+  surface->Release();
+  return picture;
+}
+
+}  // namespace
+
+const char* RendererName(Renderer renderer) { return renderer == Renderer::OpenGL ? "gl" : "dx81"; }
+
+RendererScene::RendererScene(Renderer which, uint16_t designWidth, uint16_t designHeight)
+    : renderer(which), width(designWidth), height(designHeight) {
+  std::string problem;
+  if (!EnsureDisplay(&problem)) {
+    ADD_FAILURE() << "no display: " << problem;
+    return;
+  }
+  // Held to the end of the program: closing the display unloads Mesa's driver, and what it kept
+  // would then show as leaks of code no longer there.
+  static const bool held = platform::backend::AcquireVideo();
+  if (!held) return;
+  platform::WNDCLASSW windowClass{0, &Procedure, nullptr, kClassName};
+  platform::RegisterClassW(&windowClass);
+  platform::RECT rect{40, 40, 40 + width, 40 + height};
+  platform::AdjustWindowRect(&rect, kFixedStyle, false);
+  window = platform::CreateWindowExW(platform::WS_EX_LEFT, kClassName, u"Cross-renderer test", kFixedStyle, rect.left,
+                                     rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                                     nullptr, nullptr);
+  if (window == nullptr) {
+    ADD_FAILURE() << "no window";
+    return;
+  }
+  platform::ShowWindow(window, platform::SW_SHOW);
+  ModuleRegistry* registry = &Data().modules;
+  int32_t id = kOpenGLId;
+  if (renderer == Renderer::OpenGL) {
+    if (Register3DEngineGL(registry) == nullptr) return;
+  } else {
+    backend_ = std::make_unique<platform::d3d8gl::GLBackend>();
+    platform::d3d8::SetBackend(backend_.get());
+    if (Register3DEngineDX81(registry) == nullptr) return;
+    id = kDirect3DId;
+  }
+  if (Failed(ValidPlatform(id, 0, 0, 0, registry))) return;
+  const TResult loaded = world.Load(window, width, height, 32, 0, 0, 0, 1, nullptr, kWorldSizeFromVirtual,
+                                    kWorldSizeFromVirtual);
+  EXPECT_EQ(loaded, RESULT_OK) << RendererName(renderer);
+  ok = Succeeded(loaded);
+}
+
+RendererScene::~RendererScene() {
+  world.Release();
+  if (backend_ != nullptr) platform::d3d8::SetBackend(nullptr);
+  if (window != nullptr) platform::DestroyWindow(window);
+  platform::WindowMessage message;
+  while (platform::PeekMessageW(&message)) {
+  }
+  platform::UnregisterClassW(kClassName, nullptr);
+}
+
+std::vector<uint32_t> RendererScene::Picture() const {
+  return renderer == Renderer::OpenGL ? OpenGLPicture(width, height)
+                                      : Direct3DPicture(world.GetWorldData(), width, height);
+}
+
+void RendererScene::Save(const std::string& name, const std::vector<uint32_t>& picture) const {
+  EXPECT_TRUE(SavePicture(name + "_" + RendererName(renderer), picture, width, height)) << name;
+}
+
+C3DObject* RendererScene::Quad(uint32_t layout, const float corners[4][3], const uint32_t colors[4],
+                               uint32_t renderFlags, float u, float v) {
+  C3DObject* mesh = Engine()->CreateObject(layout, renderFlags);
+  EXPECT_NE(mesh, nullptr) << RendererName(renderer) << " layout " << layout;
+  if (mesh == nullptr) return nullptr;
+  EXPECT_EQ(mesh->Create(1, 4, 6), RESULT_OK);
+  mesh->Lock();
+  const float uv[4][2] = {{0.0f, 0.0f}, {u, 0.0f}, {u, v}, {0.0f, v}};
+  for (uint32_t i = 0; i < 4; ++i) {
+    mesh->SetVertex(i, corners[i][0], corners[i][1], corners[i][2], colors[i], uv[i][0], uv[i][1], 0.0f, 0.0f, -1.0f,
+                    0xFF000000);
+    if (layout == kObjectLayoutMultiTexture) mesh->SetVertexUV2(i, uv[i][0], uv[i][1]);
+  }
+  static constexpr uint32_t kIndices[6] = {0, 1, 2, 0, 2, 3};
+  for (uint32_t i = 0; i < 6; ++i) mesh->SetIndex(i, kIndices[i]);
+  mesh->SetGroup(0, 0, 4, 0, 6, 2, kPrimitiveTriangleList, kCullNone, -1);
+  mesh->Unlock(1);
+  return mesh;
+}
+
+C3DObject* RendererScene::ScreenQuad(float x0, float y0, float x1, float y1, const uint32_t colors[4],
+                                     uint32_t renderFlags, float u, float v) {
+  const float corners[4][3] = {{x0, y0, 0.0f}, {x1, y0, 0.0f}, {x1, y1, 0.0f}, {x0, y1, 0.0f}};
+  return Quad(kObjectLayoutScreen, corners, colors, renderFlags, u, v);
+}
+
+C3DObject* RendererScene::ScreenQuad(float x0, float y0, float x1, float y1, uint32_t color, uint32_t renderFlags) {
+  const uint32_t colors[4] = {color, color, color, color};
+  return ScreenQuad(x0, y0, x1, y1, colors, renderFlags);
+}
+
+}  // namespace test
