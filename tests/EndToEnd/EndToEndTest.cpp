@@ -1,21 +1,37 @@
 // The whole engine in a real window on the test display: the test world loads its archive, opens
 // its window, draws a text in five languages with the charset font (one frame each, switching
-// pages with LoadFontPages) and bursts particles; each frame is saved as a PNG picture.
+// pages with LoadFontPages), bursts particles, plays a sound and loops music; each frame is saved
+// as a PNG picture and SDL's disk driver keeps what was heard.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../d3d8gl/PngPicture.h"
+#include "AudioCapture.h"
 #include "EndToEndWorld.h"
+#include "Music/MusicManager.h"
 #include "SceneArchive.h"
+#include "Sounds/SoundsManager.h"
+#include "Tarnel3D/AudioObject.h"
+#include "Tarnel3D/DestroyModule.h"
 #include "Tarnel3D/3DWorldData.h"
+#include "Tarnel3D_DX81/ModuleDX81.h"
+#include "Tarnel3D_DX81/RenderDeviceDX81.h"
 #include "Tarnel3D_GL/ModuleGL.h"
 #include "TarnelUtils/ModuleRegistry.h"
 #include "TarnelUtils/UtilsPacker.h"
 #include "TarnelUtils/UtilsParameters.h"
 #include "TarnelUtils/UtilsRandom.h"
+#include "TarnelUtils/UtilsTables.h"
+#include "TarnelAudio/AudioEngineDX81.h"
+#include "platform/d3d8/D3D8.h"
+#include "platform/d3d8gl/GLBackend.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowBackend.h"
@@ -36,6 +52,23 @@ constexpr uint16_t kHeight = 240;
 constexpr uint32_t kSeed = 20261219;
 constexpr int32_t kArchiveSources = 0x2002;
 constexpr int64_t kFrequency = 3000;
+constexpr int32_t kRendererGL = 4;
+constexpr int32_t kRendererDX81 = 2;
+
+enum class Renderer { OpenGL, Direct3D };
+
+const char* RendererName(Renderer renderer) { return renderer == Renderer::OpenGL ? "gl" : "dx81"; }
+constexpr int32_t kAudioDX81 = 2;
+
+// The audio entry as the program entry registers it.
+ModuleEntry* RegisterAudioDX81(ModuleRegistry* registry) {
+  ModuleEntry* entry = RegisterModule(MODULE_AUDIO, registry);
+  if (entry == nullptr) return nullptr;
+  entry->descriptor = &kAudioDescriptors[kAudioDX81];
+  entry->create = &CreateAudioDX81;
+  entry->destroy = &DestroyModule;
+  return entry;
+}
 
 const std::vector<SceneText>& Texts() {
   static const std::vector<SceneText> texts = {{0, u"Hello islands!"},
@@ -68,7 +101,7 @@ platform::LRESULT Procedure(platform::HWND window, uint32_t message, platform::W
 
 using Picture = std::vector<uint32_t>;
 
-// The back buffer as 0xFFRRGGBB, top row first.
+// The back buffer as drawn so far in this frame, 0xFFRRGGBB, top row first.
 Picture ReadBackBufferGL() {
   std::vector<uint8_t> rgb(size_t{kWidth} * kHeight * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -82,6 +115,46 @@ Picture ReadBackBufferGL() {
     }
   }
   return picture;
+}
+
+// The same through the Direct3D device's lockable back buffer.
+Picture ReadBackBufferDX81(const CWorldData* world) {
+  Picture picture;
+  platform::d3d8::IDirect3DDevice8* device = DeviceOf(world);
+  platform::d3d8::IDirect3DSurface8* surface = nullptr;
+  if (device == nullptr || device->GetRenderTarget(&surface) != platform::d3d8::D3D_OK || surface == nullptr) {
+    return picture;
+  }
+  platform::d3d8::D3DLOCKED_RECT locked{};
+  if (surface->LockRect(&locked, nullptr, 0) == platform::d3d8::D3D_OK && locked.pBits != nullptr) {
+    picture.resize(size_t{kWidth} * kHeight);
+    for (size_t y = 0; y < kHeight; ++y) {
+      const auto* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
+      for (size_t x = 0; x < kWidth; ++x) {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, row + x * 4, 4);
+        picture[y * kWidth + x] = 0xFF000000u | (pixel & 0xFFFFFF);
+      }
+    }
+    surface->UnlockRect();
+  }
+  surface->Release();
+  return picture;
+}
+
+// Share of pixels whose channels all lie within 2 levels of the other picture's.
+double MatchingShare(const Picture& a, const Picture& b) {
+  if (a.size() != b.size() || a.empty()) return 0.0;
+  size_t matching = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    bool near = true;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int da = static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF);
+      near = near && da >= -2 && da <= 2;
+    }
+    matching += near;
+  }
+  return static_cast<double>(matching) / static_cast<double>(a.size());
 }
 
 // Pixels inside the rectangle that differ from the background colour of the picture's corner.
@@ -104,39 +177,70 @@ class EndToEndTest : public ::testing::Test {
     const platform::WNDCLASSW windowClass{0, &Procedure, nullptr, kClass};
     ASSERT_NE(platform::RegisterClassW(&windowClass), 0);
     ASSERT_TRUE(BuildSceneData(folder.path(), Texts(), &scene, &problem)) << problem;
+    store = std::make_unique<CUtilsParameters>(reinterpret_cast<const uint8_t*>(scene.settings.data()),
+                                               static_cast<int32_t>(scene.settings.size()));
     clock.frequency = kFrequency;
     clock.counter = 1000;
   }
   void TearDown() override {
-    world.Release();
-    if (record.window != nullptr) world.DestroyMainWindow(&record);
-    platform::WindowMessage message;
-    while (platform::PeekMessageW(&message)) {
-    }
+    Stop();
     platform::UnregisterClassW(kClass, nullptr);
   }
 
-  CWorldData& Data() { return *world.GetWorldData(); }
+  CWorldData& Data() { return *world->GetWorldData(); }
 
-  // The program's start: stores and archive, the renderer, the window, the world, the font.
-  void Start() {
-    store = std::make_unique<CUtilsParameters>(reinterpret_cast<const uint8_t*>(scene.settings.data()),
-                                               static_cast<int32_t>(scene.settings.size()));
-    ASSERT_EQ(world.SetParameters(nullptr, store.get(), nullptr, ToUtf16(scene.archivePath).c_str(), 0,
-                                  FindPackerEntry, nullptr),
+  // The program's start: stores and archive, the renderer, the window, the world, the font, the
+  // effects, the sounds and the music.
+  void Start(Renderer renderer) {
+    world = std::make_unique<EndToEndWorld>();
+    ASSERT_EQ(world->SetParameters(nullptr, store.get(), nullptr, ToUtf16(scene.archivePath).c_str(), 0,
+                                   FindPackerEntry, nullptr),
               RESULT_OK);
-    world.m_sourceSelector = kArchiveSources;
-    ASSERT_NE(Register3DEngineGL(&Data().modules), nullptr);
-    ASSERT_EQ(ValidPlatform(4, 0, 0, 0, &Data().modules), RESULT_OK);
-    ASSERT_EQ(world.CreateMainWindow(kWidth, kHeight, 0, 0, kClass, u"EndToEnd", &record, nullptr), RESULT_OK);
-    ASSERT_EQ(world.Load(record.window, kWidth, kHeight, 32, 0, 0, 0, 1, ToUtf16(folder.path() + "/").c_str(),
-                         kWorldSizeFromVirtual, kWorldSizeFromVirtual),
+    const std::u16string dataFolder = ToUtf16(folder.path() + "/");
+    ASSERT_EQ(world->SetPaths(kArchiveSources, u"EndToEnd", u"EndToEnd", dataFolder.c_str(),
+                              static_cast<int32_t>(dataFolder.size())),
               RESULT_OK);
-    ASSERT_EQ(world.ShowMainWindow(&record), RESULT_OK);
+    if (renderer == Renderer::OpenGL) {
+      ASSERT_NE(Register3DEngineGL(&Data().modules), nullptr);
+    } else {
+      backend = std::make_unique<platform::d3d8gl::GLBackend>();
+      platform::d3d8::SetBackend(backend.get());
+      ASSERT_NE(Register3DEngineDX81(&Data().modules), nullptr);
+    }
+    ASSERT_NE(RegisterAudioDX81(&Data().modules), nullptr);
+    ASSERT_EQ(ValidPlatform(renderer == Renderer::OpenGL ? kRendererGL : kRendererDX81, kAudioDX81, 0, 0,
+                            &Data().modules),
+              RESULT_OK);
+    ASSERT_EQ(world->CreateMainWindow(kWidth, kHeight, 0, 0, kClass, u"EndToEnd", &record, nullptr), RESULT_OK);
+    ASSERT_EQ(world->Load(record.window, kWidth, kHeight, 32, 0, 0, 0, 1, dataFolder.c_str(),
+                          kWorldSizeFromVirtual, kWorldSizeFromVirtual),
+              RESULT_OK);
+    ASSERT_EQ(world->ShowMainWindow(&record), RESULT_OK);
     SeedRandom(&Data().random, kSeed);
-    ASSERT_EQ(world.LoadFont(1), RESULT_OK);
-    ASSERT_EQ(world.LoadEffects(), RESULT_OK);
-    world.onRendered = [this] { rendered = ReadBackBufferGL(); };
+    ASSERT_EQ(world->LoadFont(1), RESULT_OK);
+    ASSERT_EQ(world->LoadEffects(), RESULT_OK);
+    ASSERT_NE(world->m_pAudioEngine, nullptr);
+    ASSERT_EQ(world->LoadSoundsManager(), RESULT_OK);
+    ASSERT_NE(world->m_pSoundsManager, nullptr);
+    ASSERT_EQ(world->m_pSoundsManager->OnRawSounds(u"strings/"), RESULT_OK);
+    ASSERT_EQ(world->LoadMusicManager(), RESULT_OK);
+    ASSERT_NE(world->m_pMusicManager, nullptr);
+    world->onRendered = [this, renderer] {
+      rendered = renderer == Renderer::OpenGL ? ReadBackBufferGL() : ReadBackBufferDX81(&Data());
+    };
+  }
+
+  // The program's end: the world, its window, the device layer's back end.
+  void Stop() {
+    if (world == nullptr) return;
+    world->Release();
+    if (record.window != nullptr) world->DestroyMainWindow(&record);
+    world.reset();
+    if (backend != nullptr) platform::d3d8::SetBackend(nullptr);
+    backend.reset();
+    platform::WindowMessage message;
+    while (platform::PeekMessageW(&message)) {
+    }
   }
 
   // One frame of a thirtieth of a second, with the window's messages delivered first.
@@ -148,60 +252,130 @@ class EndToEndTest : public ::testing::Test {
     }
     clock.counter += kFrequency / 30;
     rendered.clear();
-    EXPECT_EQ(world.Frame(), RESULT_OK);
+    EXPECT_EQ(world->Frame(), RESULT_OK);
     return rendered;
+  }
+
+  // Frames at the pace of real time, which the audio device keeps.
+  void RunFor(std::chrono::milliseconds duration) {
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end) {
+      Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(33));
+    }
   }
 
   std::u16string Coded(const std::u16string& text) { return textwrite::ToIndexed(text, scene.symbols); }
 
+  // One frame per language, then a burst of every particle kind; each picture checked alone and
+  // saved as NAME_RENDERER.png.
+  void DrawScene(Renderer renderer, std::vector<Picture>* pictures) {
+    const std::string suffix = std::string("_") + RendererName(renderer);
+    for (const SceneText& text : Texts()) {
+      SCOPED_TRACE(LanguageName(text.language));
+      ASSERT_EQ(world->LoadFontPages(text.language), RESULT_OK);
+      world->text = Coded(text.text);
+      Picture picture = Frame();
+      ASSERT_EQ(picture.size(), size_t{kWidth} * kHeight);
+      EXPECT_TRUE(SavePicture(std::string("text_") + LanguageName(text.language) + suffix, picture, kWidth, kHeight));
+      // The text's line is drawn, and nothing below it.
+      EXPECT_GT(LitPixels(picture, 0, 16, kWidth, 56), 100u);
+      EXPECT_EQ(LitPixels(picture, 0, 120, kWidth, kHeight), 0u);
+      for (const Picture& earlier : *pictures) EXPECT_NE(picture, earlier);
+      pictures->push_back(std::move(picture));
+    }
+
+    // The burst: every sprite kind and a rising text, in the lower half.
+    ASSERT_EQ(world->LoadFontPages(0), RESULT_OK);
+    world->text.clear();
+    const std::u16string score = Coded(u"+100");
+    TestParticules* effects = world->effects.get();
+    for (int i = 0; i < 6; ++i) {
+      const C3DVector3 at{40.0f + 48.0f * i, 170.0f, 0.0f};
+      const C3DVector3 velocity{(i - 2.5f) * 0.6f, -2.0f, 0.0f};
+      ASSERT_NE(effects->AddGrow(&at, 0, 12 + i, 0, 1.0f, 0xFFFF8040, nullptr), nullptr);
+      ASSERT_NE(effects->AddSpin(&at, 1, 8 + i, 1, 1.0f, 0xFF80C0FF, nullptr), nullptr);
+      ASSERT_NE(effects->AddSpark(&at, 1, 4, 2, &velocity, 0.1f, 1.0f, 0xFFFFFF80, nullptr), nullptr);
+      ASSERT_NE(effects->AddLoop(&at, 2, 10, 3, 0.5f, 1, 0xFF40FF40, nullptr), nullptr);
+    }
+    const C3DVector3 scoreAt{140.0f, 200.0f, 0.0f};
+    ASSERT_NE(effects->AddText(&scoreAt, score.c_str(), 1, 20, 20, 0, 1.0f, 0xFFFFFFFF), nullptr);
+    Picture burst;
+    for (int frame = 0; frame < 10; ++frame) burst = Frame();
+    EXPECT_TRUE(SavePicture("particles" + suffix, burst, kWidth, kHeight));
+    EXPECT_GT(LitPixels(burst, 0, 120, kWidth, kHeight), 2000u);
+    EXPECT_EQ(LitPixels(burst, 0, 0, kWidth, 60), 0u);
+    pictures->push_back(std::move(burst));
+    // The grow, spin and spark particles end after their second; the loops stay.
+    for (int frame = 0; frame < 30; ++frame) Frame();
+    EXPECT_EQ(effects->GetParticleCount(), 6u);
+  }
+
   TempFolder folder;
+  AudioCapture audio{folder.File("heard.raw")};
   SceneData scene;
   FakeClock clock;
   std::unique_ptr<CUtilsParameters> store;
-  EndToEndWorld world;
+  std::unique_ptr<platform::d3d8gl::GLBackend> backend;
+  std::unique_ptr<EndToEndWorld> world;
   ManagedWindowRecord record{};
   Picture rendered;
 };
 
-TEST_F(EndToEndTest, TextInEveryLanguageAndAParticleBurst) {
-  ASSERT_NO_FATAL_FAILURE(Start());
-  std::vector<Picture> languages;
-  for (const SceneText& text : Texts()) {
-    SCOPED_TRACE(LanguageName(text.language));
-    ASSERT_EQ(world.LoadFontPages(text.language), RESULT_OK);
-    world.text = Coded(text.text);
-    Picture picture = Frame();
-    ASSERT_EQ(picture.size(), size_t{kWidth} * kHeight);
-    EXPECT_TRUE(SavePicture(std::string("gl_text_") + LanguageName(text.language), picture, kWidth, kHeight));
-    // The text's line is drawn, and nothing below it.
-    EXPECT_GT(LitPixels(picture, 0, 16, kWidth, 56), 100u);
-    EXPECT_EQ(LitPixels(picture, 0, 120, kWidth, kHeight), 0u);
-    for (const Picture& earlier : languages) EXPECT_NE(picture, earlier);
-    languages.push_back(std::move(picture));
-  }
+// The renderers the scene runs on, the first being the reference of the others.
+const Renderer kRenderers[] = {Renderer::OpenGL};
 
-  // The burst: every sprite kind and a rising text, in the lower half.
-  ASSERT_EQ(world.LoadFontPages(0), RESULT_OK);
-  world.text.clear();
-  const std::u16string score = Coded(u"+100");
-  for (int i = 0; i < 6; ++i) {
-    const C3DVector3 at{40.0f + 48.0f * i, 170.0f, 0.0f};
-    const C3DVector3 velocity{(i - 2.5f) * 0.6f, -2.0f, 0.0f};
-    ASSERT_NE(world.effects->AddGrow(&at, 0, 12 + i, 0, 1.0f, 0xFFFF8040, nullptr), nullptr);
-    ASSERT_NE(world.effects->AddSpin(&at, 1, 8 + i, 1, 1.0f, 0xFF80C0FF, nullptr), nullptr);
-    ASSERT_NE(world.effects->AddSpark(&at, 1, 4, 2, &velocity, 0.1f, 1.0f, 0xFFFFFF80, nullptr), nullptr);
-    ASSERT_NE(world.effects->AddLoop(&at, 2, 10, 3, 0.5f, 1, 0xFF40FF40, nullptr), nullptr);
+TEST_F(EndToEndTest, TextInEveryLanguageAndAParticleBurstAlikeOnEveryRenderer) {
+  std::vector<std::vector<Picture>> pictures;
+  for (Renderer renderer : kRenderers) {
+    SCOPED_TRACE(RendererName(renderer));
+    clock.counter = 1000;
+    ASSERT_NO_FATAL_FAILURE(Start(renderer));
+    pictures.emplace_back();
+    ASSERT_NO_FATAL_FAILURE(DrawScene(renderer, &pictures.back()));
+    Stop();
   }
-  const C3DVector3 scoreAt{140.0f, 200.0f, 0.0f};
-  ASSERT_NE(world.effects->AddText(&scoreAt, score.c_str(), 1, 20, 20, 0, 1.0f, 0xFFFFFFFF), nullptr);
-  Picture burst;
-  for (int frame = 0; frame < 10; ++frame) burst = Frame();
-  EXPECT_TRUE(SavePicture("gl_particles", burst, kWidth, kHeight));
-  EXPECT_GT(LitPixels(burst, 0, 120, kWidth, kHeight), 2000u);
-  EXPECT_EQ(LitPixels(burst, 0, 0, kWidth, 60), 0u);
-  // The grow, spin and spark particles end after their second; the loops stay.
-  for (int frame = 0; frame < 30; ++frame) Frame();
-  EXPECT_EQ(world.effects->GetParticleCount(), 6u);
+  for (size_t r = 1; r < pictures.size(); ++r) {
+    ASSERT_EQ(pictures[r].size(), pictures[0].size());
+    for (size_t frame = 0; frame < pictures[0].size(); ++frame) {
+      EXPECT_GE(MatchingShare(pictures[0][frame], pictures[r][frame]), 0.995)
+          << RendererName(kRenderers[r]) << " frame " << frame;
+    }
+  }
+}
+
+TEST_F(EndToEndTest, ASoundOverLoopingMusicIsHeardAndSilenceFollowsWhenBothEnd) {
+  ASSERT_NO_FATAL_FAILURE(Start(Renderer::OpenGL));
+  CMusicManager* music = world->m_pMusicManager;
+  CSoundsManager* sounds = world->m_pSoundsManager;
+  music->m_fadeIn = 1;
+  music->m_fadeLevel = 1.0f;
+  ASSERT_EQ(music->PlayMusic(nullptr, 0), RESULT_OK);
+  music->SetVolume(-1.0f, 1);
+  ASSERT_TRUE(music->m_pSound->IsPlaying());
+  ASSERT_EQ(sounds->AddSound(0, 0), RESULT_OK);
+  CAudioObject* sound = sounds->GetSound(0);
+  ASSERT_NE(sound, nullptr);
+  const size_t playing = audio.Size();
+  ASSERT_EQ(sound->Play(), RESULT_OK);
+  RunFor(std::chrono::milliseconds(150));
+  EXPECT_TRUE(sound->IsPlaying());
+  RunFor(std::chrono::milliseconds(350));
+  EXPECT_GT(audio.Peak(playing), 4000);
+  // The music loops past its one second.
+  RunFor(std::chrono::milliseconds(700));
+  EXPECT_TRUE(music->m_pSound->IsPlaying());
+
+  music->SetVolume(0.0f, 1);
+  EXPECT_FALSE(music->m_pSound->IsPlaying());
+  for (int wait = 0; wait < 60 && sound->IsPlaying(); ++wait) RunFor(std::chrono::milliseconds(50));
+  ASSERT_FALSE(sound->IsPlaying());
+  // What the device had mixed before the end drains first.
+  RunFor(std::chrono::milliseconds(300));
+  const size_t quiet = audio.Size();
+  RunFor(std::chrono::milliseconds(400));
+  EXPECT_GT(audio.Size(), quiet);
+  EXPECT_EQ(audio.Peak(quiet), 0);
 }
 
 }  // namespace

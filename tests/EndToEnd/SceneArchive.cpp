@@ -11,6 +11,8 @@
 #include "fontbake/CharsetBaker.h"
 #include "pakbuild/PakWriter.h"
 #include "support/TempFolder.h"
+#include "support/WaveFiles.h"
+#include "textwrite/TextWriter.h"
 
 namespace test {
 namespace {
@@ -86,6 +88,19 @@ bool BuildSceneData(const std::string& folder, const std::vector<SceneText>& tex
     }
     if (!writer.AddEntry(std::string("effects/") + sprite.name, ReadFileBytes(path), error)) return false;
   }
+  // The sound list in the archive; the sounds and the music as loose WAVE files beside it.
+  std::string soundList;
+  if (!textwrite::SoundList({u"sounds/chime.wav"}, &soundList, error) ||
+      !writer.AddEntry("strings/_sounds.ascii.ucs2.raw", soundList, error)) {
+    return false;
+  }
+  std::filesystem::create_directories(folder + "/sounds");
+  std::filesystem::create_directories(folder + "/music");
+  if (!SoxSine(folder + "/sounds/chime.wav", 1, 22050, 16, kSoundFrames) ||
+      !SoxSine(folder + "/music/theme.wav", 2, 44100, 16, 44100)) {
+    *error = "sox could not write the sounds";
+    return false;
+  }
   data->archivePath = folder + "/scene.pak";
   if (!writer.WriteFile(data->archivePath, error)) return false;
   data->symbols = font.symbols;
@@ -96,7 +111,9 @@ bool BuildSceneData(const std::string& folder, const std::vector<SceneText>& tex
       "[PARTICULES]\n"
       "FIREMORK_TEXTURE_FILE_NAME=effects/firework.png\n"
       "STAR_TEXTURE_FILE_NAME=effects/star.png\n"
-      "PULSE_TEXTURE_FILE_NAME=effects/pulse.png\n";
+      "PULSE_TEXTURE_FILE_NAME=effects/pulse.png\n"
+      "[MUSIC]\n"
+      "MUSIC_FILE_NAME=music/theme.wav\n";
   return true;
 }
 
