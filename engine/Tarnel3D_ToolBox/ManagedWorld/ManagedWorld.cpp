@@ -1,6 +1,8 @@
 #include "ManagedWorld/ManagedWorld.h"
 
 #include "Brightness/BrightnessManager.h"
+#include "Cursor/CursorCorner.h"
+#include "Screenshot/Screenshot.h"
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "TarnelUtils/UtilsBuildKey.h"
@@ -60,7 +62,13 @@ TResult CManagedWorld::Update() {
   m_pWorldData->timeFactor *= m_speedFactor;
   const TResult result = CWorld::Update();
   m_inputBlocked = 0;
-  return Failed(result) ? result : RESULT_OK;
+  if (Failed(result)) return result;
+  if (m_pCursorCorner != nullptr) m_pCursorCorner->Update();
+  return RESULT_OK;
+}
+
+void CManagedWorld::Render() {
+  if (m_pCursorCorner != nullptr) m_pCursorCorner->Render();
 }
 
 namespace {
@@ -73,26 +81,40 @@ void DeleteManager(Manager** manager) {
   *manager = nullptr;
 }
 
-// A new manager, Load run on it: the loaders' shared answer.
-template <typename Manager>
-TResult StartManager(CWorldData* world, Manager* manager, Manager** slot) {
+// A new manager, its starting operation run on it: the loaders' shared answer.
+template <typename Manager, typename Start>
+TResult StartManagerWith(CWorldData* world, Manager* manager, Manager** slot, Start start) {
   *slot = manager;
   if (manager == nullptr) {
     world->lastResult = RESULT_OUT_OF_MEMORY;
     return RESULT_OUT_OF_MEMORY;
   }
-  return Failed(manager->Load()) ? RESULT_FAILED : RESULT_OK;
+  return Failed(start(manager)) ? RESULT_FAILED : RESULT_OK;
+}
+
+template <typename Manager>
+TResult StartManager(CWorldData* world, Manager* manager, Manager** slot) {
+  return StartManagerWith(world, manager, slot, [](Manager* started) { return started->Load(); });
 }
 
 }  // namespace
 
 TResult CManagedWorld::Release() {
   DeleteMainFont();
+  DeleteManager(&m_pScreenshot);
   DeleteManager(&m_pBrightnessManager);
   DeleteManager(&m_pStringsManager);
+  DeleteManager(&m_pCursorCorner);
   CloseExternalPacker();
   DeleteExternalParameters();
   return Failed(CWorld::Release()) ? RESULT_FAILED : RESULT_OK;
+}
+
+TResult CManagedWorld::LoadScreenshot() {
+  DeleteManager(&m_pScreenshot);
+  const int32_t selector = m_sourceSelector;
+  return StartManagerWith(m_pWorldData, new CScreenshot(m_pWorldData), &m_pScreenshot,
+                          [selector](CScreenshot* started) { return started->Create(selector); });
 }
 
 TResult CManagedWorld::LoadBrightnessManager() {
@@ -103,6 +125,12 @@ TResult CManagedWorld::LoadBrightnessManager() {
 TResult CManagedWorld::LoadStringsManager() {
   DeleteManager(&m_pStringsManager);
   return StartManager(m_pWorldData, new CStringsManager(m_pWorldData, this), &m_pStringsManager);
+}
+
+TResult CManagedWorld::LoadCursorCorner(int32_t flags) {
+  DeleteManager(&m_pCursorCorner);
+  return StartManagerWith(m_pWorldData, new CCursorCorner(m_pWorldData), &m_pCursorCorner,
+                          [flags](CCursorCorner* started) { return started->Create(flags); });
 }
 
 TResult CManagedWorld::OnSystemEvent(int32_t code, uintptr_t argument) {

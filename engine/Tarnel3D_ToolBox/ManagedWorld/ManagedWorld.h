@@ -14,6 +14,8 @@
 
 class C3DTexture;
 class CBrightnessManager;
+class CCursorCorner;
+class CScreenshot;
 class CTarnelFont;
 class CTarnelFontEx;
 class CStringsManager;
@@ -80,6 +82,8 @@ class CManagedWorld : public CWorld, public CRawStreamSource {
   TResult OnMessage(const platform::WindowMessage* message) override;
   // Scales the frame time by the speed factor, updates the view and lets input through again.
   TResult Update() override;
+  // The cursor and corner overlay, when there is one; the game draws its picture first.
+  void Render() override;
 
   virtual void OnPreLoad(int32_t value) = 0;
   virtual TResult LoadOptions(const char16_t* appName, const char16_t* dataFolder, uint8_t switchA,
@@ -101,8 +105,11 @@ class CManagedWorld : public CWorld, public CRawStreamSource {
                            const char16_t* dataFolder, int32_t dataPathLength);
   virtual void SetWorldFlagA(uint8_t value) { m_worldFlagA = value; }
   virtual void SetWorldFlagB(uint8_t value) { m_worldFlagB = value; }
+  virtual TResult LoadScreenshot();
   virtual TResult LoadBrightnessManager();
   virtual TResult LoadStringsManager();
+  // flags: kCursorCornerMouse, kCursorCornerWindow.
+  virtual TResult LoadCursorCorner(int32_t flags);
   virtual TResult OnHostQuery(int32_t value);
   // The main font from the MAIN_FONT section; a non-zero low byte forces the charset font.
   virtual TResult LoadFont(int32_t forceCharset);
@@ -153,8 +160,10 @@ class CManagedWorld : public CWorld, public CRawStreamSource {
   TextStyle m_menuTextStyle;
   TextStyle m_gameTextStyle;
   CTarnelFont* m_pMainFont = nullptr;
+  CScreenshot* m_pScreenshot = nullptr;
   CBrightnessManager* m_pBrightnessManager = nullptr;
   CStringsManager* m_pStringsManager = nullptr;
+  CCursorCorner* m_pCursorCorner = nullptr;
   PackerEntry m_externalPacker;
   CUtilsParametersBase* m_pExternalParameters = nullptr;
   char16_t m_appTitle[kAppNameUnits] = {};
