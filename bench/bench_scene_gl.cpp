@@ -1,8 +1,10 @@
 // A hidden-object scene's frame on the OpenGL renderer: 400 textured, alpha-blended screen quads
 // from 20 textures at 1024 x 768, drawn as committed meshes through C3DEngineGL, against a
 // minimal OpenGL program of our own drawing the same quads with the same states in the same
-// process and context. Prints both frame rates and the renderer's frame time over the minimal
-// one (target: at most 1.25).
+// process and context; and the same meshes through C3DEngineDX81 on the device layer's OpenGL
+// back end. Prints the frame rates, the renderer's frame time over the minimal one (target: at
+// most 1.25) and the Direct3D renderer's over the OpenGL renderer's (target: at most 1.15).
+// Each case makes its own world and window, so only one OpenGL context exists at a time.
 #include <GL/glew.h>
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 #include "SceneQuads.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +21,11 @@
 #include "Tarnel3D/3DTexture.h"
 #include "Tarnel3D/3DWorld.h"
 #include "Tarnel3D/3DWorldData.h"
+#include "Tarnel3D_DX81/ModuleDX81.h"
 #include "Tarnel3D_GL/3DEngine_GL.h"
 #include "Tarnel3D_GL/ModuleGL.h"
+#include "platform/d3d8/D3D8.h"
+#include "platform/d3d8gl/GLBackend.h"
 #include "platform/gl/Wgl.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowBackend.h"
@@ -33,16 +39,19 @@ constexpr const char16_t* kClassName = u"TarnelSceneBench";
 constexpr uint32_t kFixedStyle = 0x06CA0000;
 constexpr uint32_t kQuadFlags = kRenderStates | kRenderAlphaBlend | kRenderTexture0;
 constexpr uint32_t kTextureKey = 0x40 | 0x2;  // alpha, linear
+constexpr int32_t kOpenGLId = 4;
+constexpr int32_t kDirect3DId = 2;
 
 platform::LRESULT Procedure(platform::HWND window, uint32_t message, platform::WPARAM wParam,
                             platform::LPARAM lParam) {
   return platform::DefWindowProcW(window, message, wParam, lParam);
 }
 
-// The window, the world on the OpenGL module and the scene's meshes and textures, for the run.
+// The window, the world on the renderer of the id given and the scene's meshes and textures;
+// on the OpenGL renderer also the minimal program's textures.
 class Scene {
  public:
-  Scene() {
+  explicit Scene(int32_t rendererId) : rendererId_(rendererId) {
     std::string problem;
     if (!test::EnsureDisplay(&problem) || !platform::backend::AcquireVideo()) {
       std::fprintf(stderr, "no display: %s\n", problem.c_str());
@@ -58,7 +67,14 @@ class Scene {
     if (window_ == nullptr) return;
     platform::ShowWindow(window_, platform::SW_SHOW);
     ModuleRegistry* registry = &world_.GetWorldData()->modules;
-    if (Register3DEngineGL(registry) == nullptr || Failed(ValidPlatform(4, 0, 0, 0, registry))) return;
+    if (rendererId_ == kDirect3DId) {
+      backend_ = std::make_unique<platform::d3d8gl::GLBackend>();
+      platform::d3d8::SetBackend(backend_.get());
+      if (Register3DEngineDX81(registry) == nullptr) return;
+    } else if (Register3DEngineGL(registry) == nullptr) {
+      return;
+    }
+    if (Failed(ValidPlatform(rendererId_, 0, 0, 0, registry))) return;
     if (Failed(world_.Load(window_, bench::kSceneWidth, bench::kSceneHeight, 32, 0, 0, 0, 1, nullptr,
                            kWorldSizeFromVirtual, kWorldSizeFromVirtual))) {
       return;
@@ -89,13 +105,14 @@ class Scene {
       mesh->SetTexture(textures_[quad.texture], 0);
       meshes_.push_back(mesh);
     }
-    MakeMinimalTextures();
+    if (rendererId_ == kOpenGLId) MakeMinimalTextures();
     ok_ = true;
   }
 
   ~Scene() {
     if (!names_.empty()) glDeleteTextures(static_cast<GLsizei>(names_.size()), names_.data());
     world_.Release();
+    if (backend_ != nullptr) platform::d3d8::SetBackend(nullptr);
     if (window_ != nullptr) platform::DestroyWindow(window_);
     platform::UnregisterClassW(kClassName, nullptr);
   }
@@ -162,6 +179,8 @@ class Scene {
     }
   }
 
+  const int32_t rendererId_;
+  std::unique_ptr<platform::d3d8gl::GLBackend> backend_;
   CWorld world_;
   platform::HWND window_ = nullptr;
   std::vector<C3DTexture*> textures_;
@@ -171,24 +190,24 @@ class Scene {
   bool ok_ = false;
 };
 
-Scene& TheScene() {
-  static Scene scene;
-  return scene;
-}
-
-void BM_RendererFrame(benchmark::State& state) {
-  Scene& scene = TheScene();
+void RendererFrames(benchmark::State& state, int32_t rendererId) {
+  Scene scene(rendererId);
   if (!scene.ok()) {
-    state.SkipWithError("no OpenGL scene");
+    state.SkipWithError(rendererId == kOpenGLId ? "no OpenGL scene" : "no Direct3D scene");
     return;
   }
   for (auto _ : state) scene.RendererFrame();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_RendererFrame(benchmark::State& state) { RendererFrames(state, kOpenGLId); }
 BENCHMARK(BM_RendererFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_Direct3DFrame(benchmark::State& state) { RendererFrames(state, kDirect3DId); }
+BENCHMARK(BM_Direct3DFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_MinimalFrame(benchmark::State& state) {
-  Scene& scene = TheScene();
+  Scene scene(kOpenGLId);
   if (!scene.ok()) {
     state.SkipWithError("no OpenGL scene");
     return;
@@ -204,5 +223,7 @@ int main(int argc, char** argv) {
   return bench::RunAndPrintRatios(
       argc, argv,
       {{"BM_RendererFrame/real_time", "BM_MinimalFrame/real_time",
-        "scene frame on the OpenGL renderer / minimal OpenGL program: %.2f (target: at most 1.25)\n"}});
+        "scene frame on the OpenGL renderer / minimal OpenGL program: %.2f (target: at most 1.25)\n"},
+       {"BM_Direct3DFrame/real_time", "BM_RendererFrame/real_time",
+        "scene frame on the Direct3D renderer / the OpenGL renderer: %.2f (target: at most 1.15)\n"}});
 }

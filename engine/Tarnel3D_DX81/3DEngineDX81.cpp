@@ -12,6 +12,10 @@
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D_DX81/3DObjectIndex16DX81.h"
 #include "Tarnel3D_DX81/3DObjectIndex32DX81.h"
+#include "Tarnel3D_DX81/3DObjectMultiTexturesDX81.h"
+#include "Tarnel3D_DX81/3DObjectNormalDX81.h"
+#include "Tarnel3D_DX81/3DObjectPointSpriteDX81.h"
+#include "Tarnel3D_DX81/3DObjectScreenDX81.h"
 #include "Tarnel3D_DX81/3DShader_DX81.h"
 #include "Tarnel3D_DX81/3DStencilShadowDX81.h"
 #include "Tarnel3D_DX81/3DTextureDX81.h"
@@ -403,12 +407,26 @@ TResult C3DEngineDX81::ClearBuffers(uint8_t color, uint8_t depth, uint8_t stenci
   return RESULT_OK;
 }
 
-// The Direct3D mesh, texture, shader and shadow classes come in later steps; until then these
-// factories make nothing of the kind asked for.
+// The first layout bit present chooses the class.
 C3DObject* C3DEngineDX81::CreateObject(uint32_t kindFlags, uint32_t renderFlags) {
-  (void)kindFlags, (void)renderFlags;
-  m_pWorld->lastResult = RESULT_UNKNOWN_KIND;
-  return nullptr;
+  C3DObject* object = nullptr;
+  if ((kindFlags & kObjectLayoutNormal) != 0) {
+    object = new C3DObjectNormalDX81(m_pWorld);
+  } else if ((kindFlags & kObjectLayoutMultiTexture) != 0) {
+    object = new C3DObjectMultiTexturesDX81(m_pWorld);
+  } else if ((kindFlags & kObjectLayoutPointSprite) != 0) {
+    object = new C3DObjectPointSpriteDX81(m_pWorld);
+  } else if ((kindFlags & kObjectLayoutScreen) != 0) {
+    object = new C3DObjectScreenDX81(m_pWorld);
+  } else {
+    m_pWorld->lastResult = RESULT_UNKNOWN_KIND;
+    return nullptr;
+  }
+  if (object == nullptr) {
+    m_pWorld->lastResult = RESULT_OUT_OF_MEMORY;
+    return nullptr;
+  }
+  return Succeeded(AddObject(object, kindFlags, renderFlags)) ? object : nullptr;
 }
 
 TResult C3DEngineDX81::DeleteObject(C3DObject* object) {

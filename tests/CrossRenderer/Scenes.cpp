@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "Tarnel3D/3DTexture.h"
@@ -15,13 +16,16 @@ constexpr uint32_t kKeyAlpha = 0x40;
 constexpr uint32_t kWrap = kTextureWrapU | kTextureWrapV;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-// A 2 x 2 RGB image, rows bottom-up as decoded images keep them; neighbours 32 levels apart.
-constexpr uint32_t kTopLeft = 0x80A0C0, kTopRight = 0xA0C0E0, kBottomLeft = 0x406080, kBottomRight = 0x6080A0;
+// A 2 x 2 RGB image, rows bottom-up as decoded images keep them: red grows to the right, blue
+// to the top, 16 levels a texel, so that a shift by half a pixel changes a level at most.
+constexpr uint32_t kTopLeft = 0x80A0C0, kTopRight = 0x90A0C0, kBottomLeft = 0x80A0B0, kBottomRight = 0x90A0B0;
 
 uint32_t ChannelOf(uint32_t rgb, int shift) { return (rgb >> shift) & 0xFF; }
 
 uint32_t Rgb(double r, double g, double b) {
-  auto level = [](double value) { return static_cast<uint32_t>(std::lround(value < 0 ? 0 : value > 255 ? 255 : value)); };
+  auto level = [](double value) {
+    return static_cast<uint32_t>(std::lround(value < 0 ? 0 : value > 255 ? 255 : value));
+  };
   return (level(r) << 16) | (level(g) << 8) | level(b);
 }
 
@@ -33,6 +37,13 @@ uint32_t Mix(uint32_t a, uint32_t b, double t) {
     c[i] = ChannelOf(a, shift) + (static_cast<double>(ChannelOf(b, shift)) - ChannelOf(a, shift)) * t;
   }
   return Rgb(c[0], c[1], c[2]);
+}
+
+// The corner image filtered across the whole 128 x 96 screen, at pixel (x, y).
+uint32_t Background(int32_t x, int32_t y) {
+  auto weight = [](double t) { return t < 0.25 ? 0.0 : t > 0.75 ? 1.0 : (t - 0.25) * 2; };
+  const double u = weight((x + 0.5) / 128), v = weight((y + 0.5) / 96);
+  return Mix(Mix(kTopLeft, kTopRight, u), Mix(kBottomLeft, kBottomRight, u), v);
 }
 
 // Source over destination at alpha / 255.
@@ -63,6 +74,30 @@ C3DTexture* Corners(RendererScene& scene, uint32_t flags) {
   return Texture(scene, flags, kKeyLinear, 2, 2, 24, RgbBytes({kBottomLeft, kBottomRight, kTopLeft, kTopRight}));
 }
 
+// Where the world point lands on the screen, through the world's view and projection.
+void Project(RendererScene& scene, float x, float y, float z, float* screenX, float* screenY) {
+  const CWorldData& data = scene.Data();
+  const float point[4] = {x, y, z, 1.0f};
+  float viewed[4] = {}, clip[4] = {};
+  for (int column = 0; column < 4; ++column) {
+    for (int k = 0; k < 4; ++k) viewed[column] += point[k] * data.viewMatrix.m[k * 4 + column];
+  }
+  for (int column = 0; column < 4; ++column) {
+    for (int k = 0; k < 4; ++k) clip[column] += viewed[k] * data.projectionMatrix.m[k * 4 + column];
+  }
+  *screenX = (clip[0] / clip[3] + 1.0f) * 0.5f * scene.width;
+  *screenY = (1.0f - clip[1] / clip[3]) * 0.5f * scene.height;
+}
+
+// The world corner at depth z that lands on the design pixel position given. Edges are put
+// three quarters into a pixel: both pixel-centre conventions then cover the same pixels.
+std::array<float, 3> WorldAt(RendererScene& scene, float screenX, float screenY, float z) {
+  float x0, y0, x1, y1;
+  Project(scene, 0.0f, 0.0f, z, &x0, &y0);
+  Project(scene, 1.0f, 1.0f, z, &x1, &y1);
+  return {(screenX - x0) / (x1 - x0), (screenY - y0) / (y1 - y0), z};
+}
+
 void Draw(C3DObject* mesh, C3DTexture* texture = nullptr) {
   if (mesh == nullptr) return;
   if (texture != nullptr) mesh->SetTexture(texture, 0);
@@ -73,7 +108,7 @@ void Draw(C3DObject* mesh, C3DTexture* texture = nullptr) {
 constexpr uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
 void DrawVertexColours(RendererScene& scene) {
   const uint32_t colors[4] = {kRed, kBlue, kBlue, kRed};
-  Draw(scene.ScreenQuad(8, 8, 120, 88, colors, 0));
+  Draw(scene.ScreenQuad(8, 8, 120, 88, colors, kRenderStates));
 }
 std::vector<Probe> VertexColourProbes() {
   std::vector<Probe> probes = {{2, 2, 0, "outside"}, {124, 92, 0, "outside"}};
@@ -84,7 +119,7 @@ std::vector<Probe> VertexColourProbes() {
 }
 
 void DrawMagnified(RendererScene& scene) {
-  Draw(scene.ScreenQuad(0, 0, 128, 96, kWhite, kRenderTexture0), Corners(scene, 0));
+  Draw(scene.ScreenQuad(0, 0, 128, 96, kWhite, kRenderStates | kRenderTexture0), Corners(scene, 0));
 }
 
 // The 3D layouts at z = 500 in front of the camera; the screen layout as a strip at the bottom.
@@ -92,15 +127,28 @@ constexpr uint32_t kScreenStrip = 0xFFFFC040, kNormalColor = 0xFF20C040, kMultiC
 void DrawLayouts(RendererScene& scene) {
   const uint32_t strip[4] = {kScreenStrip, kScreenStrip, kScreenStrip, kScreenStrip};
   Draw(scene.ScreenQuad(0, 80, 128, 96, strip, kRenderStates));
+  auto quad = [&scene](float x0, float y0, float x1, float y1, float (*corners)[3]) {
+    const float at[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (int i = 0; i < 4; ++i) {
+      const std::array<float, 3> corner = WorldAt(scene, at[i][0], at[i][1], 500.0f);
+      std::copy(corner.begin(), corner.end(), corners[i]);
+    }
+  };
+  float corners[4][3];
   const uint32_t normal[4] = {kNormalColor, kNormalColor, kNormalColor, kNormalColor};
-  const float left[4][3] = {{-250, -60, 500}, {-110, -60, 500}, {-110, 60, 500}, {-250, 60, 500}};
-  Draw(scene.Quad(kObjectLayoutNormal, left, normal, kRenderStates));
+  quad(6.75f, 34.75f, 40.75f, 62.75f, corners);
+  Draw(scene.Quad(kObjectLayoutNormal, corners, normal, kRenderStates));
   const uint32_t multi[4] = {kMultiColor, kMultiColor, kMultiColor, kMultiColor};
-  const float middle[4][3] = {{-70, -60, 500}, {70, -60, 500}, {70, 60, 500}, {-70, 60, 500}};
-  Draw(scene.Quad(kObjectLayoutMultiTexture, middle, multi, kRenderStates));
+  quad(48.75f, 34.75f, 80.75f, 62.75f, corners);
+  Draw(scene.Quad(kObjectLayoutMultiTexture, corners, multi, kRenderStates));
+  // Ten-pixel sprites without distance attenuation, as both renderers size them then.
+  scene.Data().attenuation0 = 1.0f;
+  scene.Data().attenuation1 = 0.0f;
+  scene.Data().attenuation2 = 0.0f;
+  scene.Engine()->PointSpriteInit();
   const uint32_t white[4] = {kWhite, kWhite, kWhite, kWhite};
-  const float points[4][3] = {{140, -40, 500}, {220, -40, 500}, {220, 40, 500}, {140, 40, 500}};
-  C3DObject* sprites = scene.Quad(kObjectLayoutPointSprite, points, white, kRenderStates);
+  quad(96.75f, 38.75f, 114.75f, 56.75f, corners);
+  C3DObject* sprites = scene.Quad(kObjectLayoutPointSprite, corners, white, kRenderStates);
   if (sprites == nullptr) return;
   sprites->SetPointSize(0.1f);
   sprites->Lock();
@@ -112,11 +160,11 @@ void DrawLayouts(RendererScene& scene) {
 
 void DrawFiltersAndWrap(RendererScene& scene) {
   const uint32_t white[4] = {kWhite, kWhite, kWhite, kWhite};
-  Draw(scene.ScreenQuad(0, 0, 64, 64, white, kRenderTexture0, 2.0f, 2.0f), Corners(scene, kWrap));
-  Draw(scene.ScreenQuad(64, 0, 128, 64, white, kRenderTexture0, 2.0f, 2.0f), Corners(scene, 0));
+  Draw(scene.ScreenQuad(0, 0, 64, 64, white, kRenderStates | kRenderTexture0, 2.0f, 2.0f), Corners(scene, kWrap));
+  Draw(scene.ScreenQuad(64, 0, 128, 64, white, kRenderStates | kRenderTexture0, 2.0f, 2.0f), Corners(scene, 0));
   // A checker magnified 8 times without filtering.
   C3DTexture* checker = Texture(scene, 0, kKeyNearest, 2, 2, 24, RgbBytes({0x000000, 0xFFFFFF, 0xFFFFFF, 0x000000}));
-  Draw(scene.ScreenQuad(56, 72, 72, 88, white, kRenderTexture0), checker);
+  Draw(scene.ScreenQuad(56, 72, 72, 88, white, kRenderStates | kRenderTexture0), checker);
 }
 
 constexpr uint32_t kAlphaBackground = 0xFF0000FF;
@@ -131,10 +179,10 @@ void DrawAlpha(RendererScene& scene) {
 
 constexpr uint32_t kConstantTint = 0xFF8080FF;
 void DrawConstantColour(RendererScene& scene) {
-  C3DObject* flat = scene.ScreenQuad(0, 0, 64, 96, kWhite, kRenderConstantColor);
+  C3DObject* flat = scene.ScreenQuad(0, 0, 64, 96, kWhite, kRenderStates | kRenderConstantColor);
   if (flat != nullptr) flat->SetColor(0xFF00FF00);
   Draw(flat);
-  C3DObject* tinted = scene.ScreenQuad(64, 0, 128, 96, kWhite, kRenderConstantColor | kRenderTexture0);
+  C3DObject* tinted = scene.ScreenQuad(64, 0, 128, 96, kWhite, kRenderStates | kRenderConstantColor | kRenderTexture0);
   if (tinted != nullptr) tinted->SetColor(kConstantTint);
   Draw(tinted, Corners(scene, 0));
 }
@@ -146,26 +194,22 @@ void DrawFontPage(RendererScene& scene) {
   Draw(scene.ScreenQuad(0, 0, 128, 96, kWhite, kRenderStates | kRenderAlphaBlend | kRenderTexture0), page);
 }
 
-// A hidden-object picture: a smooth background, items with soft edges, a translucent highlight.
-constexpr uint32_t kItemColor = 0xE0A040, kHighlight = 0x40FFFF00;
-std::vector<uint8_t> ItemTexels() {
-  std::vector<uint8_t> texels;
-  for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 4; ++x) {
-      const bool inner = x > 0 && x < 3 && y > 0 && y < 3;
-      texels.insert(texels.end(), {uint8_t(kItemColor >> 16), uint8_t(kItemColor >> 8), uint8_t(kItemColor),
-                                   uint8_t(inner ? 255 : 0)});
-    }
-  }
-  return texels;
-}
+// A hidden-object picture: a smooth background, translucent items over it and over each other,
+// and a highlight of constant colour.
+// Item texels: the left column, the right one, and the colour halfway.
+constexpr uint32_t kItemLeft = 0xD89840, kItemRight = 0xE8A840, kItemColor = 0xE0A040;
+constexpr uint32_t kItemAlpha = 0xC0, kHighlight = 0x40FFFF00;
 void DrawHiddenObjects(RendererScene& scene) {
-  Draw(scene.ScreenQuad(0, 0, 128, 96, kWhite, kRenderTexture0), Corners(scene, 0));
-  C3DTexture* item = Texture(scene, 0, kKeyAlpha | kKeyLinear, 4, 4, 32, ItemTexels());
+  Draw(scene.ScreenQuad(0, 0, 128, 96, kWhite, kRenderStates | kRenderTexture0), Corners(scene, 0));
+  const std::vector<uint8_t> texels = {0xD8, 0x98, 0x40, 0xFF, 0xE8, 0xA8, 0x40, 0xFF,
+                                       0xD8, 0x98, 0x40, 0xFF, 0xE8, 0xA8, 0x40, 0xFF};
+  C3DTexture* item = Texture(scene, 0, kKeyAlpha | kKeyLinear, 2, 2, 32, texels);
   const uint32_t items = kRenderStates | kRenderAlphaBlend | kRenderTexture0;
-  Draw(scene.ScreenQuad(40, 20, 88, 68, kWhite, items), item);
-  Draw(scene.ScreenQuad(72, 48, 120, 96, kWhite, items), item);
-  C3DObject* highlight = scene.ScreenQuad(0, 0, 24, 20, kWhite, kRenderConstantColor | kRenderAlphaBlend);
+  const uint32_t translucent = (kItemAlpha << 24) | 0xFFFFFF;
+  Draw(scene.ScreenQuad(40, 20, 88, 68, translucent, items), item);
+  Draw(scene.ScreenQuad(72, 48, 120, 96, translucent, items), item);
+  C3DObject* highlight =
+      scene.ScreenQuad(0, 0, 24, 20, kWhite, kRenderStates | kRenderConstantColor | kRenderAlphaBlend);
   if (highlight != nullptr) highlight->SetColor(kHighlight);
   Draw(highlight);
 }
@@ -193,6 +237,9 @@ const std::vector<SceneDescription>& Scenes() {
        {{64, 90, kScreenStrip & 0xFFFFFF, "screen layout"},
         {22, 48, kNormalColor & 0xFFFFFF, "normal layout"},
         {64, 48, kMultiColor & 0xFFFFFF, "multi-texture layout"},
+        {97, 39, 0xFFFFFF, "a point sprite"},
+        {114, 56, 0xFFFFFF, "a point sprite"},
+        {105, 48, 0, "between the sprites"},
         {2, 2, 0, "nothing"}}},
       {"filters_and_wrap", 0xFF000000, DrawFiltersAndWrap,
        {{8, 8, kTopLeft, "wrap: first texel"},
@@ -222,8 +269,9 @@ const std::vector<SceneDescription>& Scenes() {
       {"hidden_objects", 0xFF305070, DrawHiddenObjects,
        {{123, 4, kTopRight, "background"},
         {4, 91, kBottomLeft, "background"},
-        {64, 44, kItemColor, "an item's opaque middle"},
-        {96, 72, kItemColor, "the item in front"},
+        {64, 44, Over(kItemColor, Background(64, 44), kItemAlpha), "an item over the background"},
+        {80, 60, Over(kItemLeft, Over(kItemRight, Background(80, 60), kItemAlpha), kItemAlpha),
+         "the left edge of an item over the right edge of another"},
         {6, 6, Over(kHighlight & 0xFFFFFF, kTopLeft, kHighlight >> 24), "the highlight over the background"}}},
   };
   return scenes;

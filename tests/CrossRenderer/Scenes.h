@@ -2,7 +2,9 @@
 // The scenes both renderers define alike, written once against the abstract renderer: each makes
 // its meshes and textures in a loaded world and draws them inside the frame, and names the pixel
 // values it must show. Textures are smooth or magnified and edges stay clear of the probes, so
-// the two renderers' pixel-centre conventions do not decide the result.
+// the two renderers' pixel-centre conventions do not decide the result. Every mesh records its
+// render states (kRenderStates): without them a Direct3D mesh draws with whatever state the
+// device holds, where the OpenGL one sets its own.
 #include <cstdint>
 #include <string>
 #include <vector>
