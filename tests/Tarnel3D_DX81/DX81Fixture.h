@@ -33,9 +33,12 @@ class DX81Fixture : public ::testing::Test {
     data.farDistanceScreen = 1000.0f;
     data.gammaLevel = 128;
     engine = std::make_unique<C3DEngineDX81>(&data);
+    // Meshes reach the renderer through the world, as they do in the game.
+    world.m_p3DEngine = engine.get();
   }
   void TearDown() override {
     if (engine != nullptr) engine->Release();
+    world.m_p3DEngine = nullptr;
     engine.reset();
     d3d::SetBackend(nullptr);
   }
