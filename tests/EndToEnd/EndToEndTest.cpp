@@ -323,7 +323,7 @@ class EndToEndTest : public ::testing::Test {
 };
 
 // The renderers the scene runs on, the first being the reference of the others.
-const Renderer kRenderers[] = {Renderer::OpenGL};
+const Renderer kRenderers[] = {Renderer::OpenGL, Renderer::Direct3D};
 
 TEST_F(EndToEndTest, TextInEveryLanguageAndAParticleBurstAlikeOnEveryRenderer) {
   std::vector<std::vector<Picture>> pictures;

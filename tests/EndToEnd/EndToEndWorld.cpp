@@ -24,6 +24,7 @@ TResult EndToEndWorld::Update() {
 void EndToEndWorld::Render() {
   if (!text.empty()) DrawTextCallback(&textPosition, textColor, &textSize, 0, text.c_str(), this);
   if (effects != nullptr) effects->Render();
+  TestManagedWorld::Render();
   if (onRendered) onRendered();
 }
 

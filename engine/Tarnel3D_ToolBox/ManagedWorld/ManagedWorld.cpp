@@ -142,6 +142,8 @@ TResult CManagedWorld::LoadMusicManager() {
   if (WorldAudioEngine(m_pWorldData) == nullptr) return RESULT_OK;
   DeleteManager(&m_pMusicManager);
   return StartManager(m_pWorldData, new CMusicManager(m_pWorldData), &m_pMusicManager);
+}
+
 TResult CManagedWorld::LoadCursorCorner(int32_t flags) {
   DeleteManager(&m_pCursorCorner);
   return StartManagerWith(m_pWorldData, new CCursorCorner(m_pWorldData), &m_pCursorCorner,
