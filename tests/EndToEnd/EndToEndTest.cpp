@@ -1,5 +1,6 @@
 // The whole engine in a real window on the test display: the test world loads its archive, opens
-// its window, draws a text in five languages with the charset font (one frame each, switching
+// its window, shows a menu dialog that takes typed text and a slider drag, draws a text in five
+// languages with the charset font (one frame each, switching
 // pages with LoadFontPages), bursts particles, plays a sound and loops music; each frame is saved
 // as a PNG picture and SDL's disk driver keeps what was heard.
 #include <GL/glew.h>
@@ -18,6 +19,7 @@
 #include "Music/MusicManager.h"
 #include "SceneArchive.h"
 #include "Sounds/SoundsManager.h"
+#include "Strings/StringsManager.h"
 #include "Tarnel3D/AudioObject.h"
 #include "Tarnel3D/DestroyModule.h"
 #include "Tarnel3D/3DWorldData.h"
@@ -36,6 +38,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowBackend.h"
 #include "platform/window/WindowClass.h"
+#include "platform/window/WindowMessages.h"
 #include "platform/window/WindowProperties.h"
 #include "support/FakeClock.h"
 #include "support/TempFolder.h"
@@ -219,6 +222,11 @@ class EndToEndTest : public ::testing::Test {
     SeedRandom(&Data().random, kSeed);
     ASSERT_EQ(world->LoadFont(1), RESULT_OK);
     ASSERT_EQ(world->LoadEffects(), RESULT_OK);
+    ASSERT_EQ(world->LoadStringsManager(), RESULT_OK);
+    ASSERT_EQ(world->m_pStringsManager->OnRawSymbols(kFontKindCharset, u"strings/"), RESULT_OK);
+    world->m_menuTextStyle = {16.0f, 16.0f, -1};
+    world->m_gameTextStyle = {12.0f, 12.0f, -1};
+    ASSERT_EQ(world->LoadMenus(Coded(u"Options"), Coded(u"Music"), u""), RESULT_OK);
     ASSERT_NE(world->m_pAudioEngine, nullptr);
     ASSERT_EQ(world->LoadSoundsManager(), RESULT_OK);
     ASSERT_NE(world->m_pSoundsManager, nullptr);
@@ -267,10 +275,62 @@ class EndToEndTest : public ::testing::Test {
 
   std::u16string Coded(const std::u16string& text) { return textwrite::ToIndexed(text, scene.symbols); }
 
+  void Post(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+    ASSERT_TRUE(platform::PostMessageW(record.window, message, wParam, lParam));
+  }
+  static platform::LPARAM At(float x, float y) {
+    return static_cast<platform::LPARAM>(static_cast<int32_t>(x) | (static_cast<int32_t>(y) << 16));
+  }
+
+  // The dialog: typed a name one key a frame, then the slider dragged from its left end to
+  // three quarters of its width.
+  void UseMenus(Renderer renderer, std::vector<Picture>* pictures) {
+    const std::string suffix = std::string("_") + RendererName(renderer);
+    ASSERT_EQ(world->LoadFontPages(0), RESULT_OK);
+    world->menusShown = true;
+    Picture opened = Frame();
+    EXPECT_TRUE(SavePicture("menu_opened" + suffix, opened, kWidth, kHeight));
+    EXPECT_GT(LitPixels(opened, 0, 0, kWidth, kHeight), 3000u);
+
+    for (char16_t typed : std::u16string(u"Ana 7")) {
+      const char16_t upper = typed >= u'a' && typed <= u'z' ? static_cast<char16_t>(typed - 32) : typed;
+      Post(platform::WM_KEYDOWN, upper, 1);
+      Post(platform::WM_CHAR, typed, 1);
+      Frame();
+    }
+    Post(platform::WM_KEYDOWN, '%', 1);  // a refused character changes nothing
+    Post(platform::WM_CHAR, u'%', 1);
+    Frame();
+    EXPECT_EQ(std::u16string(world->menus->m_textEntry), Coded(u"Ana 7"));
+
+    C3DContainer* slider = world->menus->ItemPanel(EndToEndWorld::kSliderItem);
+    ASSERT_NE(slider, nullptr);
+    ContainerExtents bounds;
+    slider->GetBounds(&bounds, kContainerTypeObject);
+    const float y = (bounds.top + bounds.bottom) / 2.0f;
+    const float notch = 2.0f * world->menus->m_notchHalfWidth;
+    const float left = bounds.left - notch;
+    const float right = bounds.right + notch;
+    Post(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, At(left + 1.0f, y));
+    Frame();
+    EXPECT_FLOAT_EQ(world->sliderValue, 0.0f);
+    Post(platform::WM_MOUSEMOVE, platform::MK_LBUTTON, At(left + 0.75f * (right - left), y));
+    Frame();
+    Post(platform::WM_LBUTTONUP, 0, At(left + 0.75f * (right - left), y));
+    Picture used = Frame();
+    EXPECT_NEAR(world->sliderValue, 0.8f, 0.101f);
+    EXPECT_TRUE(SavePicture("menu_used" + suffix, used, kWidth, kHeight));
+    EXPECT_NE(used, opened);
+    pictures->push_back(std::move(opened));
+    pictures->push_back(std::move(used));
+    world->menusShown = false;
+  }
+
   // One frame per language, then a burst of every particle kind; each picture checked alone and
   // saved as NAME_RENDERER.png.
   void DrawScene(Renderer renderer, std::vector<Picture>* pictures) {
     const std::string suffix = std::string("_") + RendererName(renderer);
+    std::vector<Picture> languages;
     for (const SceneText& text : Texts()) {
       SCOPED_TRACE(LanguageName(text.language));
       ASSERT_EQ(world->LoadFontPages(text.language), RESULT_OK);
@@ -281,7 +341,8 @@ class EndToEndTest : public ::testing::Test {
       // The text's line is drawn, and nothing below it.
       EXPECT_GT(LitPixels(picture, 0, 16, kWidth, 56), 100u);
       EXPECT_EQ(LitPixels(picture, 0, 120, kWidth, kHeight), 0u);
-      for (const Picture& earlier : *pictures) EXPECT_NE(picture, earlier);
+      for (const Picture& earlier : languages) EXPECT_NE(picture, earlier);
+      languages.push_back(picture);
       pictures->push_back(std::move(picture));
     }
 
@@ -325,13 +386,14 @@ class EndToEndTest : public ::testing::Test {
 // The renderers the scene runs on, the first being the reference of the others.
 const Renderer kRenderers[] = {Renderer::OpenGL, Renderer::Direct3D};
 
-TEST_F(EndToEndTest, TextInEveryLanguageAndAParticleBurstAlikeOnEveryRenderer) {
+TEST_F(EndToEndTest, MenusTextInEveryLanguageAndParticlesAlikeOnEveryRenderer) {
   std::vector<std::vector<Picture>> pictures;
   for (Renderer renderer : kRenderers) {
     SCOPED_TRACE(RendererName(renderer));
     clock.counter = 1000;
     ASSERT_NO_FATAL_FAILURE(Start(renderer));
     pictures.emplace_back();
+    ASSERT_NO_FATAL_FAILURE(UseMenus(renderer, &pictures.back()));
     ASSERT_NO_FATAL_FAILURE(DrawScene(renderer, &pictures.back()));
     Stop();
   }

@@ -20,10 +20,10 @@ namespace {
 constexpr const char* kFontPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr uint32_t kTextureSide = 32;
 
-// A white picture whose alpha is the shape's coverage at each pixel (distance from the centre in
-// units of half the side).
+// A picture of one colour (0xRRGGBB) whose alpha is the shape's coverage at each pixel (x and y
+// from the centre in units of half the side).
 template <typename Shape>
-bool WriteSprite(const std::string& path, Shape coverage) {
+bool WriteSprite(const std::string& path, Shape coverage, uint32_t rgb = 0xFFFFFF) {
   FILE* file = fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -40,7 +40,9 @@ bool WriteSprite(const std::string& path, Shape coverage) {
         const float dx = (static_cast<float>(x) + 0.5f) / (kTextureSide / 2.0f) - 1.0f;
         const float dy = (static_cast<float>(y) + 0.5f) / (kTextureSide / 2.0f) - 1.0f;
         const float a = std::fmax(0.0f, std::fmin(1.0f, coverage(dx, dy)));
-        row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
+        row[x * 4] = static_cast<png_byte>(rgb >> 16);
+        row[x * 4 + 1] = static_cast<png_byte>(rgb >> 8);
+        row[x * 4 + 2] = static_cast<png_byte>(rgb);
         row[x * 4 + 3] = static_cast<png_byte>(a * 255.0f);
       }
       png_write_row(png, row.data());
@@ -88,6 +90,32 @@ bool BuildSceneData(const std::string& folder, const std::vector<SceneText>& tex
     }
     if (!writer.AddEntry(std::string("effects/") + sprite.name, ReadFileBytes(path), error)) return false;
   }
+  // The menu dialog: nine frame parts (corners, edges and body in their own shades) and the
+  // slider's notch.
+  static const char* const kFrameParts[] = {"UPPER_LEFT", "UPPER", "UPPER_RIGHT", "LEFT",      "BODY",
+                                            "RIGHT",      "LOWER_LEFT", "LOWER", "LOWER_RIGHT"};
+  std::string menuKeys = "[MENU_DIALOG]\nBUTTONS_SLIDER_TEXTURE_FILE_NAME=menu/slider.png\n";
+  for (size_t part = 0; part < 9; ++part) {
+    const std::string name = "menu/frame" + std::to_string(part) + ".png";
+    const uint32_t shade = part == 4 ? 0x203048 : part % 2 == 0 ? 0xC0A060 : 0x806030;
+    std::filesystem::create_directories(folder + "/menu");
+    if (!WriteSprite(folder + "/" + name, [](float, float) { return 0.9f; }, shade) ||
+        !writer.AddEntry(name, ReadFileBytes(folder + "/" + name), error)) {
+      if (error->empty()) *error = "cannot write " + name;
+      return false;
+    }
+    menuKeys += std::string("DLG_") + kFrameParts[part] + "_TEXTURE_FILE_NAME=" + name + "\n";
+  }
+  if (!WriteSprite(folder + "/menu/slider.png", [](float x, float y) { return 1.0f - x * x - y * y; }) ||
+      !writer.AddEntry("menu/slider.png", ReadFileBytes(folder + "/menu/slider.png"), error)) {
+    if (error->empty()) *error = "cannot write the slider";
+    return false;
+  }
+  // The symbol table the typed text is coded with.
+  if (!writer.AddEntry("strings/_symbols.utf8.indexed.ucs2.raw", textwrite::SymbolTableFile(font.symbols), error)) {
+    return false;
+  }
+
   // The sound list in the archive; the sounds and the music as loose WAVE files beside it.
   std::string soundList;
   if (!textwrite::SoundList({u"sounds/chime.wav"}, &soundList, error) ||
@@ -113,7 +141,8 @@ bool BuildSceneData(const std::string& folder, const std::vector<SceneText>& tex
       "STAR_TEXTURE_FILE_NAME=effects/star.png\n"
       "PULSE_TEXTURE_FILE_NAME=effects/pulse.png\n"
       "[MUSIC]\n"
-      "MUSIC_FILE_NAME=music/theme.wav\n";
+      "MUSIC_FILE_NAME=music/theme.wav\n" +
+      menuKeys;
   return true;
 }
 
