@@ -1,8 +1,9 @@
-// The whole engine in a real window on the test display: the test world loads its archive, opens
-// its window, shows a menu dialog that takes typed text and a slider drag, draws a text in five
-// languages with the charset font (one frame each, switching
-// pages with LoadFontPages), bursts particles, plays a sound and loops music; each frame is saved
-// as a PNG picture and SDL's disk driver keeps what was heard.
+// The whole engine in a real window on the test display, on the OpenGL renderer and on the
+// Direct3D one over the device layer's OpenGL back end, with the fake clock and a fixed seed: the
+// test world loads its archive, opens its window, shows a menu dialog that takes typed text and a
+// slider drag, draws a text in five languages with the charset font (one frame each, switching
+// pages with LoadFontPages), bursts particles, plays a sound and loops music. Each frame is saved
+// as a PNG picture and the renderers' pictures must match; SDL's disk driver keeps what was heard.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
