@@ -208,14 +208,16 @@ TEST_F(ParticulesTest, ZeroLifeOrPeriodNeverGivesNaN) {
       particles.AddSpark(&origin, 1, 0, 3, &velocity, 0.5f, 0.0f, 0xFFFFFFFF, nullptr));
   auto* text = static_cast<CParticuleText*>(particles.AddText(&origin, u"x", 0, 10, 20, 0, 0.0f, 0xFFFFFFFF));
   ASSERT_TRUE(grow && spin && loop && spark && text);
-  for (int frame = 0; frame < 3; ++frame) {
-    particles.Update();
-    for (float value : {grow->m_alpha, grow->m_scale, spin->m_alpha, spin->m_angle, loop->m_alpha, spark->m_alpha,
-                        spark->m_angle, text->m_drawnPosition.y}) {
-      EXPECT_FALSE(std::isnan(value));
-    }
-    Data().timeFactor = 1.0;  // the next frame ends all but the loop
+  particles.Update();
+  for (float value : {grow->m_alpha, grow->m_scale, spin->m_alpha, spin->m_angle, loop->m_alpha, spark->m_alpha,
+                      spark->m_angle, text->m_drawnPosition.y}) {
+    EXPECT_FALSE(std::isnan(value));
   }
+  // The next frame ends all but the loop, which keeps restarting.
+  Data().timeFactor = 1.0;
+  particles.Update();
+  particles.Update();
+  EXPECT_FALSE(std::isnan(loop->m_alpha));
   EXPECT_EQ(particles.GetParticleCount(), 1u);
 }
 
