@@ -2,6 +2,7 @@
 // walks every name and drives the manager's list operations (no WAVE file is opened).
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "FuzzRawSource.h"
 #include "Sounds/SoundsManager.h"

@@ -185,6 +185,14 @@ TEST_F(MusicManagerTest, TooLongPathLoadsNothing) {
   EXPECT_EQ(std::u16string(Sound()->GetName()), u"music.wav");
 }
 
+TEST_F(MusicManagerTest, NamesReachingOutsideTheDataFolderAreNotLoaded) {
+  LoadDefault();
+  for (const char16_t* name : {u"../x.wav", u"/tmp/x.wav", u"c:x.wav"}) {
+    EXPECT_EQ(manager_.PlayMusic(name, 0), RESULT_FAILED) << test::ToUtf8(name);
+  }
+  EXPECT_TRUE(test::TakeCalls().empty());
+}
+
 TEST(MusicManagerWithoutAudio, OnlyTheStoredValuesChange) {
   CWorldData world{};
   world.timeFactor = 1.0;

@@ -326,6 +326,18 @@ TEST_F(SoundsManagerTest, TooLongPathsLoadNothing) {
   EXPECT_EQ(manager_->m_count, 3);
 }
 
+TEST_F(SoundsManagerTest, NamesReachingOutsideTheDataFolderAreNotLoaded) {
+  const std::u16string names[] = {u"../x.wav", u"sfx/../../x.wav", u"/tmp/x.wav", u"\\x.wav", u"c:x.wav", u""};
+  ASSERT_EQ(ReadList(SoundList(std::vector<std::u16string>(std::begin(names), std::end(names)))), RESULT_OK);
+  test::TakeCalls();
+  for (uint16_t i = 0; i < manager_->m_count; ++i) {
+    EXPECT_EQ(manager_->AddSound(i, 0), RESULT_FAILED) << test::ToUtf8(names[i]);
+    EXPECT_EQ(State(i), kSoundNotLoaded);
+  }
+  EXPECT_EQ(test::CountCalls("Sound.Stop"), 6u);
+  for (const std::string& call : test::TakeCalls()) EXPECT_EQ(call.rfind("Sound.LoadFromFile", 0), std::string::npos);
+}
+
 TEST(SoundsManagerWithoutAudio, EveryOperationIsQuiet) {
   CWorldData world{};
   test::MemoryRawSource source;

@@ -7,6 +7,7 @@
 #include "TarnelUtils/UtilsLog.h"
 #include "TarnelUtils/UtilsParametersBase.h"
 #include "TarnelUtils/UtilsString.h"
+#include "platform/file/DataName.h"
 
 namespace {
 
@@ -62,8 +63,9 @@ TResult CMusicManager::PlayMusic(const char16_t* name, uint8_t emptyMeansDefault
     name = m_defaultFileName;
     if (!IsNewMusic(name, 0)) return RESULT_OK;
   }
-  if (m_pSound == nullptr) return RESULT_FAILED;
-  // Music is always a loose file under the data folder. A cut path could load another file.
+  // Music is always a loose file under the data folder. A name reaching outside it, or a cut path,
+  // could load another file.
+  if (m_pSound == nullptr || !platform::IsSafeDataName(name)) return RESULT_FAILED;
   if (StringPrintf(world->workName, kWorldTextUnits, u"%s%s", world->dataPath, name) < 0) return RESULT_FAILED;
   if (Failed(m_pSound->LoadFromFile(world->workName, 0))) return RESULT_FAILED;
   m_pSound->SetVolume(m_volume);

@@ -7,6 +7,7 @@
 #include "TarnelUtils/UtilsFormat.h"
 #include "TarnelUtils/UtilsLog.h"
 #include "TarnelUtils/UtilsMemory.h"
+#include "platform/file/DataName.h"
 
 namespace {
 
@@ -110,12 +111,14 @@ TResult CSoundsManager::AddSound(uint16_t index, uint8_t loop) {
   if (entry.state == kSoundIdle) {
     if (sound->IsLooping() != (loop != 0)) sound->SetLooping(loop != 0);
   } else if (entry.state == kSoundNotLoaded) {
+    const char16_t* name = m_pNames + m_pNameOffsets[index];
     char16_t path[kWorldTextUnits];
-    // A cut path could load another file: it counts as missing.
-    const bool fits =
-        StringPrintf(path, kWorldTextUnits, u"%s%s", world->dataPath, m_pNames + m_pNameOffsets[index]) >= 0;
+    // A cut path, or a name reaching outside the data folder, could load another file: it counts
+    // as missing.
+    const bool usable =
+        StringPrintf(path, kWorldTextUnits, u"%s%s", world->dataPath, name) >= 0 && platform::IsSafeDataName(name);
     sound->SetLooping(loop != 0);
-    if (!fits || Failed(sound->LoadFromFile(path, 0))) {
+    if (!usable || Failed(sound->LoadFromFile(path, 0))) {
       LogPrint(world->logPath, 1, u"# CSoundsManager::AddSound failed! \"%s\" is missing !!!\n", path);
       entry.state = kSoundNotLoaded;
       sound->Stop();
