@@ -6,6 +6,7 @@
 
 #include "Menus/DialogFrame.h"
 #include "MenusFixture.h"
+#include "Tarnel3D/3DObject.h"
 #include "TarnelUtils/UtilsMemory.h"
 
 namespace test {
@@ -55,7 +56,7 @@ TEST_F(MenusLayoutTest, SliderEdgeValues) {
   menus.items = {Item(40, kMenuItemSlider)};
   struct Case {
     float layoutValue, setValue, limited;
-    int lastWhite;  // -1: none, notch 0 included
+    int lastWhite;  // notches 1 to lastWhite lit
   };
   const Case cases[] = {
       {0.35f, 0.35f, 0.35f, 4}, {-1.0f, 1.7f, 1.0f, 10}, {0.0f, -0.5f, 0.0f, 0}, {1.0f, NAN, 0.0f, 0}};
@@ -301,6 +302,35 @@ TEST_F(MenusLayoutTest, TheLastTextEntryItemBecomesTheTarget) {
   menus.m_pHeaderFrame = header;
   EXPECT_EQ(menus.m_dialogKind, 5);
   EXPECT_EQ(menus.m_pTextEntryTarget, nullptr);
+}
+
+TEST_F(MenusLayoutTest, LoadNeedsTheNotchObjectAndItsTexture) {
+  struct Case {
+    const char* name;
+    int32_t selector;
+    TResult objectInit;
+  };
+  // Source kind 4 looks for buttons.slider.png under the data folder, which has none.
+  const Case cases[] = {{"no texture file", 0x4, RESULT_OK}, {"no object", kSourceSelectorNone, RESULT_FAILED}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.m_sourceSelector = c.selector;
+    Script().objectInit = c.objectInit;
+    Script().texturesDecode = true;
+    TestMenusManager other(&Data());
+    EXPECT_EQ(other.Load(), RESULT_FAILED);
+    other.Release();
+    Script().objectInit = RESULT_OK;
+    Script().texturesDecode = false;
+  }
+  world.m_sourceSelector = kSourceSelectorNone;
+  TestMenusManager loaded(&Data());
+  EXPECT_EQ(loaded.Load(), RESULT_OK);
+  ASSERT_NE(loaded.m_pNotchObject, nullptr);
+  EXPECT_EQ(loaded.m_pNotchObject->GetGroupCount(), 1u);
+  ASSERT_NE(loaded.m_pButtonObject, nullptr);
+  EXPECT_EQ(loaded.m_pButtonObject->GetGroupCount(), 44u);
+  loaded.Release();
 }
 
 // Every allocation of a layout failing in turn: no crash, no leak, a panel that still draws.

@@ -36,6 +36,7 @@ MenuItem* TestMenusManager::BuildItems(uint32_t* count) {
 
 void TestMenusManager::AddNavButtons(C3DContainer* panel) {
   HideButtons();
+  if (m_pNavContainer == nullptr) return;
   for (int32_t id : navButtons) {
     if (C3DContainer* button = m_pNavContainer->FindById(static_cast<uint32_t>(id))) panel->AddChild(button, 1);
   }

@@ -37,6 +37,8 @@ class CDialogFrame : public C3DObject {
   void SetGroupTexture(C3DTexture*, uint32_t, uint32_t) override {}
   // SetAlpha and SetColor are the mesh's own: they set the colour the frame is drawn in.
 
+  // The frame sizes its own mesh: the mesh sizing of a plain object is refused.
+  TResult Create(uint32_t, uint32_t, uint32_t) override { return RESULT_FAILED; }
   // The mesh of nine quads, part i showing textures[i]; RESULT_FAILED when it cannot be made.
   virtual TResult Create(C3DTexture* const* textures);
   // Lays the quads out around the centre; a height that leaves no room for the middle row

@@ -61,9 +61,10 @@ TResult CMenusManager::Load() {
   notch->Unlock(1);
   CManagedWorld* world = ManagedWorld();
   const uint8_t kind = static_cast<uint8_t>(world->m_sourceSelector & 0xF);
-  return AutoLoad3DObjectOneTextureFromParam(kind, notch, kFontTextureFlags, kFontTextureKey, 0, 0, u"MENU_DIALOG",
-                                             u"BUTTONS_SLIDER_TEXTURE_FILE_NAME", u"buttons.slider.png",
-                                             m_pWorld->gameParameters, m_pWorld);
+  const TResult loaded = AutoLoad3DObjectOneTextureFromParam(
+      kind, notch, kFontTextureFlags, kFontTextureKey, 0, 0, u"MENU_DIALOG", u"BUTTONS_SLIDER_TEXTURE_FILE_NAME",
+      u"buttons.slider.png", m_pWorld->gameParameters, m_pWorld);
+  return Failed(loaded) ? RESULT_FAILED : RESULT_OK;
 }
 
 TResult CMenusManager::CreateButtons(uint32_t quads) {

@@ -16,6 +16,7 @@
 #include "Tarnel3D/3DTypes.h"
 #include "TarnelUtils/RootObject.h"
 #include "TarnelUtils/UtilsResult.h"
+#include "platform/window/WindowTypes.h"
 
 class C3DContainer;
 class C3DEngine;
@@ -31,6 +32,9 @@ constexpr uint32_t kMenuTextUnits = 260;
 constexpr uint32_t kMenuNavButtonCount = 5;
 // Slider notches 0 to 10; notch 0 is always lit.
 constexpr int32_t kMenuSliderNotches = 11;
+
+// The predicate the game's frame code asks before running the dialog: it always holds.
+inline uint8_t ReturnTrue() { return 1; }
 
 struct MenuNavButton {
   float x, y, z;
@@ -49,7 +53,10 @@ class CMenusManager : public CRootObject {
   virtual TResult Load();
   // Both frames, the button and notch objects, the panel and navigation trees, the text table.
   virtual TResult Release();
-  virtual TResult OnMessage(const void* message) { (void)message; return RESULT_OK; }
+  virtual TResult OnMessage(const platform::WindowMessage* message) {
+    (void)message;
+    return RESULT_OK;
+  }
   virtual TResult Resize() { return RESULT_OK; }
   virtual void Update();
   virtual void Render();

@@ -1,0 +1,113 @@
+// Types the input into a menu dialog's text entry, one UTF-16 unit a frame (Backspace, Enter and
+// refused characters included), with the entry's maximum, wrap width and font kind taken from the
+// first bytes, then fills the widest text. The entry buffer must never hold more than the maximum
+// typed units nor a line feed that wrapping put into the shown text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Font/Font.h"
+#include "ManagedWorld/ManagedWorld.h"
+#include "Menus/MenusManager.h"
+#include "Strings/StringsManager.h"
+#include "Tarnel3D/3DContainerText.h"
+#include "Tarnel3D/3DWorldData.h"
+#include "TarnelUtils/UtilsString.h"
+
+namespace {
+
+class FuzzWorld : public CManagedWorld {
+ public:
+  void OnPreLoad(int32_t) override {}
+  TResult LoadOptions(const char16_t*, const char16_t*, uint8_t, uint8_t) override { return RESULT_OK; }
+  TResult SaveOptions() override { return RESULT_OK; }
+  void OnPointerDown(float, float, int32_t) override {}
+  void OnPointerMove(float, float, int32_t) override {}
+  void OnPointerCancel(float, float, int32_t) override {}
+  void OnPointerUp(float, float, int32_t) override {}
+  void OnPinch() override {}
+  void OnZoom(float) override {}
+};
+
+class FuzzMenus : public CMenusManager {
+ public:
+  using CMenusManager::CMenusManager;
+  void OnClose() override {}
+  void OnValidate() override {}
+  void OnPrevious() override {}
+  MenuItem* BuildItems(uint32_t* count) override {
+    *count = 0;
+    return nullptr;
+  }
+  void AddNavButtons(C3DContainer*) override {}
+  TResult GetItemText(const MenuItem*, char16_t* out, uint32_t, uint8_t) override {
+    out[0] = 0;
+    return RESULT_FAILED;
+  }
+  float GetVerticalAnchor() override { return 0.5f; }
+  C3DVector3* GetShadowOffset(C3DVector3* out, int32_t) override {
+    *out = {0.0f, 0.0f, 0.0f};
+    return out;
+  }
+  float GetSliderValue(const MenuItem*) override { return -1.0f; }
+  void SetupItemButton(uint32_t, const MenuItem*, C3DContainer*) override {}
+  void SetupNavButton(int32_t, C3DContainer*) override {}
+};
+
+void Put32(std::string* out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>(value >> (8 * i)));
+}
+
+// A .glyph table in which the codes 32 to 127 are 1 unit wide at x scale 1.
+std::string GlyphTable() {
+  std::string out = {2, 0};
+  const float half = 0.5f;
+  uint32_t bits;
+  __builtin_memcpy(&bits, &half, 4);
+  for (uint32_t code = 32; code < 288; ++code) {
+    Put32(&out, 0);
+    Put32(&out, 0);
+    Put32(&out, code < 128 ? bits : 0);
+    Put32(&out, code < 128 ? 0x3F800000u : 0);
+  }
+  out += std::string{100, 0, 0, 0};
+  Put32(&out, 0x43480000u);  // page width 200
+  Put32(&out, 0x42C80000u);  // page height 100
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4) return 0;
+  FuzzWorld world;
+  CWorldData* record = world.GetWorldData();
+  if (record == nullptr) return 0;
+  CTarnelFont font(record);
+  static const std::string table = GlyphTable();
+  font.MakeGlyphTableFromAddress(reinterpret_cast<const uint8_t*>(table.data()), static_cast<uint32_t>(table.size()));
+  world.m_pMainFont = &font;
+  world.m_menuTextStyle = {10.0f, 20.0f, -1};
+  world.m_gameTextStyle = {5.0f, 10.0f, -1};
+  world.m_fontKind = (data[3] & 1) != 0 ? kFontKindCharset : 0;
+
+  FuzzMenus menus(record);
+  C3DContainerText target(record, kContainerTypeText, 0);
+  const uint8_t maximum = data[0];
+  target.SetSecondWord(static_cast<uint16_t>(data[1] | (data[2] << 8)));
+  menus.m_pTextEntryTarget = &target;
+  static const char16_t kAllowed[] = u"abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.|";
+  for (size_t i = 4; i + 1 < size; i += 2) {
+    record->charCode = static_cast<uint16_t>(data[i] | (data[i + 1] << 8));
+    menus.OnTextInput(maximum, kAllowed);
+    const size_t length = StringLength(menus.m_textEntry);
+    if (length > maximum || length >= kMenuTextUnits) __builtin_trap();
+    for (size_t unit = 0; unit < length; ++unit) {
+      if (menus.m_textEntry[unit] == u'\n') __builtin_trap();
+    }
+  }
+  char16_t widest[kMenuTextUnits];
+  menus.FillWidestText(widest, data[0] * 4u, menus.m_textEntry, static_cast<float>(data[1]));
+  world.m_pMainFont = nullptr;
+  return 0;
+}
