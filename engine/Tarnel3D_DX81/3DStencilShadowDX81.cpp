@@ -115,7 +115,8 @@ TResult C3DStencilShadowDX81::Draw(uint32_t index) {
   const RenderDeviceDX81* block = RenderDeviceOf(m_pWorld);
   d3d::IDirect3DDevice8* device = DeviceOf(m_pWorld);
   const CWorld* world = m_pWorld->world;
-  C3DViewport* viewport = world != nullptr && world->m_p3DEngine != nullptr ? world->m_p3DEngine->GetViewport() : nullptr;
+  C3DViewport* viewport =
+      world != nullptr && world->m_p3DEngine != nullptr ? world->m_p3DEngine->GetViewport() : nullptr;
   if (device == nullptr || viewport == nullptr || m_pQuad == nullptr) return RESULT_FAILED;
   // The back buffer may have changed size since Create: the quad follows it.
   if (Failed(PlaceQuad(block->presentParameters.BackBufferWidth, block->presentParameters.BackBufferHeight))) {

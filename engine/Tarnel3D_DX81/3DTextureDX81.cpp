@@ -280,8 +280,8 @@ uint32_t C3DTextureDX81::GetPixel(float u, float v) {
   if (!(x >= 0.0f && x < static_cast<float>(desc.Width) && y >= 0.0f && y < static_cast<float>(desc.Height))) {
     return 0;
   }
-  const uint32_t column = Smaller(static_cast<uint32_t>(x), desc.Width - 1);
-  const uint32_t row = Smaller(static_cast<uint32_t>(y), desc.Height - 1);
+  const uint32_t column = static_cast<uint32_t>(x);
+  const uint32_t row = static_cast<uint32_t>(y);
   const uint32_t texelBytes = desc.Format == d3d::D3DFMT_A8L8 ? 2 : 4;
   d3d::D3DLOCKED_RECT locked{};
   if (m_pTexture->LockRect(0, &locked, nullptr, 0) < 0) return 0;

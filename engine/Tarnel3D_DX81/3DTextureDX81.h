@@ -27,12 +27,13 @@ class C3DTextureDX81 : public C3DTexture {
   // The texel at column trunc(width * u), row trunc(height * v) of level 0, as 0xAARRGGBB; 0
   // outside the level or when it cannot be read.
   uint32_t GetPixel(float u, float v) override;
-  // RESULT_FAILED for a depth other than 8, 16, 24 or 32 bits; the size is kept only once the
-  // device texture exists.
+  // RESULT_FAILED, with nothing changed, for a depth other than 8, 16, 24 or 32 bits; the size
+  // is kept only once the device texture exists. A side past the device's limit gives a level at
+  // the limit holding the image's top-left part. Null pixels leave the new level zeroed.
   TResult MakeFromRaw(uint16_t width, uint16_t height, uint8_t bitsPerPixel, const uint8_t* pixels,
                       const char16_t* name) override;
-  // Refills level 0; RESULT_FAILED, with nothing written, when the size or depth differs from the
-  // texture's or there is no device texture.
+  // Refills level 0 as MakeFromRaw fills it; RESULT_FAILED, with nothing written, when the size or
+  // depth differs from the texture's or there is no device texture.
   TResult UpdateFromRaw(uint16_t width, uint16_t height, uint8_t bitsPerPixel, const uint8_t* pixels) override;
 
   platform::d3d8::IDirect3DTexture8* GetDeviceTexture() const { return m_pTexture; }

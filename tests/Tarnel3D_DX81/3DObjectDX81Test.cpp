@@ -261,8 +261,9 @@ TEST_F(ObjectDX81Test, ARefusedVertexBufferFailsCreateAndTheMeshDrawsNothing) {
 
 TEST_F(ObjectDX81Test, GroupsDrawInTheOrderOfTheirIdRedirection) {
   const int32_t ids[] = {1, 0, 7};  // the third names no record and draws nothing
-  C3DObject* mesh = Quads(kObjectLayoutNormal, kRenderStates, 3, ids);
+  C3DObject* mesh = Quads(kObjectLayoutNormal, kRenderStates | kRenderMaterial, 3, ids);
   ASSERT_NE(mesh, nullptr);
+  for (uint32_t group = 0; group < 3; ++group) mesh->GetMaterial(group)->diffuse[0] = 0.25f * float(group);
   BeginFrame();
   using Draw = void (*)(C3DObject*);
   const Draw draws[] = {[](C3DObject* m) { m->Render(); }, [](C3DObject* m) { m->RenderGeometry(); },
@@ -287,6 +288,9 @@ TEST_F(ObjectDX81Test, GroupsDrawInTheOrderOfTheirIdRedirection) {
       if (backend.CallAt(i).kind == CallKind::SetIndices) bases.push_back(backend.CallAt(i).args[0]);
     }
     EXPECT_EQ(bases, (std::vector<uint32_t>{4, 0})) << "each draw binds its record's base vertex";
+    if (backend.CountOf(CallKind::SetMaterial) != 0) {
+      EXPECT_EQ(State().material.Diffuse.r, 0.0f) << "the last draw takes record 0's material";
+    }
   }
   backend.ClearLog();
   mesh->DrawGroupPrimitives(0);
