@@ -413,6 +413,44 @@ TEST_F(ObjectDX81Test, RenderFlagSwitchesReachTheDeviceAsZeroOrOne) {
   }
 }
 
+TEST_F(ObjectDX81Test, TheStateBlockRecordsLightsMaterialSourcesAndAlphaTestFromTheFlags) {
+  struct Case {
+    uint32_t flags;
+    uint8_t light1, light2;
+    uint32_t lights;  // bit i: light i recorded as enabled
+    uint32_t diffuseSource, emissiveSource, alphaTest, alphaFunc;
+  };
+  const Case cases[] = {
+      {kRenderLights, 1, 1, 0x3, d3d::D3DMCS_COLOR2, d3d::D3DMCS_COLOR2, kUnset, d3d::D3DCMP_ALWAYS},
+      {kRenderLights, 0, 1, 0x2, d3d::D3DMCS_COLOR2, d3d::D3DMCS_COLOR2, kUnset, d3d::D3DCMP_ALWAYS},
+      {0, 1, 1, 0x0, d3d::D3DMCS_COLOR2, d3d::D3DMCS_COLOR2, kUnset, d3d::D3DCMP_ALWAYS},
+      {kRenderMaterial | kRenderAlphaTest, 1, 0, 0x0, d3d::D3DMCS_COLOR1, d3d::D3DMCS_MATERIAL, 1,
+       d3d::D3DCMP_GREATEREQUAL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    Data().light1.enableFlag = c.light1;
+    Data().light2.enableFlag = c.light2;
+    backend.ClearLog();
+    C3DObject* mesh = Quads(kObjectLayoutNormal, c.flags, 1);
+    ASSERT_NE(mesh, nullptr);
+    uint32_t lights = 0;
+    for (uint32_t i = 0; i < backend.CallCount(); ++i) {
+      const d3d::LoggedCall& call = backend.CallAt(i);
+      if (call.kind == CallKind::LightEnable && call.recording && call.args[1] != 0) lights |= 1u << call.args[0];
+    }
+    EXPECT_EQ(lights, c.lights);
+    EXPECT_EQ(Recorded(d3d::D3DRS_DIFFUSEMATERIALSOURCE), std::vector<uint32_t>{c.diffuseSource});
+    EXPECT_EQ(Recorded(d3d::D3DRS_EMISSIVEMATERIALSOURCE), std::vector<uint32_t>{c.emissiveSource});
+    const std::vector<uint32_t> alphaTest = Recorded(d3d::D3DRS_ALPHATESTENABLE);
+    EXPECT_EQ(alphaTest.empty() ? kUnset : alphaTest.back(), c.alphaTest);
+    EXPECT_EQ(Recorded(d3d::D3DRS_ALPHAFUNC).back(), c.alphaFunc);
+    EXPECT_EQ(Recorded(d3d::D3DRS_STENCILENABLE), std::vector<uint32_t>{0});
+    EXPECT_EQ(backend.FlagCount(), 0u);
+    EXPECT_EQ(engine->DeleteObject(mesh), RESULT_OK);
+  }
+}
+
 TEST_F(ObjectDX81Test, ConstantColourStageModulatesDiffuseByTheColourUnlessATextureSetsItsOwnStates) {
   struct Case {
     uint32_t flags;
