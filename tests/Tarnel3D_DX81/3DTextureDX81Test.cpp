@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "DX81Fixture.h"
+#include "Tarnel3D/3DObject.h"
+#include "Tarnel3D/DrawGroup.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "platform/d3d8/D3DX8.h"
@@ -294,6 +296,43 @@ TEST_F(TextureDX81Test, KeysAndConstantColourChooseOperationsAndBlending) {
     EXPECT_EQ(Last(-1, d3d::D3DRS_DESTBLEND), c.destinationBlend);
     EXPECT_EQ(engine->DeleteTexture(texture, 1), RESULT_OK);
   }
+  EXPECT_EQ(backend.FlagCount(), 0u);
+}
+
+TEST_F(TextureDX81Test, AScreenQuadDrawsAFontPageBlendedAndARefillReachesTheNextDraw) {
+  Data().alphaFlag = 1;
+  C3DObject* quad = engine->CreateObject(kObjectLayoutScreen, kRenderStates | kRenderTexture0 | kRenderAlphaBlend);
+  ASSERT_NE(quad, nullptr);
+  ASSERT_EQ(quad->Create(1, 4, 4), RESULT_OK);
+  quad->Lock();
+  for (uint32_t v = 0; v < 4; ++v) {
+    quad->SetVertex(v, float(v & 1) * 8, float(v >> 1) * 8, 0.0f, 0xFFFFFFFF, float(v & 1), float(v >> 1), 0.0f, 0.0f,
+                    -1.0f, 0);
+  }
+  quad->SetIndicesRange(0, 4);
+  quad->SetGroup(0, 0, 4, 0, 4, 2, kPrimitiveTriangleStrip, kCullNone, -1);
+  quad->Unlock(1);
+  // An 8-bit glyph page under the loaders' font key.
+  const uint8_t glyph[4] = {0, 255, 255, 0};
+  C3DTextureDX81* page = Texture(0, 0x52);
+  ASSERT_EQ(page->MakeFromRaw(2, 2, 8, glyph, nullptr), RESULT_OK);
+  quad->SetGroupTexture(page, 0, 0);
+
+  const auto drawn = [&]() {
+    EXPECT_EQ(engine->BeginScene(), RESULT_OK);
+    quad->Render();
+    const d3d::DeviceState& state = Device()->State();
+    EXPECT_EQ(state.textures[0], page->GetDeviceTexture());
+    EXPECT_EQ(state.renderStates[d3d::D3DRS_ALPHABLENDENABLE], 1u);
+    EXPECT_EQ(state.renderStates[d3d::D3DRS_SRCBLEND], d3d::D3DBLEND_SRCALPHA);
+    EXPECT_EQ(state.renderStates[d3d::D3DRS_DESTBLEND], d3d::D3DBLEND_INVSRCALPHA);
+    EXPECT_EQ(engine->EndScene(), RESULT_OK);
+    return page->GetPixel(0.0f, 0.0f);
+  };
+  EXPECT_EQ(drawn(), 0xFFFFFFFFu) << "the top row's first pixel is glyph coverage over white";
+  const uint8_t cleared[4] = {0, 0, 0, 0};
+  ASSERT_EQ(page->UpdateFromRaw(2, 2, 8, cleared), RESULT_OK);
+  EXPECT_EQ(drawn(), 0x00FFFFFFu);
   EXPECT_EQ(backend.FlagCount(), 0u);
 }
 
