@@ -407,33 +407,41 @@ TEST_F(EndToEndTest, MenusTextInEveryLanguageAndParticlesAlikeOnEveryRenderer) {
   }
 }
 
-TEST_F(EndToEndTest, ASoundOverLoopingMusicIsHeardAndSilenceFollowsWhenBothEnd) {
+// The sound alone, then the music looping, each heard; silence once the music is stopped with
+// SetVolume(0, 1) and the sound has ended.
+TEST_F(EndToEndTest, ASoundAndLoopingMusicAreHeardAndSilenceFollowsWhenBothEnd) {
   ASSERT_NO_FATAL_FAILURE(Start(Renderer::OpenGL));
   CMusicManager* music = world->m_pMusicManager;
   CSoundsManager* sounds = world->m_pSoundsManager;
-  music->m_fadeIn = 1;
-  music->m_fadeLevel = 1.0f;
-  ASSERT_EQ(music->PlayMusic(nullptr, 0), RESULT_OK);
-  music->SetVolume(-1.0f, 1);
-  ASSERT_TRUE(music->m_pSound->IsPlaying());
+  RunFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(audio.Peak(0), 0);  // nothing plays yet
+
   ASSERT_EQ(sounds->AddSound(0, 0), RESULT_OK);
   CAudioObject* sound = sounds->GetSound(0);
   ASSERT_NE(sound, nullptr);
-  const size_t playing = audio.Size();
+  const size_t soundStart = audio.Size();
   ASSERT_EQ(sound->Play(), RESULT_OK);
-  RunFor(std::chrono::milliseconds(150));
+  RunFor(std::chrono::milliseconds(100));
   EXPECT_TRUE(sound->IsPlaying());
-  RunFor(std::chrono::milliseconds(350));
-  EXPECT_GT(audio.Peak(playing), 4000);
-  // The music loops past its one second.
-  RunFor(std::chrono::milliseconds(700));
+  for (int wait = 0; wait < 60 && sound->IsPlaying(); ++wait) RunFor(std::chrono::milliseconds(50));
+  ASSERT_FALSE(sound->IsPlaying());
+  RunFor(std::chrono::milliseconds(300));
+  EXPECT_GT(audio.Peak(soundStart), 4000);
+
+  music->m_fadeIn = 1;
+  music->m_fadeLevel = 1.0f;
+  ASSERT_EQ(music->PlayMusic(nullptr, 0), RESULT_OK);
+  const size_t musicStart = audio.Size();
+  music->SetVolume(-1.0f, 1);
+  ASSERT_TRUE(music->m_pSound->IsPlaying());
+  // Past the track's one second it is still playing: it loops.
+  RunFor(std::chrono::milliseconds(1300));
   EXPECT_TRUE(music->m_pSound->IsPlaying());
+  EXPECT_GT(audio.Peak(musicStart), 4000);
 
   music->SetVolume(0.0f, 1);
   EXPECT_FALSE(music->m_pSound->IsPlaying());
-  for (int wait = 0; wait < 60 && sound->IsPlaying(); ++wait) RunFor(std::chrono::milliseconds(50));
-  ASSERT_FALSE(sound->IsPlaying());
-  // What the device had mixed before the end drains first.
+  // What the device had mixed before the stop drains first.
   RunFor(std::chrono::milliseconds(300));
   const size_t quiet = audio.Size();
   RunFor(std::chrono::milliseconds(400));
