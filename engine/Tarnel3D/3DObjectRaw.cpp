@@ -21,6 +21,20 @@ bool AllocateArray(T** array, uint64_t count) {
   return *array != nullptr;
 }
 
+// Without zeroing, for an array whose every entry the caller writes.
+template <typename T>
+bool AllocateUnzeroed(T** array, uint64_t count) {
+  if (count == 0) return true;
+  if (count > SIZE_MAX / sizeof(T)) return false;
+  *array = static_cast<T*>(MemoryAlloc(static_cast<size_t>(count * sizeof(T)), __FILE__, __LINE__));
+  return *array != nullptr;
+}
+
+template <typename T>
+bool AllocateArray(T** array, uint64_t count, bool zeroed) {
+  return zeroed ? AllocateArray(array, count) : AllocateUnzeroed(array, count);
+}
+
 // Grows an array from oldCount to newCount entries; the new ones are zero.
 template <typename T>
 bool GrowArray(T** array, uint64_t oldCount, uint64_t newCount) {
@@ -80,14 +94,22 @@ TResult C3DObjectRaw::OutOfMemory() {
 }
 
 TResult C3DObjectRaw::Allocate(uint32_t groups, uint32_t vertices, uint32_t indices) {
+  return AllocateFilled(groups, vertices, indices, 0);
+}
+
+TResult C3DObjectRaw::AllocateFilled(uint32_t groups, uint32_t vertices, uint32_t indices, uint32_t filled) {
+  const auto zeroed = [filled](uint32_t mark) { return (filled & mark) == 0; };
   Free();
   RawModelData* data = static_cast<RawModelData*>(MemoryCalloc(1, sizeof(RawModelData), __FILE__, __LINE__));
   if (data == nullptr) return OutOfMemory();
   m_pData = data;
   SetIdentity(&data->matrix);
-  const bool made = AllocateArray(&data->indices, indices) && AllocateArray(&data->positions, vertices) &&
-                    AllocateArray(&data->diffuse, vertices) && AllocateArray(&data->specular, vertices) &&
-                    AllocateArray(&data->texCoords, vertices) && AllocateArray(&data->normals, vertices) &&
+  const bool made = AllocateArray(&data->indices, indices, zeroed(kRawFilledIndices)) &&
+                    AllocateArray(&data->positions, vertices, zeroed(kModelPositions)) &&
+                    AllocateArray(&data->diffuse, vertices, zeroed(kModelDiffuse)) &&
+                    AllocateArray(&data->specular, vertices, zeroed(kModelSpecular)) &&
+                    AllocateArray(&data->texCoords, vertices, zeroed(kModelTexCoords)) &&
+                    AllocateArray(&data->normals, vertices, zeroed(kModelNormals)) &&
                     AllocateArray(&data->groups, groups) && AllocateArray(&data->extras, groups) &&
                     AllocateArray(&data->groupNames, groups) && AllocateArray(&data->textureNames, groups) &&
                     AllocateArray(&data->textureFlags, groups) && AllocateArray(&data->textureKeys, groups) &&

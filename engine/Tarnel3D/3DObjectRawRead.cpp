@@ -29,10 +29,10 @@ struct Header {
   uint32_t flags;
 };
 
-bool Has(uint32_t flags, uint32_t flag) { return (flags & flag) != 0; }
+constexpr bool Has(uint32_t flags, uint32_t flag) { return (flags & flag) != 0; }
 
 // Bytes one vertex takes with the vertex fields of the flags.
-uint64_t VertexBytes(uint32_t flags) {
+constexpr uint64_t VertexBytes(uint32_t flags) {
   return (Has(flags, kModelPositions) ? 12 : 0) + (Has(flags, kModelNormals) ? 12 : 0) +
          (Has(flags, kModelDiffuse) ? 4 : 0) + (Has(flags, kModelSpecular) ? 4 : 0) +
          (Has(flags, kModelTexCoords) ? 8 : 0);
@@ -108,39 +108,62 @@ bool ReadMaterial(CUtilsStream* stream, MeshMaterial* material) {
          ReadRecordFloat(stream, &material->power);
 }
 
-// The fields of the flags, one word at a time: perVertex words gathered in a local block first,
-// where stores into the model's arrays cannot disturb the stream's window in between.
-bool ReadVertex(CUtilsStreamWords& stream, RawModelData& model, uint32_t vertex, uint32_t flags, uint32_t perVertex) {
-  uint32_t words[10];
-  for (uint32_t i = 0; i < perVertex; ++i) {
-    uint8_t bytes[4];
-    if (!stream.Read4(bytes)) return false;
-    words[i] = ReadLE32(bytes);
-  }
-  const uint32_t* word = words;
-  auto at = [&word](int i) { return std::bit_cast<float>(word[i]); };
+// One vertex's fields of the flags from its little-endian words. With kAll the flags are known
+// to hold every field, so the field checks fold away in the loops over many vertices.
+template <bool kAll>
+void DecodeVertex(const uint8_t* bytes, RawModelData& model, uint32_t vertex, uint32_t fileFlags) {
+  const uint32_t flags = kAll ? kModelVertexFields : fileFlags;
+  auto at = [&bytes](int i) { return std::bit_cast<float>(ReadLE32(bytes + 4 * i)); };
   if (Has(flags, kModelPositions)) {
     model.positions[vertex] = C3DVector3(at(0), at(1), at(2));
-    word += 3;
+    bytes += 12;
   }
   if (Has(flags, kModelNormals)) {
     model.normals[vertex] = C3DVector3(at(0), at(1), at(2));
-    word += 3;
+    bytes += 12;
   }
-  if (Has(flags, kModelDiffuse)) model.diffuse[vertex] = *word++;
-  if (Has(flags, kModelSpecular)) model.specular[vertex] = *word++;
+  if (Has(flags, kModelDiffuse)) {
+    model.diffuse[vertex] = ReadLE32(bytes);
+    bytes += 4;
+  }
+  if (Has(flags, kModelSpecular)) {
+    model.specular[vertex] = ReadLE32(bytes);
+    bytes += 4;
+  }
   if (Has(flags, kModelTexCoords)) model.texCoords[vertex] = C3DVector2{at(0), at(1)};
+}
+
+template <bool kAll>
+bool ReadVerticesOf(CUtilsStreamWords& words, RawModelData& model, uint32_t first, uint32_t count, uint32_t flags) {
+  const uint32_t perVertex = static_cast<uint32_t>(VertexBytes(flags) / 4);
+  if (perVertex == 0) return true;
+  const uint64_t stride = uint64_t{perVertex} * 4;
+  uint32_t k = 0;
+  while (k < count) {
+    // The whole vertices the window holds come straight from it; a vertex that straddles its
+    // end is gathered word by word through the stream.
+    const uint64_t held = words.WindowBytes() / stride;
+    const uint32_t run = held < count - k ? static_cast<uint32_t>(held) : count - k;
+    const uint8_t* bytes = run != 0 ? words.Take(uint64_t{run} * stride) : nullptr;
+    for (uint32_t end = bytes != nullptr ? k + run : k; k < end; ++k, bytes += stride) {
+      DecodeVertex<kAll>(bytes, model, first + k, flags);
+    }
+    if (k == count) break;
+    uint8_t gathered[VertexBytes(kModelVertexFields)];
+    for (uint32_t i = 0; i < perVertex; ++i) {
+      if (!words.Read4(gathered + 4 * i)) return false;
+    }
+    DecodeVertex<kAll>(gathered, model, first + k, flags);
+    ++k;
+  }
   return true;
 }
 
 // count vertices from number first.
 bool ReadVertices(CUtilsStream* stream, RawModelData& model, uint32_t first, uint32_t count, uint32_t flags) {
   CUtilsStreamWords words(stream);
-  const uint32_t perVertex = static_cast<uint32_t>(VertexBytes(flags) / 4);
-  for (uint32_t k = 0; k < count; ++k) {
-    if (!ReadVertex(words, model, first + k, flags, perVertex)) return false;
-  }
-  return true;
+  if ((flags & kModelVertexFields) == kModelVertexFields) return ReadVerticesOf<true>(words, model, first, count, flags);
+  return ReadVerticesOf<false>(words, model, first, count, flags);
 }
 
 // count 32-bit indices in one block, decoded in place.
@@ -355,7 +378,11 @@ TResult C3DObjectRaw::ReadFromStream(CUtilsStream* stream) {
   if (!CheckModelHeader(stream, header.groups, header.vertices, header.indices, MinimumBytes(header))) {
     return RESULT_FAILED;
   }
-  TResult result = Allocate(header.groups, header.vertices, header.indices);
+  // The versions that store all vertices and all indices in one run write every entry of their
+  // arrays (or fail and free them): those need no zeroing.
+  const bool oneRun = header.version != kModelVersion2 && header.version != kModelVersion4;
+  const uint32_t filled = oneRun ? (header.flags & kModelVertexFields) | kRawFilledIndices : 0;
+  TResult result = AllocateFilled(header.groups, header.vertices, header.indices, filled);
   if (Succeeded(result)) result = ReadBody(stream, this, header);
   if (Succeeded(result) && !ValidateModel(*m_pData)) result = RESULT_FAILED;
   if (Failed(result)) Free();

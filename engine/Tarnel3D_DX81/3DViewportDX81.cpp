@@ -14,6 +14,16 @@ void SetTransforms(const CWorldData* world, const C3DMatrix& projection, const C
   if (device == nullptr) return;
   d3d::D3DMATRIX matrix;
   for (int i = 0; i < 16; ++i) matrix.m[i] = projection.m[i];
+  // Direct3D samples pixels at whole coordinates, OpenGL half a pixel further: moving the picture
+  // half a pixel up and left maps texels to pixels as the OpenGL renderer does.
+  if (world->realWidth != 0 && world->realHeight != 0) {
+    const float dx = -1.0f / static_cast<float>(world->realWidth);
+    const float dy = 1.0f / static_cast<float>(world->realHeight);
+    for (int row = 0; row < 4; ++row) {
+      matrix.m[row * 4] += dx * matrix.m[row * 4 + 3];
+      matrix.m[row * 4 + 1] += dy * matrix.m[row * 4 + 3];
+    }
+  }
   device->SetTransform(d3d::D3DTS_PROJECTION, &matrix);
   for (int i = 0; i < 16; ++i) matrix.m[i] = view.m[i];
   device->SetTransform(d3d::D3DTS_VIEW, &matrix);

@@ -1,6 +1,7 @@
 #pragma once
 // Reads a run of 4-byte elements from one stream, each what ReadElement4 would give, for readers
-// that take thousands of single words in a row (model vertices). While it lives it holds the
+// that take thousands of single words in a row (model vertices), or whole records at once
+// straight from the window while it holds them. While it lives it holds the
 // stream's window in itself, where the compiler can keep it in registers; nothing else may use
 // the stream meanwhile. It hands the window back when it goes.
 #include <cstdint>
@@ -22,6 +23,16 @@ class CUtilsStreamWords {
       return true;
     }
     return ReadThroughStream(buffer);
+  }
+
+  // Bytes the window holds now; Take hands out up to that many at once.
+  uint64_t WindowBytes() const { return static_cast<uint64_t>(m_pEnd - m_pNext); }
+  // The next bytes of the window, taken; null, nothing taken, when it holds fewer.
+  const uint8_t* Take(uint64_t bytes) {
+    if (bytes > WindowBytes()) return nullptr;
+    const uint8_t* taken = m_pNext;
+    m_pNext += bytes;
+    return taken;
   }
 
  private:

@@ -176,6 +176,24 @@ TEST_F(RawVersionsTest, Version32WithoutContentFlagsKeepsZeroVerticesAndDefaultM
   EXPECT_EQ(Data().indices[8], 3u);
 }
 
+TEST_F(RawVersionsTest, VertexFieldsAFileLacksStayZeroEvenInReusedMemory) {
+  const std::string full = test::Version32Bytes(SampleModel(kModelVertexFields));
+  for (const uint32_t field : {kModelPositions, kModelNormals, kModelDiffuse, kModelSpecular, kModelTexCoords}) {
+    SCOPED_TRACE(testing::Message() << std::hex << field);
+    // The arrays of the full model are freed just before the same sizes are asked for again.
+    ASSERT_EQ(Load(full), RESULT_OK);
+    ASSERT_EQ(Load(test::Version32Bytes(SampleModel(field))), RESULT_OK);
+    const RawModelData& d = Data();
+    for (uint32_t v = 0; v < d.vertexCount; ++v) {
+      const bool zero[] = {d.positions[v].x == 0 && d.positions[v].y == 0 && d.positions[v].z == 0,
+                           d.normals[v].x == 0 && d.normals[v].y == 0 && d.normals[v].z == 0, d.diffuse[v] == 0,
+                           d.specular[v] == 0, d.texCoords[v].x == 0 && d.texCoords[v].y == 0};
+      const uint32_t fields[] = {kModelPositions, kModelNormals, kModelDiffuse, kModelSpecular, kModelTexCoords};
+      for (size_t f = 0; f < 5; ++f) EXPECT_TRUE(fields[f] == field || zero[f]) << "vertex " << v << " field " << f;
+    }
+  }
+}
+
 TEST_F(RawVersionsTest, Version32ReadsSixteenBitIndicesWithoutSign) {
   FixtureModel model;
   FixtureGroup group;

@@ -48,6 +48,7 @@ class RecordingObject : public C3DObjectPrivate {
   }
   void RenderGroup(uint32_t group) override {
     Record("Object.RenderGroup(" + std::to_string(group) + ")");
+    drawnMatrix = *GetMatrix();
     DrawGroupPrimitives(group);
   }
   void RenderGeometry() override {
@@ -58,6 +59,7 @@ class RecordingObject : public C3DObjectPrivate {
     Record("Object.RenderGroupGeometry(" + std::to_string(group) + ")");
     DrawGroupPrimitives(group);
   }
+  void Refresh() override { Record("Object.Refresh"); }
   void BeginGroup(uint32_t group) override { Record("Object.BeginGroup(" + std::to_string(group) + ")"); }
   void DrawGroupPrimitives(uint32_t group) override {
     const DrawGroup* record = m_pIndex != nullptr ? m_pIndex->GetGroup(group) : nullptr;
@@ -89,6 +91,9 @@ class RecordingObject : public C3DObjectPrivate {
     if (m_lockDepth > 0) --m_lockDepth;
     return result;
   }
+
+  // The matrix in use at the last RenderGroup.
+  C3DMatrix drawnMatrix = {};
 
   int LockDepth() const { return m_lockDepth; }
   int DeepestLock() const { return m_deepestLock; }

@@ -3,6 +3,7 @@
 // keeps; with the script's texturesDecode they decode for real, and MakeFromRaw and UpdateFromRaw
 // keep a copy of the pixels they are handed, as a device texture would.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Tarnel3D/3DDataName.h"
@@ -44,6 +45,11 @@ class RecordingTexture : public C3DTexture {
     m_bitsPerPixel = bitsPerPixel;
     Keep(data);
     return C3DTexture::MakeFromRaw(width, height, bitsPerPixel, data, name);
+  }
+  TResult CopyFromScreen(uint8_t subImage, uint8_t windowSize, uint8_t alpha, int32_t level) override {
+    Record("Texture.CopyFromScreen(" + std::to_string(subImage) + "," + std::to_string(windowSize) + "," +
+           std::to_string(alpha) + "," + std::to_string(level) + ")");
+    return RESULT_OK;
   }
   TResult UpdateFromRaw(uint16_t width, uint16_t height, uint8_t bitsPerPixel, const uint8_t* data) override {
     Record("Texture.UpdateFromRaw");

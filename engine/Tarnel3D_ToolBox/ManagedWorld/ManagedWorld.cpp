@@ -1,7 +1,9 @@
 #include "ManagedWorld/ManagedWorld.h"
 
 #include "Brightness/BrightnessManager.h"
+#include "Cursor/CursorCorner.h"
 #include "Music/MusicManager.h"
+#include "Screenshot/Screenshot.h"
 #include "Sounds/SoundsManager.h"
 #include "Sounds/WorldAudio.h"
 #include "Strings/StringsManager.h"
@@ -63,7 +65,13 @@ TResult CManagedWorld::Update() {
   m_pWorldData->timeFactor *= m_speedFactor;
   const TResult result = CWorld::Update();
   m_inputBlocked = 0;
-  return Failed(result) ? result : RESULT_OK;
+  if (Failed(result)) return result;
+  if (m_pCursorCorner != nullptr) m_pCursorCorner->Update();
+  return RESULT_OK;
+}
+
+void CManagedWorld::Render() {
+  if (m_pCursorCorner != nullptr) m_pCursorCorner->Render();
 }
 
 namespace {
@@ -76,28 +84,42 @@ void DeleteManager(Manager** manager) {
   *manager = nullptr;
 }
 
-// A new manager, Load run on it: the loaders' shared answer.
-template <typename Manager>
-TResult StartManager(CWorldData* world, Manager* manager, Manager** slot) {
+// A new manager, its starting operation run on it: the loaders' shared answer.
+template <typename Manager, typename Start>
+TResult StartManagerWith(CWorldData* world, Manager* manager, Manager** slot, Start start) {
   *slot = manager;
   if (manager == nullptr) {
     world->lastResult = RESULT_OUT_OF_MEMORY;
     return RESULT_OUT_OF_MEMORY;
   }
-  return Failed(manager->Load()) ? RESULT_FAILED : RESULT_OK;
+  return Failed(start(manager)) ? RESULT_FAILED : RESULT_OK;
+}
+
+template <typename Manager>
+TResult StartManager(CWorldData* world, Manager* manager, Manager** slot) {
+  return StartManagerWith(world, manager, slot, [](Manager* started) { return started->Load(); });
 }
 
 }  // namespace
 
 TResult CManagedWorld::Release() {
   DeleteMainFont();
+  DeleteManager(&m_pScreenshot);
   DeleteManager(&m_pBrightnessManager);
   DeleteManager(&m_pStringsManager);
   DeleteManager(&m_pSoundsManager);
   DeleteManager(&m_pMusicManager);
+  DeleteManager(&m_pCursorCorner);
   CloseExternalPacker();
   DeleteExternalParameters();
   return Failed(CWorld::Release()) ? RESULT_FAILED : RESULT_OK;
+}
+
+TResult CManagedWorld::LoadScreenshot() {
+  DeleteManager(&m_pScreenshot);
+  const int32_t selector = m_sourceSelector;
+  return StartManagerWith(m_pWorldData, new CScreenshot(m_pWorldData), &m_pScreenshot,
+                          [selector](CScreenshot* started) { return started->Create(selector); });
 }
 
 TResult CManagedWorld::LoadBrightnessManager() {
@@ -120,6 +142,12 @@ TResult CManagedWorld::LoadMusicManager() {
   if (WorldAudioEngine(m_pWorldData) == nullptr) return RESULT_OK;
   DeleteManager(&m_pMusicManager);
   return StartManager(m_pWorldData, new CMusicManager(m_pWorldData), &m_pMusicManager);
+}
+
+TResult CManagedWorld::LoadCursorCorner(int32_t flags) {
+  DeleteManager(&m_pCursorCorner);
+  return StartManagerWith(m_pWorldData, new CCursorCorner(m_pWorldData), &m_pCursorCorner,
+                          [flags](CCursorCorner* started) { return started->Create(flags); });
 }
 
 TResult CManagedWorld::OnSystemEvent(int32_t code, uintptr_t argument) {

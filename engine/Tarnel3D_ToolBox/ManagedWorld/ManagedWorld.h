@@ -16,6 +16,8 @@ class C3DTexture;
 class CBrightnessManager;
 class CMusicManager;
 class CSoundsManager;
+class CCursorCorner;
+class CScreenshot;
 class CTarnelFont;
 class CTarnelFontEx;
 class CStringsManager;
@@ -82,6 +84,8 @@ class CManagedWorld : public CWorld, public CRawStreamSource {
   TResult OnMessage(const platform::WindowMessage* message) override;
   // Scales the frame time by the speed factor, updates the view and lets input through again.
   TResult Update() override;
+  // The cursor and corner overlay, when there is one; the game draws its picture first.
+  void Render() override;
 
   virtual void OnPreLoad(int32_t value) = 0;
   virtual TResult LoadOptions(const char16_t* appName, const char16_t* dataFolder, uint8_t switchA,
@@ -103,11 +107,14 @@ class CManagedWorld : public CWorld, public CRawStreamSource {
                            const char16_t* dataFolder, int32_t dataPathLength);
   virtual void SetWorldFlagA(uint8_t value) { m_worldFlagA = value; }
   virtual void SetWorldFlagB(uint8_t value) { m_worldFlagB = value; }
+  virtual TResult LoadScreenshot();
   virtual TResult LoadBrightnessManager();
   virtual TResult LoadStringsManager();
   // Only with an audio module; without one RESULT_OK and no manager.
   virtual TResult LoadSoundsManager();
   virtual TResult LoadMusicManager();
+  // flags: kCursorCornerMouse, kCursorCornerWindow.
+  virtual TResult LoadCursorCorner(int32_t flags);
   virtual TResult OnHostQuery(int32_t value);
   // The main font from the MAIN_FONT section; a non-zero low byte forces the charset font.
   virtual TResult LoadFont(int32_t forceCharset);
@@ -158,10 +165,12 @@ class CManagedWorld : public CWorld, public CRawStreamSource {
   TextStyle m_menuTextStyle;
   TextStyle m_gameTextStyle;
   CTarnelFont* m_pMainFont = nullptr;
+  CScreenshot* m_pScreenshot = nullptr;
   CBrightnessManager* m_pBrightnessManager = nullptr;
   CStringsManager* m_pStringsManager = nullptr;
   CSoundsManager* m_pSoundsManager = nullptr;
   CMusicManager* m_pMusicManager = nullptr;
+  CCursorCorner* m_pCursorCorner = nullptr;
   PackerEntry m_externalPacker;
   CUtilsParametersBase* m_pExternalParameters = nullptr;
   char16_t m_appTitle[kAppNameUnits] = {};

@@ -20,6 +20,9 @@ constexpr uint32_t kModelVersion8 = 8;
 constexpr uint32_t kModelVersion16 = 16;
 constexpr uint32_t kModelVersion32 = 32;
 
+// AllocateFilled's mark for the index array; the content flags mark the vertex arrays.
+constexpr uint32_t kRawFilledIndices = 0x1;
+
 class C3DObjectRaw : public CRootObject {
  public:
   explicit C3DObjectRaw(CWorldData* world) : m_pWorld(world) {}
@@ -66,6 +69,10 @@ class C3DObjectRaw : public CRootObject {
   TResult WriteToStream(CUtilsStream* stream, uint32_t contentFlags);
   // Seven empty modifier entries per group, replacing any table there was.
   TResult AllocateModifierTable();
+  // Allocate, leaving unzeroed the vertex arrays of the content flags in filled (and the indices
+  // with kRawFilledIndices): for a reader that writes every one of their entries before the
+  // record is used or is freed.
+  TResult AllocateFilled(uint32_t groups, uint32_t vertices, uint32_t indices, uint32_t filled);
 
   RawModelData* GetData() const { return m_pData; }
   CWorldData* GetWorld() const { return m_pWorld; }
