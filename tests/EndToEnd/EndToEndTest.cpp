@@ -75,7 +75,7 @@ ModuleEntry* RegisterAudioDX81(ModuleRegistry* registry) {
 }
 
 const std::vector<SceneText>& Texts() {
-  static const std::vector<SceneText> texts = {{0, u"Hello islands!"},
+  static const std::vector<SceneText> texts = {{0, u"Hello, islands (all)!"},
                                                {8, u"\u041f\u0440\u0438\u0432\u0435\u0442 \u043e\u0441\u0442\u0440\u043e\u0432"},
                                                {5, u"\u3053\u3093\u306b\u3061\u306f\u5cf6"},
                                                {6, u"\u4f60\u597d\uff0c\u5c9b\u5c7f"},

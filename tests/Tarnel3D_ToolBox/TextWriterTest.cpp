@@ -37,4 +37,19 @@ TEST(TextWriterTest, ParsesLinesWithEscapes) {
   EXPECT_FALSE(textwrite::ParseLines("bad \xC3", &lines, &error));
 }
 
+TEST(TextWriterTest, SymbolTableKeepsLineBreaksForTheFont) {
+  const std::vector<char16_t> symbols = textwrite::MakeSymbolTable({u"(a, b)\nc\r", u"\u00e9\u65e5"});
+  // Line feed and carriage return stay line breaks; no printable character takes their codes.
+  EXPECT_EQ(symbols[u'\n'], u'\n');
+  EXPECT_EQ(symbols[u'\r'], u'\r');
+  EXPECT_EQ(symbols[0], 0);
+  for (char16_t c = u' '; c < symbols.size(); ++c) {
+    if (symbols[c] != 0xFFFF) {
+      EXPECT_GE(symbols[c], u' ') << static_cast<int>(c);
+    }
+  }
+  EXPECT_LT(symbols[u'\u00e9'], symbols[u'\u65e5']);
+  EXPECT_EQ(symbols[u'\u00e8'], 0xFFFF);
+}
+
 }  // namespace

@@ -51,11 +51,11 @@ bool BakeCharset(const std::string& fontPath, const std::vector<CharsetLanguage>
   std::vector<std::u16string> all;
   for (const CharsetLanguage& language : languages) all.insert(all.end(), language.texts.begin(), language.texts.end());
   font->symbols = textwrite::MakeSymbolTable(all);
-  // The character of every code: code 0 and unused codes have none.
+  // The character of every code: control codes and unused codes have none.
   std::vector<uint32_t> characters;
-  for (size_t c = 0; c < font->symbols.size(); ++c) {
+  for (size_t c = u' '; c < font->symbols.size(); ++c) {
     const char16_t code = font->symbols[c];
-    if (code == 0 || code == 0xFFFF) continue;
+    if (code == 0xFFFF) continue;
     if (characters.size() <= code) characters.resize(size_t{code} + 1, 0);
     characters[code] = static_cast<uint32_t>(c);
   }

@@ -105,15 +105,20 @@ bool StringTable(const std::vector<std::u16string>& strings, int width, std::str
   return true;
 }
 
+constexpr char16_t kFirstPrintable = u' ';
+
 std::vector<char16_t> MakeSymbolTable(const std::vector<std::u16string>& texts) {
   std::set<char16_t> used;
   for (char16_t c = 32; c < 127; ++c) used.insert(c);
   for (const std::u16string& text : texts) used.insert(text.begin(), text.end());
-  used.erase(u'\0');
   std::vector<char16_t> symbols(static_cast<size_t>(*used.rbegin()) + 1, u'\uFFFF');
-  symbols[0] = 0;
-  char16_t code = 1;
-  for (char16_t c : used) symbols[c] = code++;
+  // Control codes keep their own value: the font breaks lines at codes 10 and 13, so no
+  // printable character may take them.
+  for (char16_t c = 0; c < kFirstPrintable; ++c) symbols[c] = c;
+  char16_t code = kFirstPrintable;
+  for (char16_t c : used) {
+    if (c >= kFirstPrintable) symbols[c] = code++;
+  }
   return symbols;
 }
 

@@ -18,9 +18,10 @@ bool ParseLines(const std::string& utf8, std::vector<std::u16string>* lines, std
 bool StringTable(const std::vector<std::u16string>& strings, int width, std::string* bytes, std::string* error);
 
 // A symbol table for the characters the texts use: entry c is the indexed code of character c.
-// Code 0 stays 0; the printable ASCII characters and every character used get the codes 1, 2, ...
-// in ascending order of character; characters not used map to 0xFFFF (no glyph). The table has
-// as many entries as the highest character used plus one.
+// The control codes 0 to 31 keep their own value (line feed and carriage return stay line breaks);
+// the printable ASCII characters and every other character used get the codes 32, 33, ... in
+// ascending order of character; characters not used map to 0xFFFF (no glyph). The table has as
+// many entries as the highest character used plus one.
 std::vector<char16_t> MakeSymbolTable(const std::vector<std::u16string>& texts);
 std::string SymbolTableFile(const std::vector<char16_t>& symbols);
 // Reads a symbol table file back; false for a malformed one.
