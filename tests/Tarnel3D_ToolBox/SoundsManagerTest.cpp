@@ -53,6 +53,7 @@ class SoundsManagerTest : public test::AudioWorldFixture {
     test::TakeCalls();
   }
   FakeStreamingSound* Sound(uint16_t index) { return Fake(manager_->m_pEntries[index].sound); }
+  test::RecordingAudioEngine& Audio() { return *static_cast<test::RecordingAudioEngine*>(world.m_pAudioEngine); }
   int32_t State(uint16_t index) const { return manager_->m_pEntries[index].state; }
 
   test::MemoryRawSource source_;
@@ -154,9 +155,9 @@ TEST_F(SoundsManagerTest, FailureWhileMakingSoundsLeavesThePreviousList) {
   }
   ASSERT_TRUE(succeeded);
   EXPECT_EQ(manager_->m_count, 3);
-  // The objects made for the failed lists went back to the module: the old one and three new.
-  auto* audio = static_cast<test::RecordingAudioEngine*>(world.m_pAudioEngine);
-  EXPECT_EQ(audio->sounds.size(), 4u);
+  // The objects made for the failed lists went back to the module, and the old one with the
+  // success: only the three new ones are left.
+  EXPECT_EQ(Audio().sounds.size(), 3u);
 }
 
 TEST_F(SoundsManagerTest, SoundLoadsOnceSurvivesOneSweepAndIsUnloadedByTheSecond) {
@@ -298,16 +299,23 @@ TEST_F(SoundsManagerTest, GetSoundBeyondTheCountGivesEntryZero) {
   EXPECT_EQ(manager_->GetSound(0), nullptr);
 }
 
-TEST_F(SoundsManagerTest, ReleaseStopsEverySound) {
+TEST_F(SoundsManagerTest, ReleaseStopsEverySoundAndHandsItBack) {
   ReadSounds();
   ASSERT_EQ(manager_->AddSound(2, 1), RESULT_OK);
   Sound(2)->Play();
   test::TakeCalls();
-  FakeStreamingSound* playing = Sound(2);
   EXPECT_EQ(manager_->Release(), RESULT_OK);
   EXPECT_EQ(test::CountCalls("Sound.Stop"), 3u);
-  EXPECT_EQ(test::CountCalls("Audio.DeleteAudioObject"), 0u) << "the module deletes them";
-  EXPECT_FALSE(playing->playing);
+  EXPECT_EQ(test::CountCalls("Audio.DeleteAudioObject"), 3u);
+  EXPECT_TRUE(Audio().sounds.empty()) << "sounds left in the module's list";
+}
+
+// A list read again gives the old list's objects back: reloading never piles them up.
+TEST_F(SoundsManagerTest, ReadingTheListAgainKeepsOnlyTheNewListsSounds) {
+  ReadSounds();
+  ASSERT_EQ(ReadList(SoundList({u"sfx/d.wav", u"sfx/e.wav"})), RESULT_OK);
+  ASSERT_EQ(manager_->m_count, 2);
+  EXPECT_EQ(Audio().sounds, (std::vector<CAudioObject*>{manager_->GetSound(0), manager_->GetSound(1)}));
 }
 
 TEST_F(SoundsManagerTest, TooLongPathsLoadNothing) {

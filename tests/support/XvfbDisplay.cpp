@@ -24,7 +24,7 @@ class PrivateXvfb {
     }
   }
 
-  bool Start(std::string* problem) {
+  bool Start(int width, int height, std::string* problem) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
       *problem = "pipe failed";
@@ -51,7 +51,8 @@ class PrivateXvfb {
         dup2(quiet, STDERR_FILENO);
       }
       const std::string fd = std::to_string(pipeFds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+      const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
              "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -75,27 +76,44 @@ class PrivateXvfb {
       return false;
     }
     setenv("DISPLAY", (":" + number).c_str(), 1);
+    width_ = width;
+    height_ = height;
     return true;
   }
 
   bool running() const { return pid_ > 0; }
+  bool HasSize(int width, int height) const { return width_ == width && height_ == height; }
 
  private:
   pid_t pid_ = -1;
+  int width_ = 0;
+  int height_ = 0;
 };
 
 PrivateXvfb g_xvfb;
 
+void SelectDrivers() {
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+}
+
 }  // namespace
 
 bool EnsureDisplay(std::string* problem) {
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  SelectDrivers();
   const char* display = getenv("DISPLAY");
   if (g_xvfb.running() || (display != nullptr && display[0] != 0)) {
     return true;
   }
-  return g_xvfb.Start(problem);
+  return g_xvfb.Start(1280, 1024, problem);
+}
+
+bool EnsurePrivateDisplay(int width, int height, std::string* problem) {
+  SelectDrivers();
+  if (!g_xvfb.running()) return g_xvfb.Start(width, height, problem);
+  if (g_xvfb.HasSize(width, height)) return true;
+  *problem = "a private Xvfb of another size already runs";
+  return false;
 }
 
 bool UsingPrivateDisplay() { return g_xvfb.running(); }

@@ -10,7 +10,13 @@ namespace test {
 // False, with the reason in *problem, when no display can be had.
 bool EnsureDisplay(std::string* problem);
 
-// True when the display is the private Xvfb, whose size is known: 1280 x 1024.
+// The private Xvfb whatever DISPLAY says, its screen width x height (24 bits), so that a
+// full-screen mode of exactly that size is on offer. False, with the reason, when it cannot be
+// started or a private display of another size already runs.
+bool EnsurePrivateDisplay(int width, int height, std::string* problem);
+
+// True when the display is the private Xvfb, whose size is known: 1280 x 1024 unless
+// EnsurePrivateDisplay asked for another.
 bool UsingPrivateDisplay();
 
 }  // namespace test

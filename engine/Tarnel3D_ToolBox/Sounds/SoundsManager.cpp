@@ -28,8 +28,18 @@ TResult CSoundsManager::Release() {
   for (uint16_t i = 0; i < m_count && m_pEntries != nullptr; ++i) {
     if (m_pEntries[i].sound != nullptr) m_pEntries[i].sound->Stop();
   }
+  DeleteSounds();
   FreeList();
   return RESULT_OK;
+}
+
+void CSoundsManager::DeleteSounds() {
+  CAudioEngine* audio = WorldAudioEngine(m_pWorld);
+  if (audio == nullptr || m_pEntries == nullptr) return;
+  for (uint16_t i = 0; i < m_count; ++i) {
+    if (m_pEntries[i].sound != nullptr) audio->DeleteAudioObject(m_pEntries[i].sound);
+    m_pEntries[i].sound = nullptr;
+  }
 }
 
 void CSoundsManager::FreeList() {
@@ -90,7 +100,7 @@ TResult CSoundsManager::OnRawSounds(const char16_t* folder) {
     }
   }
 
-  // The old entries' sound objects are left to the audio module.
+  DeleteSounds();
   FreeList();
   m_pEntries = entries;
   m_pNames = table.text;

@@ -46,7 +46,7 @@ class CSoundsManager : public CRootObject {
   CSoundsManager& operator=(const CSoundsManager&) = delete;
 
   virtual TResult Load();
-  // Stops every entry's sound and frees the list; the sound objects stay with the audio module.
+  // Stops every entry's sound, hands the sound objects back to the audio module and frees the list.
   virtual TResult Release();
 
   // Reads folder + kSoundListName and makes one empty sound object per entry. On failure the
@@ -76,6 +76,9 @@ class CSoundsManager : public CRootObject {
   // The idle sounds that are not streamed get volume.
   void SetIdleVolume(float volume);
   void FreeList();
+  // Every entry's sound object back to the audio module, so that a list read again or released
+  // leaves none of them behind in the module's list.
+  void DeleteSounds();
 
   CRawStreamSource* m_pSource;
 };
