@@ -166,6 +166,9 @@ bool DestroyWindow(HWND handle) {
   if (g_destroyListener != nullptr) {
     g_destroyListener(window->sdl);
   }
+  // SDL 2.26's X11 back end tears down a confined window's pointer barriers after it has freed
+  // the window's data; freeing the confinement first keeps it off freed memory.
+  SDL_SetWindowMouseRect(window->sdl, nullptr);
   SDL_DestroyWindow(window->sdl);
   backend::ReleaseVideo();
   delete window;
