@@ -295,8 +295,8 @@ TEST_P(LifetimesTest, TheWorldLivesThroughFramesAndAltEnterAndGivesEverythingBac
 
 TEST_P(LifetimesTest, AVideoWithSoundPlaysToItsEndAndGivesEverythingBack) {
   const std::string path = folder.File("clip.ogv");
-  ASSERT_TRUE(RunTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x32:rate=25:duration=1",
-                                 "-f", "lavfi", "-i", "sine=frequency=440:duration=1:sample_rate=22050", "-ac", "2",
+  ASSERT_TRUE(RunTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x32:rate=25:duration=3",
+                                 "-f", "lavfi", "-i", "sine=frequency=440:duration=3:sample_rate=22050", "-ac", "2",
                                  "-pix_fmt", "yuv420p", "-c:v", "libtheora", "-c:a", "libvorbis", path}));
   ASSERT_NO_FATAL_FAILURE(Start());
   C3DEngine* renderer = world->m_p3DEngine;
@@ -312,6 +312,10 @@ TEST_P(LifetimesTest, AVideoWithSoundPlaysToItsEndAndGivesEverythingBack) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(video->IsFinished());
+  EXPECT_NE(video->GetTexture(), nullptr);
+  // Its sound was streamed and heard. (Three seconds, since the sound decoded ahead of the end of
+  // the data, its last second, is stopped unheard when the data ends.)
+  EXPECT_GT(audio.Peak(0), 1000);
   EXPECT_EQ(renderer->DeleteVideo(video), RESULT_OK);
   StopWithEmptyLists();
 }
