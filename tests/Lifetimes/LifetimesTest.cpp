@@ -193,6 +193,7 @@ class LifetimesTest : public ::testing::TestWithParam<Renderer> {
 
   // Releases the world and checks that every list was empty when its modules were released.
   void StopWithEmptyLists() {
+    EXPECT_EQ(Data().lastResult, RESULT_OK) << "an error was recorded on the way";
     Stop();
     ASSERT_TRUE(released.taken) << "the renderer was not released";
     EXPECT_GE(released.lists.size(), 13u) << "audio or network engine missing at release";
