@@ -13,6 +13,7 @@
 #include "Font/Font.h"
 #include "Font/FontEx.h"
 #include "HardeningFixtures.h"
+#include "RecordingScene.h"
 #include "RendererFaultCases.h"
 #include "Strings/RawStreamSource.h"
 #include "Strings/StringsManager.h"
@@ -29,7 +30,6 @@
 #include "Tarnel3D/3DTexture.h"
 #include "Tarnel3D/3DTextureRaw.h"
 #include "Tarnel3D/3DVideo.h"
-#include "Tarnel3D/3DViewport.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D/AudioObject.h"
 #include "Tarnel3D/ObjImport.h"
@@ -48,13 +48,8 @@
 #include "TarnelUtils/UtilsStream_Memory.h"
 #include "TarnelUtils/UtilsStream_Packer.h"
 #include "platform/dsound/DirectSound.h"
-#include "support/FakeClock.h"
-#include "support/RecordingAudioEngine.h"
-#include "support/RecordingCapture.h"
 #include "support/RecordingRenderer.h"
-#include "support/RecordingScript.h"
 #include "support/TempFolder.h"
-#include "support/TestWorld.h"
 #include "support/Text16.h"
 
 namespace {
@@ -371,39 +366,16 @@ TEST_F(AllocationFailure, ModuleCreateFunctions) {
   RunCases(cases);
 }
 
-// A world on the recording renderer, loaded as the program loads it, with the recording audio
-// module for the videos' sound.
 class RecordingWorldFaults : public AllocationFailure {
  protected:
   void SetUp() override {
     AllocationFailure::SetUp();
-    test::ResetScript();
-    CWorldData& data = *scene.GetWorldData();
-    ASSERT_NE(test::RegisterRecordingRenderer(&data.modules), nullptr);
-    ASSERT_EQ(ValidPlatform(test::kRecordingRendererId, 0, 0, 1, &data.modules), RESULT_OK);
-    static int window;
-    ASSERT_EQ(scene.Load(reinterpret_cast<platform::HWND>(&window), 1024, 768, 32, 0, 1, 1, kOrientationUpright,
-                         u"data", kWorldSizeFromVirtual, kWorldSizeFromVirtual),
-              RESULT_OK);
-    audio = new test::RecordingAudioEngine(&data);
-    scene.m_pAudioEngine = audio;
-    data.timeFactor = 1.0;
+    ASSERT_TRUE(scene.ok);
   }
-  void TearDown() override {
-    scene.m_pAudioEngine = nullptr;
-    if (audio != nullptr) audio->Release();
-    delete audio;
-    scene.Release();
-    test::ResetScript();
-    AllocationFailure::TearDown();
-  }
-  CWorldData& Data() { return *scene.GetWorldData(); }
-  C3DEngine* Engine() { return scene.m_p3DEngine; }
+  CWorldData& Data() { return scene.Data(); }
+  C3DEngine* Engine() { return scene.Engine(); }
 
-  test::FakeClock clock;
-  test::RecordingCapture capture;
-  test::TestWorld scene;
-  test::RecordingAudioEngine* audio = nullptr;
+  test::RecordingScene scene;
 };
 
 }  // namespace

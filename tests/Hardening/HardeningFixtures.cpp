@@ -151,6 +151,18 @@ const std::string& VideoFile() {
   return bytes;
 }
 
+const std::string& SilentVideoFile() {
+  static const std::string bytes = [] {
+    const std::string out = Converted("ffmpeg",
+                                      {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=16x16:rate=25:duration=0.2",
+                                       "-pix_fmt", "yuv420p", "-c:v", "libtheora", "-q:v", "1"},
+                                      "", {}, "silent.ogv");
+    EXPECT_FALSE(out.empty()) << "ffmpeg made no video";
+    return out;
+  }();
+  return bytes;
+}
+
 const std::string& WaveFile() {
   static const std::string bytes = PcmWave(1, 22050, 16, Samples16({1, -2, 300, -400, 5000, -6000}));
   return bytes;
@@ -202,6 +214,7 @@ void MakeFixtures() {
   ObjFile();
   for (const char* extension : {"png", "jpg", "tga", "raw"}) Picture(extension);
   VideoFile();
+  SilentVideoFile();
   WaveFile();
   TrueTypeFont();
   for (int width : {1, 2, 4}) StringTable(width);

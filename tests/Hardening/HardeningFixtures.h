@@ -29,6 +29,8 @@ const std::string& ObjFile();
 const std::string& Picture(const std::string& extension);
 // A one-second Theora video with Vorbis sound, 32 x 16 pixels.
 const std::string& VideoFile();
+// A fifth of a second of silent Theora video, 16 x 16 pixels.
+const std::string& SilentVideoFile();
 // A mono 16-bit PCM WAVE of a few samples.
 const std::string& WaveFile();
 // DejaVu Sans, whole.
