@@ -296,6 +296,21 @@ TEST_F(AllocationFailure, StringTables) {
                      EXPECT_EQ(manager.OnRawLanguage(0, u"strings/", 0, 0), RESULT_OK);
                      manager.Release();
                    }});
+  cases.push_back({"symbol table", [this](FaultRun& run) {
+                     const std::string symbols = test::SymbolTable();
+                     OneFileSource source(symbols);
+                     CStringsManager manager(world.get(), &source);
+                     run.Arm();
+                     const TResult result = manager.OnRawSymbols(kFontKindCharset, u"strings/");
+                     run.Disarm();
+                     run.ExpectLoad(result);
+                     if (Failed(result)) {
+                       EXPECT_EQ(manager.m_pSymbols, nullptr);
+                       EXPECT_EQ(manager.OnRawSymbols(kFontKindCharset, u"strings/"), RESULT_OK);
+                     }
+                     EXPECT_GT(manager.m_symbolCount, 0);
+                     manager.Release();
+                   }});
   RunCases(cases);
 }
 
@@ -393,6 +408,19 @@ TEST_F(RecordingWorldFaults, Fonts) {
   const std::string& ttf = test::TrueTypeFont();
   ASSERT_FALSE(ttf.empty());
   RunCases({
+      {"font mesh",
+       [&](FaultRun& run) {
+         CTarnelFont font(&Data());
+         run.Arm();
+         const TResult result = font.Create(1, 64);
+         run.Disarm();
+         run.ExpectLoad(result);
+         font.Release();
+         if (Failed(result)) {
+           EXPECT_EQ(font.Create(1, 64), RESULT_OK);
+           font.Release();
+         }
+       }},
       {"TrueType font",
        [&](FaultRun& run) {
          CTarnelFont font(&Data());

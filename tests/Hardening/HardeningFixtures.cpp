@@ -182,6 +182,12 @@ const std::string& StringTable(int width) {
   return tables.emplace(width, out).first->second;
 }
 
+const std::string& SymbolTable() {
+  static const std::string bytes =
+      textwrite::SymbolTableFile(textwrite::MakeSymbolTable({u"Bonjour", u"Gr\u00FC\u00DFe"}));
+  return bytes;
+}
+
 const std::string& GlyphTable() {
   static const std::string bytes = [] {
     std::string out = {2, 0};
@@ -218,6 +224,7 @@ void MakeFixtures() {
   WaveFile();
   TrueTypeFont();
   for (int width : {1, 2, 4}) StringTable(width);
+  SymbolTable();
   GlyphTable();
   CharsetStream();
 }

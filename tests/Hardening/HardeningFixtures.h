@@ -37,6 +37,8 @@ const std::string& WaveFile();
 const std::string& TrueTypeFont();
 // String tables: three plain strings, offsets of the given width (1, 2 or 4).
 const std::string& StringTable(int width);
+// The symbol file for the texts "Bonjour" and "Gr\u00FC\u00DFe".
+const std::string& SymbolTable();
 // A .glyph table (version 2) for codes 32 to 287 on a 1024 x 256 page.
 const std::string& GlyphTable();
 // A charset stream of one page (mask 1) with no remap units.

@@ -212,8 +212,7 @@ TEST_F(PrefixTest, StringAndSymbolTables) {
                          return result;
                        }});
   }
-  const std::string symbols = textwrite::SymbolTableFile(textwrite::MakeSymbolTable({u"Bonjour", u"Gr\u00FC\u00DFe"}));
-  ExpectEveryPrefix({"symbol table", symbols, [this, &source](const Prefix& prefix) {
+  ExpectEveryPrefix({"symbol table", test::SymbolTable(), [this, &source](const Prefix& prefix) {
                        source.prefix = &prefix;
                        CStringsManager manager(&Data(), &source);
                        const TResult result = manager.OnRawSymbols(kFontKindCharset, u"strings/");
