@@ -19,6 +19,7 @@
 #include "Strings/StringsManager.h"
 #include "Strings/StringsRaw.h"
 #include "Tarnel3D/3DContainer.h"
+#include "Tarnel3D/3DCreateModifier.h"
 #include "Tarnel3D/3DEngine.h"
 #include "Tarnel3D/3DModifierList.h"
 #include "Tarnel3D/3DObject.h"
@@ -227,11 +228,9 @@ TEST_F(AllocationFailure, ModelsAndPictures) {
          run.Disarm();
          run.ExpectLoad(result);
          int loaded = 0;
-         for (C3DObjectModifier*& modifier : table) {
-           if (modifier != nullptr) ++loaded;
-           delete modifier;
-         }
+         for (C3DObjectModifier* modifier : table) loaded += modifier != nullptr ? 1 : 0;
          EXPECT_EQ(loaded, Succeeded(result) ? 3 : 0);
+         ReleaseModifiers(table, 14);
          stream.Close();
        }},
   };

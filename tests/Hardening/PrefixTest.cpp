@@ -15,6 +15,7 @@
 #include "Strings/RawStreamSource.h"
 #include "Strings/StringsManager.h"
 #include "Strings/StringsRaw.h"
+#include "Tarnel3D/3DCreateModifier.h"
 #include "Tarnel3D/3DModifierList.h"
 #include "Tarnel3D/3DObjectModifier.h"
 #include "Tarnel3D/3DObjectRaw.h"
@@ -157,8 +158,8 @@ TEST_F(PrefixTest, PicturesModelsAndAnimationLists) {
                        const TResult result = ReadModifierList(&stream, &Data(), 2, nullptr, table);
                        for (C3DObjectModifier* modifier : table) {
                          EXPECT_TRUE(Succeeded(result) || modifier == nullptr);
-                         delete modifier;
                        }
+                       ReleaseModifiers(table, 14);
                        stream.Close();
                        return result;
                      }});
