@@ -137,6 +137,8 @@ TEST_F(PrefixTest, PicturesModelsAndAnimationLists) {
     };
   };
   ExpectEveryPrefix({"TGA", test::Picture("tga"), picture(u"a.tga")});
+  // The JPEG tests cut only the headers; a cut in the scan data must not read past it either.
+  ExpectEveryPrefix({"JPEG", test::Picture("jpg"), picture(u"a.jpg")});
   // The raw reader takes its one size only.
   const std::string& raw = test::Picture("raw");
   for (size_t size : {size_t{0}, size_t{1}, size_t{3}, size_t{256 * 3}, raw.size() - 1}) {
