@@ -38,6 +38,7 @@
 #include "Tarnel3D_GL/ModuleGL.h"
 #include "TarnelAudio/AudioEngineDX81.h"
 #include "TarnelNetwork/CreateNetworkOS.h"
+#include "Textures/TextureLoaders.h"
 #include "TarnelNetwork/NetworkEngineOS.h"
 #include "TarnelUtils/ModuleRegistry.h"
 #include "TarnelUtils/UtilsBuildKey.h"
@@ -402,6 +403,46 @@ TEST_F(RecordingWorldFaults, EveryFactory) {
 }
 
 TEST_F(RecordingWorldFaults, LoadsIntoResources) { RunCases(test::ResourceLoadCases([this] { return Engine(); })); }
+
+TEST_F(RecordingWorldFaults, ParameterDrivenTextureLoads) {
+  // Embedded data: every name is the PNG fixture.
+  Data().embeddedLookup = [](const char16_t*, EmbeddedData* result) -> TResult {
+    result->data = Bytes(test::Picture("png"));
+    result->size = Size(test::Picture("png"));
+    return RESULT_OK;
+  };
+  CUtilsParameters_Static store(test::ParameterText().data(), Size(test::ParameterText()), kBuildScrambleKey);
+  RunCases({
+      {"texture by file name",
+       [&](FaultRun& run) {
+         C3DTexture* texture = Engine()->CreateTexture(0, 0);
+         ASSERT_NE(texture, nullptr);
+         run.Arm();
+         const TResult result = AutoLoadTexture(1, texture, u"picture.png", &Data());
+         run.Disarm();
+         run.ExpectLoad(result);
+         if (Failed(result)) {
+           EXPECT_EQ(AutoLoadTexture(1, texture, u"picture.png", &Data()), RESULT_OK);
+         }
+         EXPECT_TRUE(texture->HasSize());
+         EXPECT_EQ(Engine()->DeleteTexture(texture, 1), RESULT_OK);
+       }},
+      {"cached texture by parameter",
+       [&](FaultRun& run) {
+         run.Arm();
+         C3DTexture* texture = AutoLoadTextureFromParamEx(1, 1, 82, u"S", u"PICTURE", u"picture.png", &store, &Data());
+         run.Disarm();
+         if (!run.Reached()) {
+           EXPECT_NE(texture, nullptr);
+         }
+         if (texture == nullptr) {
+           texture = AutoLoadTextureFromParamEx(1, 1, 82, u"S", u"PICTURE", u"picture.png", &store, &Data());
+           ASSERT_NE(texture, nullptr);
+         }
+         EXPECT_EQ(Engine()->DeleteTexture(texture, 1), RESULT_OK);
+       }},
+  });
+}
 
 TEST_F(RecordingWorldFaults, Fonts) {
   const std::string& ttf = test::TrueTypeFont();

@@ -9,6 +9,7 @@ namespace test {
 
 RecordingScene::RecordingScene() {
   ResetScript();
+  Script().texturesDecode = true;  // the loads decode for real, with their allocations
   CWorldData& data = Data();
   if (RegisterRecordingRenderer(&data.modules) == nullptr ||
       Failed(ValidPlatform(kRecordingRendererId, 0, 0, 1, &data.modules))) {

@@ -1,6 +1,6 @@
 #pragma once
-// A world on the recording renderer, loaded as the program loads it, with the recording audio
-// module for the videos' sound; released with the scene.
+// A world on the recording renderer, loaded as the program loads it, whose textures decode what
+// they load, with the recording audio module for the videos' sound; released with the scene.
 #include "Tarnel3D/3DEngine.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "support/FakeClock.h"
