@@ -6,14 +6,14 @@
 #include <functional>
 #include <string>
 
-#include "../Tarnel3D_ToolBox/AudioWorldFixture.h"
-#include "../Tarnel3D_ToolBox/MemoryRawSource.h"
 #include "Cursor/CursorCorner.h"
 #include "FaultRun.h"
 #include "Menus/DialogFrame.h"
 #include "Music/MusicManager.h"
 #include "Screenshot/Screenshot.h"
 #include "Sounds/SoundsManager.h"
+#include "Tarnel3D_ToolBox/AudioWorldFixture.h"
+#include "Tarnel3D_ToolBox/MemoryRawSource.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "support/TestParticules.h"
 #include "textwrite/TextWriter.h"
