@@ -45,9 +45,9 @@ test: release asan fuzz-build
 bench: release
 	@for program in build/release/bench/bench_*; do echo "== $$program"; $$program || exit 1; done
 
-fuzz:
-	$(MAKE) --no-print-directory fuzz-build FUZZ_SECONDS=$(FUZZ_CAMPAIGN_SECONDS)
-	cd build/fuzz && ctest --output-on-failure -j $(JOBS) -R '\.fuzz$$'
+# Every target for FUZZ_CAMPAIGN_SECONDS, at most four at once; summary in build/fuzz/campaign/.
+fuzz: fuzz-build
+	scripts/fuzz-campaign -s $(FUZZ_CAMPAIGN_SECONDS) -b build/fuzz
 
 clean:
 	rm -rf build

@@ -299,7 +299,12 @@ TResult C3DEngine::AddShader(C3DShader* shader, uint32_t value) {
 
 TResult C3DEngine::AddStencilShadow(C3DStencilShadow* shadow, uint32_t count, uint32_t color) {
   if (shadow == nullptr) return RESULT_FAILED;
-  if (Failed(shadow->Create(count, color))) return Discard(shadow);
+  const TResult created = shadow->Create(count, color);
+  if (Failed(created)) {
+    // The caster table is the shadow's one allocation; the factory's caller learns why.
+    if (created == RESULT_OUT_OF_MEMORY) OutOfMemory();
+    return Discard(shadow);
+  }
   if (Failed(m_listStencilShadow.AddTail(ListValue(shadow)))) {
     OutOfMemory();
     return Discard(shadow);

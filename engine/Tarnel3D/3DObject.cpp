@@ -5,6 +5,7 @@
 #include "Tarnel3D/3DViewport.h"
 #include "Tarnel3D/3DWorld.h"
 #include "Tarnel3D/3DWorldData.h"
+#include "Tarnel3D/WorldModules.h"
 #include "TarnelUtils/UtilsMemory.h"
 
 namespace {
@@ -98,7 +99,7 @@ void C3DObject::ReleaseAllGroupTextures() {
 }
 
 C3DEngine* C3DObject::Renderer() const {
-  return m_pWorld != nullptr && m_pWorld->world != nullptr ? m_pWorld->world->m_p3DEngine : nullptr;
+  return RendererOf(m_pWorld);
 }
 
 C3DTexture** C3DObject::TextureSlot(uint32_t group, uint32_t stage) const {

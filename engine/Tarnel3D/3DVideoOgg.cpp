@@ -10,6 +10,7 @@
 #include "Tarnel3D/3DWorld.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D/AudioEngine.h"
+#include "Tarnel3D/WorldModules.h"
 #include "TarnelUtils/UtilsLog.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsStream_File.h"
@@ -29,12 +30,6 @@ constexpr int32_t kAudioBudgetAfterLoad = 2001;
 // sound rates above 192 kHz are not played.
 constexpr uint64_t kMaxEncodedPixels = uint64_t{4096} * 4096;
 constexpr long kMaxSampleRate = 192000;
-
-C3DEngine* RendererOf(const CWorldData* world) { return world->world != nullptr ? world->world->m_p3DEngine : nullptr; }
-
-CAudioEngine* AudioOf(const CWorldData* world) {
-  return world->world != nullptr ? world->world->m_pAudioEngine : nullptr;
-}
 
 // The next packet of a stream, past any gap the Ogg layer reports.
 bool NextPacket(ogg_stream_state* stream, ogg_packet* packet) {

@@ -68,7 +68,9 @@ void C3DStencilShadowDX81::ReleaseQuad() {
 }
 
 TResult C3DStencilShadowDX81::Create(uint32_t count, uint32_t color) {
-  if (Failed(C3DStencilShadow::Create(count, color))) return RESULT_FAILED;
+  // Out of memory for the casters stays out of memory, so that the factory can say so.
+  const TResult casters = C3DStencilShadow::Create(count, color);
+  if (Failed(casters)) return casters == RESULT_OUT_OF_MEMORY ? casters : RESULT_FAILED;
   ReleaseQuad();
   const RenderDeviceDX81* block = RenderDeviceOf(m_pWorld);
   d3d::IDirect3DDevice8* device = DeviceOf(m_pWorld);

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Menus/DialogFrame.h"
 #include "MenusFixture.h"
@@ -336,35 +337,61 @@ TEST_F(MenusLayoutTest, LoadNeedsTheNotchObjectAndItsTexture) {
 // Every allocation of a layout failing in turn: no crash, no leak, a panel that still draws.
 TEST_F(MenusLayoutTest, LayoutSurvivesEveryAllocationFailure) {
   const uint32_t flags = kMenuButtonOuterLeft | kMenuButtonInnerRight | (kMenuButtonOuterLeft << kMenuButtonHitShift);
-  menus.items = {Item(1, kMenuItemHeader), Item(2, 0, 2, flags), Item(3, 0, 2), Item(39, kMenuItemWrapped),
-                 Item(40, kMenuItemSlider)};
-  menus.items[1].shadowKind = 1;
-  for (int32_t id : {1, 2, 3, 39, 40}) menus.texts[id] = u"AAA AAA|AA";
-  menus.entryId = 39;
-  menus.sliderValues[40] = 0.5f;
-  menus.navButtons = {kMenuButtonOk, kMenuButtonBack};
-  bool completed = false;
-  for (uint64_t n = 1; n < 10000 && !completed; ++n) {
-    SCOPED_TRACE(n);
-    // Alternate between a first layout and a relayout over an existing panel.
-    if (n % 2 == 0) menus.Layout(0);
-    MemoryFailNthAllocation(n);
-    menus.Layout(1);
-    completed = MemoryAllocationsSinceSwitch() < n;
-    MemoryFailNthAllocation(0);
-    menus.Update();
-    menus.Render();
-    if (menus.m_pTextEntryTarget != nullptr) {
-      Data().charCode = u'A';
-      menus.OnTextInput(20, u"A");
-      Data().charCode = 0;
+  const uint32_t allButtons = kMenuButtonOuterLeft | kMenuButtonOuterRight | kMenuButtonInnerLeft |
+                              kMenuButtonInnerRight | (kMenuButtonInnerLeft << kMenuButtonGreyShift);
+  struct Dialog {
+    const char* name;
+    std::vector<MenuItem> items;
+    int32_t entryId;
+    std::vector<int32_t> navButtons;
+  };
+  // Shadows, side buttons, a text entry and a slider; then a wide dialog of three columns with
+  // greyed and disabled items, every side button and the whole navigation row.
+  std::vector<Dialog> dialogs = {
+      {"mixed",
+       {Item(1, kMenuItemHeader), Item(2, 0, 2, flags), Item(3, 0, 2), Item(39, kMenuItemWrapped),
+        Item(40, kMenuItemSlider)},
+       39,
+       {kMenuButtonOk, kMenuButtonBack}},
+      {"wide columns",
+       {Item(1, kMenuItemHeader), Item(2, kMenuItemWide, 3, allButtons), Item(3, 0, 3, 0, kMenuItemGreyed),
+        Item(39, 0, 3, allButtons, kMenuItemDisabled), Item(40, kMenuItemSlider, 0, allButtons)},
+       -1,
+       {kMenuButtonOk, kMenuButtonOkSecond, kMenuButtonClose, kMenuButtonCloseBeside, kMenuButtonBack}},
+  };
+  dialogs[0].items[1].shadowKind = 1;
+  dialogs[1].items[1].shadowKind = 2;
+  dialogs[1].items[4].shadowKind = 3;
+  for (const Dialog& dialog : dialogs) {
+    SCOPED_TRACE(dialog.name);
+    menus.items = dialog.items;
+    for (int32_t id : {1, 2, 3, 39, 40}) menus.texts[id] = u"AAA AAA|AA";
+    menus.entryId = dialog.entryId;
+    menus.sliderValues[40] = 0.5f;
+    menus.navButtons = dialog.navButtons;
+    bool completed = false;
+    for (uint64_t n = 1; n < 10000 && !completed; ++n) {
+      SCOPED_TRACE(n);
+      // Alternate between a first layout and a relayout over an existing panel.
+      if (n % 2 == 0) menus.Layout(0);
+      MemoryFailNthAllocation(n);
+      menus.Layout(1);
+      completed = MemoryAllocationsSinceSwitch() < n;
+      MemoryFailNthAllocation(0);
+      menus.Update();
+      menus.Render();
+      if (menus.m_pTextEntryTarget != nullptr) {
+        Data().charCode = u'A';
+        menus.OnTextInput(20, u"A");
+        Data().charCode = 0;
+      }
     }
+    EXPECT_TRUE(completed);
+    // Memory back: the full layout again.
+    menus.Layout(1);
+    for (int32_t id : {1, 2, 3, 39, 40}) EXPECT_NE(Panel(id), nullptr) << id;
+    EXPECT_NE(Notch(40, 10), nullptr);
   }
-  EXPECT_TRUE(completed);
-  // Memory back: the full layout again.
-  menus.Layout(1);
-  for (int32_t id : {1, 2, 3, 39, 40}) EXPECT_NE(Panel(id), nullptr) << id;
-  EXPECT_NE(Notch(40, 10), nullptr);
   menus.Release();
   world.Release();
   for (size_t listed : Script().listedAtLeakCheck) EXPECT_EQ(listed, 0u);

@@ -169,16 +169,20 @@ TEST_F(StringsManagerTest, PathsFollowFontKindAndSourceKind) {
   EXPECT_EQ(source_.opened.back(), u"strings/_strings.fr.commons.utf8.ucs2.raw");
 }
 
-TEST_F(StringsManagerTest, AllocationFailureWhileJoiningLeavesNoStrings) {
+TEST_F(StringsManagerTest, AllocationFailureWhileJoiningKeepsThePreviousStrings) {
   source_.files[Game(u"fr")] = Table({u"a"});
   source_.files[Commons(u"fr")] = Table({u"b"});
   ASSERT_EQ(LoadFrench(), RESULT_OK);
-  // Two streams and four read blocks succeed, the joined text fails.
-  MemoryFailNthAllocation(7);
-  EXPECT_EQ(LoadFrench(), RESULT_FAILED);
-  MemoryFailNthAllocation(0);
-  EXPECT_EQ(manager_.m_count, 0);
-  EXPECT_EQ(manager_.m_pText, nullptr);
+  // Two streams and four read blocks succeed; the joined text (7) or its offsets (8) fail.
+  for (uint64_t failing : {7, 8}) {
+    SCOPED_TRACE(failing);
+    MemoryFailNthAllocation(failing);
+    EXPECT_EQ(LoadFrench(), RESULT_FAILED);
+    MemoryFailNthAllocation(0);
+    ASSERT_EQ(manager_.m_count, 2);
+    EXPECT_EQ(String(0), u"a");
+    EXPECT_EQ(String(1), u"b");
+  }
 }
 
 TEST_F(StringsManagerTest, ProbeMarksLanguagesWithBothFilesAndChoosesOne) {

@@ -39,7 +39,11 @@ TResult Dispose(TResult unlinked, T* resource) {
 
 RecordingRenderer::~RecordingRenderer() { Record("Renderer.Delete"); }
 
-CRootObject* RecordingRenderer::Create(CWorldData* world) { return new RecordingRenderer(world); }
+CRootObject* RecordingRenderer::Create(CWorldData* world) {
+  auto* renderer = new RecordingRenderer(world);
+  if (renderer == nullptr) world->lastResult = RESULT_OUT_OF_MEMORY;
+  return renderer;
+}
 
 TResult RecordingRenderer::Load(platform::HWND) {
   Record("Renderer.Load");

@@ -6,6 +6,7 @@
 #include "Tarnel3D/3DTexture.h"
 #include "Tarnel3D/3DWorld.h"
 #include "Tarnel3D/3DWorldData.h"
+#include "Tarnel3D/WorldModules.h"
 #include "TarnelUtils/UtilsParametersBase.h"
 #include "Textures/TextureLoaders.h"
 
@@ -25,7 +26,7 @@ constexpr uint32_t kGroupCount = 2;
 }  // namespace
 
 C3DEngine* CCursorCorner::Renderer() const {
-  return m_pWorld != nullptr && m_pWorld->world != nullptr ? m_pWorld->world->m_p3DEngine : nullptr;
+  return RendererOf(m_pWorld);
 }
 
 TResult CCursorCorner::Create(int32_t flags) {

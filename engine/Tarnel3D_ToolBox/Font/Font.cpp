@@ -9,6 +9,7 @@
 #include "Tarnel3D/3DWorld.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D/DrawGroup.h"
+#include "Tarnel3D/WorldModules.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsString.h"
 
@@ -33,10 +34,6 @@ bool InSet(const char16_t* set, char16_t unit) {
     if (*set == unit) return true;
   }
   return false;
-}
-
-C3DEngine* RendererOf(CWorldData* world) {
-  return world != nullptr && world->world != nullptr ? world->world->m_p3DEngine : nullptr;
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "Tarnel3D/3DTextureRaw.h"
 #include "Tarnel3D/3DWorld.h"
 #include "Tarnel3D/3DWorldData.h"
+#include "Tarnel3D/WorldModules.h"
+#include "TarnelUtils/UtilsBytes.h"
 #include "TarnelUtils/UtilsFormat.h"
 #include "TarnelUtils/UtilsLog.h"
 #include "TarnelUtils/UtilsMemory.h"
@@ -20,7 +22,6 @@
 #include "TarnelUtils/UtilsStream_Memory.h"
 #include "TarnelUtils/UtilsStream_Packer.h"
 #include "TarnelUtils/UtilsString.h"
-#include "TarnelUtils/UtilsBytes.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ TResult CTarnelFont::RasteriseTrueType(const uint8_t* data, uint64_t size, uint3
   const TResult built = page.Build(characters, kTrueTypePageCharacters, referenceSize, spacing, true);
   if (Failed(built)) return built;
   for (uint32_t i = 0; i < kTrueTypePageCharacters; ++i) SetGlyphRect(characters[i], page.Rects()[i]);
-  C3DEngine* renderer = m_pWorld != nullptr && m_pWorld->world != nullptr ? m_pWorld->world->m_p3DEngine : nullptr;
+  C3DEngine* renderer = RendererOf(m_pWorld);
   C3DTexture* texture = renderer != nullptr ? renderer->CreateTexture(kFontTextureFlags, kFontTextureKey) : nullptr;
   TResult result = RESULT_FAILED;
   if (texture != nullptr) {

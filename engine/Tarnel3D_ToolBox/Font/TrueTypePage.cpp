@@ -83,14 +83,22 @@ bool CTrueTypePage::Measure(const uint32_t* characters, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     int64_t advance = 0;
     const FT_UInt index = FT_Get_Char_Index(m_pFace, characters[i]);
-    if (FT_Load_Glyph(m_pFace, index, FT_LOAD_RENDER) == 0) {
+    if (FT_Load_Glyph(m_pFace, index, FT_LOAD_DEFAULT) == 0) {
       const FT_GlyphSlot slot = m_pFace->glyph;
-      advance = slot->advance.x >> 6;
-      const int64_t top = slot->bitmap_top;
-      const int64_t descent = static_cast<int64_t>(slot->bitmap.rows) - top;
-      if (top > static_cast<int64_t>(m_ascent)) m_ascent = top > 0xFFFF ? 0xFFFF : static_cast<uint32_t>(top);
-      if (descent > static_cast<int64_t>(m_descent)) {
-        m_descent = descent > 0xFFFF ? 0xFFFF : static_cast<uint32_t>(descent);
+      // A glyph taller than a line can hold, or wider than the page, rules this size out before
+      // it is rendered: a damaged face can ask for bitmaps of any size.
+      if (slot->metrics.height > int64_t{kFieldMaximum - kCellPadding} * 64 ||
+          slot->metrics.width > int64_t{kTrueTypePageWidth} * 64) {
+        return false;
+      }
+      if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
+        advance = slot->advance.x >> 6;
+        const int64_t top = slot->bitmap_top;
+        const int64_t descent = static_cast<int64_t>(slot->bitmap.rows) - top;
+        if (top > static_cast<int64_t>(m_ascent)) m_ascent = top > 0xFFFF ? 0xFFFF : static_cast<uint32_t>(top);
+        if (descent > static_cast<int64_t>(m_descent)) {
+          m_descent = descent > 0xFFFF ? 0xFFFF : static_cast<uint32_t>(descent);
+        }
       }
     }
     if (advance < 0) advance = 0;

@@ -5,9 +5,9 @@
 #include "Music/MusicManager.h"
 #include "Screenshot/Screenshot.h"
 #include "Sounds/SoundsManager.h"
-#include "Sounds/WorldAudio.h"
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/3DWorldData.h"
+#include "Tarnel3D/WorldModules.h"
 #include "TarnelUtils/UtilsBuildKey.h"
 #include "TarnelUtils/UtilsLog.h"
 #include "TarnelUtils/UtilsParameters.h"
@@ -133,13 +133,13 @@ TResult CManagedWorld::LoadStringsManager() {
 }
 
 TResult CManagedWorld::LoadSoundsManager() {
-  if (WorldAudioEngine(m_pWorldData) == nullptr) return RESULT_OK;
+  if (AudioOf(m_pWorldData) == nullptr) return RESULT_OK;
   DeleteManager(&m_pSoundsManager);
   return StartManager(m_pWorldData, new CSoundsManager(m_pWorldData, this), &m_pSoundsManager);
 }
 
 TResult CManagedWorld::LoadMusicManager() {
-  if (WorldAudioEngine(m_pWorldData) == nullptr) return RESULT_OK;
+  if (AudioOf(m_pWorldData) == nullptr) return RESULT_OK;
   DeleteManager(&m_pMusicManager);
   return StartManager(m_pWorldData, new CMusicManager(m_pWorldData), &m_pMusicManager);
 }

@@ -6,6 +6,7 @@
 #include "Tarnel3D/3DEngine.h"
 #include "Tarnel3D/3DTexture.h"
 #include "Tarnel3D/3DWorldData.h"
+#include "Tarnel3D/WorldModules.h"
 #include "TarnelUtils/UtilsFormat.h"
 #include "TarnelUtils/UtilsLog.h"
 #include "TarnelUtils/UtilsMemory.h"
@@ -64,8 +65,6 @@ void ReadPagePattern(CUtilsParametersBase* store, char16_t* pattern) {
     StringCopy(pattern, kFontNameUnits, u"charset.%d.png");
   }
 }
-
-C3DEngine* RendererOf(CWorldData* world) { return world->world != nullptr ? world->world->m_p3DEngine : nullptr; }
 
 }  // namespace
 

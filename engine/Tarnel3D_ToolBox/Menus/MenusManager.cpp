@@ -6,19 +6,19 @@
 #include "ManagedWorld/ManagedWorld.h"
 #include "Menus/DialogFrame.h"
 #include "Sounds/SoundsManager.h"
-#include "Sounds/WorldAudio.h"
 #include "Strings/StringsManager.h"
-#include "Tarnel3D/AudioObject.h"
 #include "Tarnel3D/3DContainer.h"
 #include "Tarnel3D/3DContainerObject.h"
 #include "Tarnel3D/3DEngine.h"
 #include "Tarnel3D/3DObject.h"
 #include "Tarnel3D/3DWorldData.h"
-#include "Textures/TextureLoaders.h"
+#include "Tarnel3D/AudioObject.h"
+#include "Tarnel3D/WorldModules.h"
 #include "TarnelUtils/UtilsBytes.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsStream.h"
 #include "TarnelUtils/UtilsString.h"
+#include "Textures/TextureLoaders.h"
 
 namespace {
 
@@ -204,13 +204,13 @@ C3DVector3 CMenusManager::MeasureMenuText(const char16_t* text) const {
 
 void CMenusManager::LoadMenuSound() {
   const CManagedWorld* world = ManagedWorld();
-  if (m_menuSound == -1 || WorldAudioEngine(m_pWorld) == nullptr || world->m_pSoundsManager == nullptr) return;
+  if (m_menuSound == -1 || AudioOf(m_pWorld) == nullptr || world->m_pSoundsManager == nullptr) return;
   if (Failed(world->m_pSoundsManager->AddSound(static_cast<uint16_t>(m_menuSound), 0))) m_menuSound = -1;
 }
 
 void CMenusManager::PlayMenuSound() {
   const CManagedWorld* world = ManagedWorld();
-  if (m_menuSound == -1 || WorldAudioEngine(m_pWorld) == nullptr) return;
+  if (m_menuSound == -1 || AudioOf(m_pWorld) == nullptr) return;
   CSoundsManager* sounds = world->m_pSoundsManager;
   if (sounds == nullptr || sounds->m_volume == 0.0f) return;
   // Asking for the sound again keeps the sweep from unloading it while the menu uses it.

@@ -1,8 +1,8 @@
 #include "Music/MusicManager.h"
 
-#include "Sounds/WorldAudio.h"
 #include "Tarnel3D/AudioEngine.h"
 #include "Tarnel3D/AudioObject.h"
+#include "Tarnel3D/WorldModules.h"
 #include "TarnelUtils/UtilsFormat.h"
 #include "TarnelUtils/UtilsLog.h"
 #include "TarnelUtils/UtilsParametersBase.h"
@@ -23,7 +23,7 @@ CMusicManager::CMusicManager(CWorldData* world) : m_pWorld(world) {}
 
 TResult CMusicManager::Load() {
   CWorldData* world = m_pWorld;
-  CAudioEngine* audio = WorldAudioEngine(world);
+  CAudioEngine* audio = AudioOf(world);
   if (audio == nullptr) return RESULT_FAILED;
   m_pSound = audio->CreateAudioObject(kMusicSoundKind, 0);
   if (m_pSound == nullptr) return RESULT_FAILED;
@@ -42,7 +42,7 @@ TResult CMusicManager::Load() {
 }
 
 TResult CMusicManager::Release() {
-  CAudioEngine* audio = WorldAudioEngine(m_pWorld);
+  CAudioEngine* audio = AudioOf(m_pWorld);
   if (m_pSound != nullptr && audio != nullptr) audio->DeleteAudioObject(m_pSound);
   m_pSound = nullptr;
   return RESULT_OK;
@@ -74,7 +74,7 @@ TResult CMusicManager::PlayMusic(const char16_t* name, uint8_t emptyMeansDefault
 
 void CMusicManager::SetVolume(float volume, uint8_t stopWhenSilent) {
   if (volume != -1.0f) m_volume = volume;
-  if (WorldAudioEngine(m_pWorld) == nullptr || m_pSound == nullptr) return;
+  if (AudioOf(m_pWorld) == nullptr || m_pSound == nullptr) return;
   m_pSound->SetVolume(m_volume);
   if (m_volume == 0.0f) {
     if (m_pSound->IsPlaying() && stopWhenSilent != 0) m_pSound->Stop();
@@ -92,7 +92,7 @@ void CMusicManager::UpdateFade(float speed) {
   } else {
     m_fadeLevel = m_fadeLevel - step > 0.0f ? m_fadeLevel - step : 0.0f;
   }
-  if (WorldAudioEngine(m_pWorld) == nullptr || m_pSound == nullptr) return;
+  if (AudioOf(m_pWorld) == nullptr || m_pSound == nullptr) return;
   const float volume = m_volume * m_fadeLevel;
   m_pSound->SetVolume(volume);
   if (volume == 0.0f) return;

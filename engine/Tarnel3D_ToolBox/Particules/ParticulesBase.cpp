@@ -13,6 +13,7 @@
 #include "Tarnel3D/3DWorld.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D/DefaultRoutines.h"
+#include "Tarnel3D/WorldModules.h"
 #include "Textures/TextureLoaders.h"
 
 namespace {
@@ -25,10 +26,6 @@ constexpr uint32_t kTextureKeyBit = 210;
 constexpr int32_t kPrimitiveStrip = 0;
 constexpr int32_t kCullDefault = 1;
 const char16_t kSection[] = u"PARTICULES";
-
-C3DEngine* RendererOf(CWorldData* world) {
-  return world != nullptr && world->world != nullptr ? world->world->m_p3DEngine : nullptr;
-}
 
 CParticule* ParticuleOf(uintptr_t value) { return reinterpret_cast<CParticule*>(value); }
 

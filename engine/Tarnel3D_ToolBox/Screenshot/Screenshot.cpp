@@ -7,6 +7,7 @@
 #include "Tarnel3D/3DViewport.h"
 #include "Tarnel3D/3DWorld.h"
 #include "Tarnel3D/3DWorldData.h"
+#include "Tarnel3D/WorldModules.h"
 #include "TarnelUtils/ModuleRegistry.h"
 #include "TarnelUtils/TimerFactor.h"
 #include "TarnelUtils/UtilsLog.h"
@@ -48,7 +49,7 @@ bool IsTurned(int32_t orientation) {
 }  // namespace
 
 C3DEngine* CScreenshot::Renderer() const {
-  return m_pWorld != nullptr && m_pWorld->world != nullptr ? m_pWorld->world->m_p3DEngine : nullptr;
+  return RendererOf(m_pWorld);
 }
 
 bool CScreenshot::RendererNeedsPowerOfTwo() const {

@@ -44,7 +44,7 @@ class CScreenshot : public CRootObject {
   void DrawAlpha(uint8_t alpha);
 
   CWorldData* m_pWorld;
-  int32_t m_sourceSelector = 0x40400;
+  int32_t m_sourceSelector = 0x40400;  // the managed world's selector before SetPaths
   uint16_t m_capturedWidth = 0;
   uint16_t m_capturedHeight = 0;
   float m_alpha = 0.0f;

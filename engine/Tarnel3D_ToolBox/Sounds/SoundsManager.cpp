@@ -1,9 +1,9 @@
 #include "Sounds/SoundsManager.h"
 
-#include "Sounds/WorldAudio.h"
 #include "Strings/StringTableFile.h"
 #include "Tarnel3D/AudioEngine.h"
 #include "Tarnel3D/AudioObject.h"
+#include "Tarnel3D/WorldModules.h"
 #include "TarnelUtils/UtilsFormat.h"
 #include "TarnelUtils/UtilsLog.h"
 #include "TarnelUtils/UtilsMemory.h"
@@ -34,7 +34,7 @@ TResult CSoundsManager::Release() {
 }
 
 void CSoundsManager::DeleteSounds() {
-  CAudioEngine* audio = WorldAudioEngine(m_pWorld);
+  CAudioEngine* audio = AudioOf(m_pWorld);
   if (audio == nullptr || m_pEntries == nullptr) return;
   for (uint16_t i = 0; i < m_count; ++i) {
     if (m_pEntries[i].sound != nullptr) audio->DeleteAudioObject(m_pEntries[i].sound);
@@ -87,7 +87,7 @@ TResult CSoundsManager::OnRawSounds(const char16_t* folder) {
       return RESULT_FAILED;
     }
   }
-  CAudioEngine* audio = WorldAudioEngine(world);
+  CAudioEngine* audio = AudioOf(world);
   for (uint16_t i = 0; i < count; ++i) {
     entries[i].state = kSoundNotLoaded;
     entries[i].sound = audio != nullptr ? audio->CreateAudioObject(kListSoundKind, 0) : nullptr;
@@ -111,7 +111,7 @@ TResult CSoundsManager::OnRawSounds(const char16_t* folder) {
 
 TResult CSoundsManager::AddSound(uint16_t index, uint8_t loop) {
   CWorldData* world = m_pWorld;
-  if (WorldAudioEngine(world) == nullptr) return RESULT_FAILED;
+  if (AudioOf(world) == nullptr) return RESULT_FAILED;
   if (index >= m_count) {
     LogPrint(world->logPath, 1, u"# CSoundsManager::AddSound failed! invalid index !!!\n");
     return RESULT_FAILED;
@@ -148,7 +148,7 @@ CAudioObject* CSoundsManager::GetSound(uint16_t index) {
 }
 
 void CSoundsManager::ReleaseIdleSounds() {
-  if (WorldAudioEngine(m_pWorld) == nullptr) return;
+  if (AudioOf(m_pWorld) == nullptr) return;
   for (uint16_t i = 0; i < m_count; ++i) {
     SoundEntry& entry = m_pEntries[i];
     if (entry.state == kSoundInUse) {
@@ -169,7 +169,7 @@ void CSoundsManager::SetVolume(float volume) {
 void CSoundsManager::ApplyVolume(float volume) { SetIdleVolume(volume); }
 
 void CSoundsManager::SetIdleVolume(float volume) {
-  if (WorldAudioEngine(m_pWorld) == nullptr) return;
+  if (AudioOf(m_pWorld) == nullptr) return;
   for (uint16_t i = 0; i < m_count; ++i) {
     const SoundEntry& entry = m_pEntries[i];
     if (entry.state == kSoundIdle && (entry.sound->GetKindFlags() & kSoundKindStreamed) == 0) {

@@ -143,25 +143,30 @@ TResult CStringsManager::OnRawLanguage(int32_t fontKind, const char16_t* folder,
     return RESULT_FAILED;
   }
 
+  // The joined blocks are made before the old ones go, so a failure leaves the previous strings.
+  char16_t* text = nullptr;
+  int32_t* offsets = nullptr;
+  if (length != 0 && count != 0) {
+    text = static_cast<char16_t*>(MemoryAlloc(2 * static_cast<size_t>(length), __FILE__, __LINE__));
+    offsets = static_cast<int32_t*>(MemoryAlloc(4 * static_cast<size_t>(count), __FILE__, __LINE__));
+    if (text == nullptr || offsets == nullptr) {
+      MemoryFree(text, __FILE__, __LINE__);
+      MemoryFree(offsets, __FILE__, __LINE__);
+      FreeStringTableFile(&game);
+      FreeStringTableFile(&commons);
+      return RESULT_FAILED;
+    }
+    for (int32_t i = 0; i < game.length; ++i) text[i] = game.text[i];
+    for (int32_t i = 0; i < commons.length; ++i) text[game.length + i] = commons.text[i];
+    for (int32_t i = 0; i < game.count; ++i) offsets[i] = game.offsets[i];
+    // The commons strings follow the game file's whole text, wherever its last string ends.
+    for (int32_t i = 0; i < commons.count; ++i) offsets[game.count + i] = commons.offsets[i] + game.length;
+  }
   FreeStrings();
+  m_pText = text;
+  m_pOffsets = offsets;
   m_commonsCount = commons.count;
   m_count = static_cast<int32_t>(count);
-  if (length != 0 && count != 0) {
-    m_pText = static_cast<char16_t*>(MemoryAlloc(2 * static_cast<size_t>(length), __FILE__, __LINE__));
-    m_pOffsets = static_cast<int32_t*>(MemoryAlloc(4 * static_cast<size_t>(count), __FILE__, __LINE__));
-    if (m_pText == nullptr || m_pOffsets == nullptr) {
-      FreeStrings();
-      m_count = 0;
-      m_commonsCount = 0;
-      result = RESULT_FAILED;
-    } else {
-      for (int32_t i = 0; i < game.length; ++i) m_pText[i] = game.text[i];
-      for (int32_t i = 0; i < commons.length; ++i) m_pText[game.length + i] = commons.text[i];
-      for (int32_t i = 0; i < game.count; ++i) m_pOffsets[i] = game.offsets[i];
-      // The commons strings follow the game file's whole text, wherever its last string ends.
-      for (int32_t i = 0; i < commons.count; ++i) m_pOffsets[game.count + i] = commons.offsets[i] + game.length;
-    }
-  }
   FreeStringTableFile(&game);
   FreeStringTableFile(&commons);
   return result;

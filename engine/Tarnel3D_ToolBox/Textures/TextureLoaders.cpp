@@ -7,6 +7,7 @@
 #include "Tarnel3D/3DTexture.h"
 #include "Tarnel3D/3DWorld.h"
 #include "Tarnel3D/3DWorldData.h"
+#include "Tarnel3D/WorldModules.h"
 #include "TarnelUtils/UtilsFormat.h"
 #include "TarnelUtils/UtilsLog.h"
 #include "TarnelUtils/UtilsParametersBase.h"
@@ -140,7 +141,7 @@ C3DTexture* AutoLoadTextureFromParamEx(uint8_t kind, uint32_t cacheFlags, uint32
   static constexpr LoaderTexts kTexts{u"# AutoLoadTextureFromParamEx::eMakeTextureFromAddress failed! (\"%s\")\n",
                                       u"# AutoLoadTextureFromParamEx::eLoadTextureFromPacker failed! (\"%s\")\n",
                                       u"# AutoLoadTextureFromParamEx::eLoadTextureFromFile failed! (\"%s\")\n"};
-  C3DEngine* renderer = world != nullptr && world->world != nullptr ? world->world->m_p3DEngine : nullptr;
+  C3DEngine* renderer = RendererOf(world);
   C3DTexture* texture = nullptr;
   RunParamLoader(kind, section, key, defaultName, store, kTexts, world,
                  [&](const FoundSource& found, const char16_t* name) {
