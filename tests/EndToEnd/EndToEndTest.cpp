@@ -21,18 +21,18 @@
 #include "SceneArchive.h"
 #include "Sounds/SoundsManager.h"
 #include "Strings/StringsManager.h"
+#include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D/AudioObject.h"
 #include "Tarnel3D/DestroyModule.h"
-#include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D_DX81/ModuleDX81.h"
 #include "Tarnel3D_DX81/RenderDeviceDX81.h"
 #include "Tarnel3D_GL/ModuleGL.h"
+#include "TarnelAudio/AudioEngineDX81.h"
 #include "TarnelUtils/ModuleRegistry.h"
 #include "TarnelUtils/UtilsPacker.h"
 #include "TarnelUtils/UtilsParameters.h"
 #include "TarnelUtils/UtilsRandom.h"
 #include "TarnelUtils/UtilsTables.h"
-#include "TarnelAudio/AudioEngineDX81.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8gl/GLBackend.h"
 #include "platform/window/Messages.h"
@@ -42,6 +42,7 @@
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowProperties.h"
 #include "support/FakeClock.h"
+#include "support/ProgramEntry.h"
 #include "support/TempFolder.h"
 #include "support/Text16.h"
 #include "support/XvfbDisplay.h"
@@ -64,16 +65,6 @@ enum class Renderer { OpenGL, Direct3D };
 const char* RendererName(Renderer renderer) { return renderer == Renderer::OpenGL ? "gl" : "dx81"; }
 constexpr int32_t kAudioDX81 = 2;
 
-// The audio entry as the program entry registers it.
-ModuleEntry* RegisterAudioDX81(ModuleRegistry* registry) {
-  ModuleEntry* entry = RegisterModule(MODULE_AUDIO, registry);
-  if (entry == nullptr) return nullptr;
-  entry->descriptor = &kAudioDescriptors[kAudioDX81];
-  entry->create = &CreateAudioDX81;
-  entry->destroy = &DestroyModule;
-  return entry;
-}
-
 const std::vector<SceneText>& Texts() {
   static const std::vector<SceneText> texts = {{0, u"Hello, islands (all)!"},
                                                {8, u"\u041f\u0440\u0438\u0432\u0435\u0442 \u043e\u0441\u0442\u0440\u043e\u0432"},
@@ -91,16 +82,6 @@ const char* LanguageName(int32_t language) {
     case 6: return "ch";
     default: return "ko";
   }
-}
-
-platform::LRESULT Procedure(platform::HWND window, uint32_t message, platform::WPARAM wParam,
-                            platform::LPARAM lParam) {
-  auto* world = static_cast<CManagedWorld*>(platform::GetPropW(window, u"pWorld"));
-  if (world != nullptr) {
-    const platform::WindowMessage record{window, message, wParam, lParam};
-    if (Failed(world->OnMessage(&record))) return -1;
-  }
-  return platform::DefWindowProcW(window, message, wParam, lParam);
 }
 
 using Picture = std::vector<uint32_t>;
@@ -178,7 +159,7 @@ class EndToEndTest : public ::testing::Test {
     ASSERT_TRUE(EnsureDisplay(&problem)) << problem;
     static const bool held = platform::backend::AcquireVideo();
     ASSERT_TRUE(held);
-    const platform::WNDCLASSW windowClass{0, &Procedure, nullptr, kClass};
+    const platform::WNDCLASSW windowClass{0, &WorldWindowProcedure, nullptr, kClass};
     ASSERT_NE(platform::RegisterClassW(&windowClass), 0);
     ASSERT_TRUE(BuildSceneData(folder.path(), Texts(), &scene, &problem)) << problem;
     store = std::make_unique<CUtilsParameters>(reinterpret_cast<const uint8_t*>(scene.settings.data()),

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "../EndToEnd/AudioCapture.h"
-#include "../EndToEnd/EndToEndWorld.h"
-#include "../EndToEnd/SceneArchive.h"
+#include "EndToEnd/AudioCapture.h"
+#include "EndToEnd/EndToEndWorld.h"
+#include "EndToEnd/SceneArchive.h"
 #include "ListWatch.h"
 #include "Music/MusicManager.h"
 #include "Sounds/SoundsManager.h"
@@ -49,6 +49,7 @@
 #include "platform/window/WindowStyles.h"
 #include "support/ExternalTool.h"
 #include "support/FakeClock.h"
+#include "support/ProgramEntry.h"
 #include "support/TempFolder.h"
 #include "support/Text16.h"
 #include "support/XvfbDisplay.h"
@@ -70,34 +71,6 @@ constexpr int32_t kNetworkOS = 1;
 
 enum class Renderer { OpenGL, Direct3D };
 
-ModuleEntry* RegisterAudioDX81(ModuleRegistry* registry) {
-  ModuleEntry* entry = RegisterModule(MODULE_AUDIO, registry);
-  if (entry == nullptr) return nullptr;
-  entry->descriptor = &kAudioDescriptors[kAudioDX81];
-  entry->create = &CreateAudioDX81;
-  entry->destroy = &DestroyModule;
-  return entry;
-}
-
-ModuleEntry* RegisterNetworkOS(ModuleRegistry* registry) {
-  ModuleEntry* entry = RegisterModule(MODULE_NETWORK, registry);
-  if (entry == nullptr) return nullptr;
-  entry->descriptor = &kNetworkDescriptors[kNetworkOS];
-  entry->create = &CreateNetworkOS;
-  entry->destroy = &DestroyModule;
-  return entry;
-}
-
-platform::LRESULT Procedure(platform::HWND window, uint32_t message, platform::WPARAM wParam,
-                            platform::LPARAM lParam) {
-  auto* world = static_cast<CManagedWorld*>(platform::GetPropW(window, u"pWorld"));
-  if (world != nullptr) {
-    const platform::WindowMessage record{window, message, wParam, lParam};
-    if (Failed(world->OnMessage(&record))) return -1;
-  }
-  return platform::DefWindowProcW(window, message, wParam, lParam);
-}
-
 int FramesPerStep() {
   const char* text = std::getenv("TARNEL_LIFETIME_FRAMES");
   const int frames = text != nullptr ? std::atoi(text) : 0;
@@ -111,7 +84,7 @@ class LifetimesTest : public ::testing::TestWithParam<Renderer> {
     ASSERT_TRUE(EnsurePrivateDisplay(kWidth, kHeight, &problem)) << problem;
     static const bool held = platform::backend::AcquireVideo();
     ASSERT_TRUE(held);
-    const platform::WNDCLASSW windowClass{0, &Procedure, nullptr, kClass};
+    const platform::WNDCLASSW windowClass{0, &WorldWindowProcedure, nullptr, kClass};
     ASSERT_NE(platform::RegisterClassW(&windowClass), 0);
     ASSERT_TRUE(BuildSceneData(folder.path(), {{0, u"Hello, islands!"}}, &scene, &problem)) << problem;
     store = std::make_unique<CUtilsParameters>(reinterpret_cast<const uint8_t*>(scene.settings.data()),

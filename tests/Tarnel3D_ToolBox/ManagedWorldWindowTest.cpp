@@ -9,21 +9,12 @@
 #include "platform/window/WindowBackend.h"
 #include "platform/window/WindowClass.h"
 #include "platform/window/WindowProperties.h"
+#include "support/ProgramEntry.h"
 #include "support/XvfbDisplay.h"
 
 namespace {
 
 constexpr const char16_t* kClass = u"ManagedWorldTest";
-
-platform::LRESULT Procedure(platform::HWND window, uint32_t message, platform::WPARAM wParam,
-                            platform::LPARAM lParam) {
-  auto* world = static_cast<CManagedWorld*>(platform::GetPropW(window, u"pWorld"));
-  if (world != nullptr) {
-    const platform::WindowMessage record{window, message, wParam, lParam};
-    if (Failed(world->OnMessage(&record))) return -1;
-  }
-  return platform::DefWindowProcW(window, message, wParam, lParam);
-}
 
 class ManagedWorldWindowTest : public test::ManagedWorldFixture {
  protected:
@@ -34,7 +25,7 @@ class ManagedWorldWindowTest : public test::ManagedWorldFixture {
     // Held to the end of the program, as the display's libraries must stay loaded.
     static const bool held = platform::backend::AcquireVideo();
     ASSERT_TRUE(held);
-    const platform::WNDCLASSW windowClass{0, &Procedure, nullptr, kClass};
+    const platform::WNDCLASSW windowClass{0, &test::WorldWindowProcedure, nullptr, kClass};
     ASSERT_NE(platform::RegisterClassW(&windowClass), 0);
   }
   void TearDown() override {

@@ -13,6 +13,7 @@
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsTables.h"
 #include "support/FakeClock.h"
+#include "support/ProgramEntry.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingScript.h"
 #include "support/TestWorld.h"
@@ -31,16 +32,6 @@ class ScopedAudioDriver {
   explicit ScopedAudioDriver(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }
   ~ScopedAudioDriver() { unsetenv("SDL_AUDIODRIVER"); }
 };
-
-// The audio entry as the program entry registers it.
-ModuleEntry* RegisterAudioDX81(ModuleRegistry* registry) {
-  ModuleEntry* entry = RegisterModule(MODULE_AUDIO, registry);
-  if (entry == nullptr) return nullptr;
-  entry->descriptor = &kAudioDescriptors[kAudioDX81Id];
-  entry->create = &CreateAudioDX81;
-  entry->destroy = &DestroyModule;
-  return entry;
-}
 
 uintptr_t ValueOf(CAudioObject* sound) { return reinterpret_cast<uintptr_t>(sound); }
 
@@ -168,7 +159,7 @@ class AudioWorldTest : public ::testing::Test {
   static TResult Load(test::TestWorld* world, const char* driver, bool manual) {
     CWorldData& data = *world->GetWorldData();
     if (test::RegisterRecordingRenderer(&data.modules) == nullptr ||
-        RegisterAudioDX81(&data.modules) == nullptr ||
+        test::RegisterAudioDX81(&data.modules) == nullptr ||
         Failed(ValidPlatform(test::kRecordingRendererId, kAudioDX81Id, 0, 1, &data.modules))) {
       return RESULT_FAILED;
     }
