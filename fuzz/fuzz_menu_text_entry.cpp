@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Font/Font.h"
+#include "FuzzWorld.h"
 #include "ManagedWorld/ManagedWorld.h"
 #include "Menus/MenusManager.h"
 #include "Strings/StringsManager.h"
@@ -15,19 +16,6 @@
 #include "TarnelUtils/UtilsString.h"
 
 namespace {
-
-class FuzzWorld : public CManagedWorld {
- public:
-  void OnPreLoad(int32_t) override {}
-  TResult LoadOptions(const char16_t*, const char16_t*, uint8_t, uint8_t) override { return RESULT_OK; }
-  TResult SaveOptions() override { return RESULT_OK; }
-  void OnPointerDown(float, float, int32_t) override {}
-  void OnPointerMove(float, float, int32_t) override {}
-  void OnPointerCancel(float, float, int32_t) override {}
-  void OnPointerUp(float, float, int32_t) override {}
-  void OnPinch() override {}
-  void OnZoom(float) override {}
-};
 
 class FuzzMenus : public CMenusManager {
  public:
@@ -80,7 +68,7 @@ std::string GlyphTable() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
-  FuzzWorld world;
+  fuzz::FuzzWorld world;
   CWorldData* record = world.GetWorldData();
   if (record == nullptr) return 0;
   CTarnelFont font(record);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "FuzzWorld.h"
 #include "ManagedWorld/ManagedWorld.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "TarnelUtils/UtilsStream.h"
@@ -20,20 +21,6 @@ TResult LookupInput(const char16_t*, EmbeddedData* result) {
   return RESULT_OK;
 }
 
-// The least of a game: nothing here reaches its operations.
-class FuzzWorld : public CManagedWorld {
- public:
-  void OnPreLoad(int32_t) override {}
-  TResult LoadOptions(const char16_t*, const char16_t*, uint8_t, uint8_t) override { return RESULT_OK; }
-  TResult SaveOptions() override { return RESULT_OK; }
-  void OnPointerDown(float, float, int32_t) override {}
-  void OnPointerMove(float, float, int32_t) override {}
-  void OnPointerCancel(float, float, int32_t) override {}
-  void OnPointerUp(float, float, int32_t) override {}
-  void OnPinch() override {}
-  void OnZoom(float) override {}
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -41,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > UINT32_MAX) return 0;
   g_data = size == 0 ? &empty : data;
   g_size = static_cast<uint32_t>(size);
-  static FuzzWorld* world = [] {
-    auto* made = new FuzzWorld();
+  static fuzz::FuzzWorld* world = [] {
+    auto* made = new fuzz::FuzzWorld();
     made->m_sourceSelector = 0x1000;  // raw data from the embedded block
     made->GetWorldData()->embeddedLookup = LookupInput;
     return made;
