@@ -12,25 +12,13 @@
 #include "TarnelUtils/ModuleRegistry.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8gl/GLBackend.h"
-#include "platform/window/Messages.h"
-#include "platform/window/Window.h"
-#include "platform/window/WindowBackend.h"
-#include "platform/window/WindowClass.h"
-#include "platform/window/WindowStyles.h"
-#include "support/XvfbDisplay.h"
 
 namespace test {
 namespace {
 
 constexpr const char16_t* kClassName = u"TarnelCrossRendererWindow";
-constexpr uint32_t kFixedStyle = 0x06CA0000;
 constexpr int32_t kOpenGLId = 4;
 constexpr int32_t kDirect3DId = 2;
-
-platform::LRESULT Procedure(platform::HWND window, uint32_t message, platform::WPARAM wParam,
-                            platform::LPARAM lParam) {
-  return platform::DefWindowProcW(window, message, wParam, lParam);
-}
 
 std::vector<uint32_t> OpenGLPicture(uint16_t width, uint16_t height) {
   std::vector<uint8_t> bottomUp(size_t{width} * height * 3);
@@ -79,28 +67,12 @@ std::vector<uint32_t> Direct3DPicture(const CWorldData* world, uint16_t width, u
 const char* RendererName(Renderer renderer) { return renderer == Renderer::OpenGL ? "gl" : "dx81"; }
 
 RendererScene::RendererScene(Renderer which, uint16_t designWidth, uint16_t designHeight)
-    : renderer(which), width(designWidth), height(designHeight) {
-  std::string problem;
-  if (!EnsureDisplay(&problem)) {
-    ADD_FAILURE() << "no display: " << problem;
-    return;
-  }
-  // Held to the end of the program: closing the display unloads Mesa's driver, and what it kept
-  // would then show as leaks of code no longer there.
-  static const bool held = platform::backend::AcquireVideo();
-  if (!held) return;
-  platform::WNDCLASSW windowClass{0, &Procedure, nullptr, kClassName};
-  platform::RegisterClassW(&windowClass);
-  platform::RECT rect{40, 40, 40 + width, 40 + height};
-  platform::AdjustWindowRect(&rect, kFixedStyle, false);
-  window = platform::CreateWindowExW(platform::WS_EX_LEFT, kClassName, u"Cross-renderer test", kFixedStyle, rect.left,
-                                     rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
-                                     nullptr, nullptr);
-  if (window == nullptr) {
-    ADD_FAILURE() << "no window";
-    return;
-  }
-  platform::ShowWindow(window, platform::SW_SHOW);
+    : renderer(which),
+      testWindow(kClassName, u"Cross-renderer test", designWidth, designHeight),
+      window(testWindow.Handle()),
+      width(designWidth),
+      height(designHeight) {
+  if (window == nullptr) return;
   ModuleRegistry* registry = &Data().modules;
   int32_t id = kOpenGLId;
   if (renderer == Renderer::OpenGL) {
@@ -121,11 +93,6 @@ RendererScene::RendererScene(Renderer which, uint16_t designWidth, uint16_t desi
 RendererScene::~RendererScene() {
   world.Release();
   if (backend_ != nullptr) platform::d3d8::SetBackend(nullptr);
-  if (window != nullptr) platform::DestroyWindow(window);
-  platform::WindowMessage message;
-  while (platform::PeekMessageW(&message)) {
-  }
-  platform::UnregisterClassW(kClassName, nullptr);
 }
 
 std::vector<uint32_t> RendererScene::Picture() const {

@@ -13,6 +13,7 @@
 #include "Tarnel3D/3DWorld.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "platform/window/WindowTypes.h"
+#include "support/FixedTestWindow.h"
 
 namespace platform::d3d8gl {
 class GLBackend;
@@ -28,7 +29,7 @@ const char* RendererName(Renderer renderer);
 class RendererScene {
  public:
   explicit RendererScene(Renderer renderer, uint16_t width = 128, uint16_t height = 96);
-  // Releases the world, then the window (and the device layer's back end).
+  // Releases the world, then the device layer's back end; the window goes with testWindow.
   ~RendererScene();
   RendererScene(const RendererScene&) = delete;
   RendererScene& operator=(const RendererScene&) = delete;
@@ -52,8 +53,10 @@ class RendererScene {
                   float u = 1.0f, float v = 1.0f);
 
   const Renderer renderer;
+  // Declared before the world, so the world goes first.
+  FixedTestWindow testWindow;
   CWorld world;
-  platform::HWND window = nullptr;
+  platform::HWND window;
   const uint16_t width;
   const uint16_t height;
   bool ok = false;

@@ -8,49 +8,21 @@
 #include "Tarnel3D/3DTextureRaw.h"
 #include "Tarnel3D_GL/ModuleGL.h"
 #include "TarnelUtils/ModuleRegistry.h"
-#include "platform/window/Messages.h"
-#include "platform/window/Window.h"
-#include "platform/window/WindowBackend.h"
-#include "platform/window/WindowClass.h"
-#include "platform/window/WindowStyles.h"
 #include "support/Text16.h"
-#include "support/XvfbDisplay.h"
 
 namespace test {
 namespace {
 
 constexpr const char16_t* kClassName = u"TarnelGLTestWindow";
-constexpr uint32_t kFixedStyle = 0x06CA0000;
-
-platform::LRESULT Procedure(platform::HWND window, uint32_t message, platform::WPARAM wParam,
-                            platform::LPARAM lParam) {
-  return platform::DefWindowProcW(window, message, wParam, lParam);
-}
 
 }  // namespace
 
-GLScene::GLScene(uint16_t designWidth, uint16_t designHeight) : width(designWidth), height(designHeight) {
-  std::string problem;
-  if (!EnsureDisplay(&problem)) {
-    ADD_FAILURE() << "no display: " << problem;
-    return;
-  }
-  // Held to the end of the program: closing the display unloads Mesa's driver, and what it kept
-  // would then show as leaks of code no longer there.
-  static const bool held = platform::backend::AcquireVideo();
-  if (!held) return;
-  platform::WNDCLASSW windowClass{0, &Procedure, nullptr, kClassName};
-  platform::RegisterClassW(&windowClass);
-  platform::RECT rect{40, 40, 40 + width, 40 + height};
-  platform::AdjustWindowRect(&rect, kFixedStyle, false);
-  window = platform::CreateWindowExW(platform::WS_EX_LEFT, kClassName, u"GL test", kFixedStyle, rect.left, rect.top,
-                                     rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr,
-                                     nullptr);
-  if (window == nullptr) {
-    ADD_FAILURE() << "no window";
-    return;
-  }
-  platform::ShowWindow(window, platform::SW_SHOW);
+GLScene::GLScene(uint16_t designWidth, uint16_t designHeight)
+    : testWindow(kClassName, u"GL test", designWidth, designHeight),
+      window(testWindow.Handle()),
+      width(designWidth),
+      height(designHeight) {
+  if (window == nullptr) return;
   ModuleRegistry* registry = &Data().modules;
   if (Register3DEngineGL(registry) == nullptr || Failed(ValidPlatform(4, 0, 0, 0, registry))) return;
   const TResult loaded = world.Load(window, width, height, 32, 0, 0, 0, 1, nullptr, kWorldSizeFromVirtual,
@@ -59,14 +31,7 @@ GLScene::GLScene(uint16_t designWidth, uint16_t designHeight) : width(designWidt
   ok = Succeeded(loaded);
 }
 
-GLScene::~GLScene() {
-  world.Release();
-  if (window != nullptr) platform::DestroyWindow(window);
-  platform::WindowMessage message;
-  while (platform::PeekMessageW(&message)) {
-  }
-  platform::UnregisterClassW(kClassName, nullptr);
-}
+GLScene::~GLScene() { world.Release(); }
 
 uint32_t GLScene::Pixel(int32_t x, int32_t y) const {
   uint8_t rgb[3] = {};

@@ -11,6 +11,7 @@
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D_GL/3DEngine_GL.h"
 #include "platform/window/WindowTypes.h"
+#include "support/FixedTestWindow.h"
 
 namespace test {
 
@@ -18,7 +19,7 @@ class GLScene {
  public:
   // Loads the world on a fixed window of the design size; ok tells whether all went well.
   explicit GLScene(uint16_t width = 128, uint16_t height = 96);
-  // Releases the world, then destroys the window.
+  // Releases the world; the window goes with testWindow.
   ~GLScene();
   GLScene(const GLScene&) = delete;
   GLScene& operator=(const GLScene&) = delete;
@@ -43,8 +44,10 @@ class GLScene {
   C3DObject* ScreenQuad(float x0, float y0, float x1, float y1, uint32_t color, uint32_t renderFlags,
                         uint32_t commit = 0);
 
+  // Declared before the world, so the world goes first.
+  FixedTestWindow testWindow;
   CWorld world;
-  platform::HWND window = nullptr;
+  platform::HWND window;
   uint16_t width;
   uint16_t height;
   bool ok = false;
