@@ -7,44 +7,25 @@
 #include "FaultRun.h"
 #include "HardeningFixtures.h"
 #include "RendererFaultCases.h"
-#include "Tarnel3D/3DMath.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D/DestroyModule.h"
 #include "Tarnel3D_DX81/3DEngineDX81.h"
 #include "Tarnel3D_DX81/ModuleDX81.h"
+#include "Tarnel3D_DX81/DX81Fixture.h"
 #include "TarnelUtils/UtilsMemory.h"
-#include "platform/d3d8/RecordingBackend.h"
-#include "support/FakeClock.h"
 #include "support/RecordingAudioEngine.h"
-#include "support/TestWorld.h"
 
 namespace {
 
-namespace d3d = platform::d3d8;
-
-class DX81AllocationFailure : public ::testing::Test {
+// The loaded renderer over the recording back end, with the recording audio module for the
+// videos' sound.
+class DX81AllocationFailure : public test::DX81Fixture {
  protected:
   void SetUp() override {
     test::MakeFixtures();
-    d3d::SetBackend(&backend);
-    CWorldData& data = Data();
-    data.math = &math;
-    data.virtualWidth = 1024;
-    data.virtualHeight = 768;
-    data.realWidth = 800;
-    data.realHeight = 600;
-    data.colorDepth = 32;
-    data.fieldOfView = 45.0f;
-    data.nearDistance = 1.0f;
-    data.farDistance = 20000.0f;
-    data.nearDistanceScreen = -1000.0f;
-    data.farDistanceScreen = 1000.0f;
-    data.gammaLevel = 128;
-    data.timeFactor = 1.0;
-    engine = std::make_unique<C3DEngineDX81>(&data);
-    world.m_p3DEngine = engine.get();
-    // The videos' sound plays through the recording audio module.
-    audio = std::make_unique<test::RecordingAudioEngine>(&data);
+    DX81Fixture::SetUp();
+    Data().timeFactor = 1.0;
+    audio = std::make_unique<test::RecordingAudioEngine>(&Data());
     world.m_pAudioEngine = audio.get();
     ASSERT_EQ(engine->Load(window), RESULT_OK);
   }
@@ -53,22 +34,11 @@ class DX81AllocationFailure : public ::testing::Test {
     world.m_pAudioEngine = nullptr;
     audio->Release();
     audio.reset();
-    engine->Release();
-    world.m_p3DEngine = nullptr;
-    engine.reset();
-    d3d::SetBackend(nullptr);
+    DX81Fixture::TearDown();
   }
 
-  CWorldData& Data() { return *world.GetWorldData(); }
   C3DEngine* Engine() { return engine.get(); }
 
-  test::FakeClock clock;
-  d3d::RecordingBackend backend;
-  C3DMath math;
-  test::TestWorld world;
-  int windowObject = 0;
-  platform::HWND window = reinterpret_cast<platform::HWND>(&windowObject);
-  std::unique_ptr<C3DEngineDX81> engine;
   std::unique_ptr<test::RecordingAudioEngine> audio;
 };
 
