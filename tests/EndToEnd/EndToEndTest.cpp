@@ -14,25 +14,23 @@
 #include <thread>
 #include <vector>
 
-#include "../d3d8gl/PngPicture.h"
 #include "AudioCapture.h"
+#include "EndToEnd/ProgramRunFixture.h"
 #include "EndToEndWorld.h"
 #include "Music/MusicManager.h"
 #include "SceneArchive.h"
+#include "d3d8gl/PngPicture.h"
 #include "Sounds/SoundsManager.h"
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D/AudioObject.h"
-#include "Tarnel3D/DestroyModule.h"
 #include "Tarnel3D_DX81/ModuleDX81.h"
 #include "Tarnel3D_DX81/RenderDeviceDX81.h"
 #include "Tarnel3D_GL/ModuleGL.h"
-#include "TarnelAudio/AudioEngineDX81.h"
 #include "TarnelUtils/ModuleRegistry.h"
 #include "TarnelUtils/UtilsPacker.h"
 #include "TarnelUtils/UtilsParameters.h"
 #include "TarnelUtils/UtilsRandom.h"
-#include "TarnelUtils/UtilsTables.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8gl/GLBackend.h"
 #include "platform/window/Messages.h"
@@ -40,9 +38,7 @@
 #include "platform/window/WindowBackend.h"
 #include "platform/window/WindowClass.h"
 #include "platform/window/WindowMessages.h"
-#include "platform/window/WindowProperties.h"
 #include "support/FakeClock.h"
-#include "support/ProgramEntry.h"
 #include "support/TempFolder.h"
 #include "support/Text16.h"
 #include "support/XvfbDisplay.h"
@@ -52,18 +48,8 @@ namespace test {
 namespace {
 
 constexpr const char16_t* kClass = u"TarnelEndToEnd";
-constexpr uint16_t kWidth = 320;
-constexpr uint16_t kHeight = 240;
-constexpr uint32_t kSeed = 20261219;
-constexpr int32_t kArchiveSources = 0x2002;
-constexpr int64_t kFrequency = 3000;
-constexpr int32_t kRendererGL = 4;
-constexpr int32_t kRendererDX81 = 2;
-
-enum class Renderer { OpenGL, Direct3D };
-
-const char* RendererName(Renderer renderer) { return renderer == Renderer::OpenGL ? "gl" : "dx81"; }
-constexpr int32_t kAudioDX81 = 2;
+constexpr uint16_t kWidth = kRunWidth;
+constexpr uint16_t kHeight = kRunHeight;
 
 const std::vector<SceneText>& Texts() {
   static const std::vector<SceneText> texts = {{0, u"Hello, islands (all)!"},
@@ -152,97 +138,30 @@ size_t LitPixels(const Picture& picture, int x0, int y0, int x1, int y1) {
   return lit;
 }
 
-class EndToEndTest : public ::testing::Test {
+class EndToEndTest : public ProgramRunFixture<::testing::Test> {
  protected:
   void SetUp() override {
     std::string problem;
     ASSERT_TRUE(EnsureDisplay(&problem)) << problem;
-    static const bool held = platform::backend::AcquireVideo();
-    ASSERT_TRUE(held);
-    const platform::WNDCLASSW windowClass{0, &WorldWindowProcedure, nullptr, kClass};
-    ASSERT_NE(platform::RegisterClassW(&windowClass), 0);
-    ASSERT_TRUE(BuildSceneData(folder.path(), Texts(), &scene, &problem)) << problem;
-    store = std::make_unique<CUtilsParameters>(reinterpret_cast<const uint8_t*>(scene.settings.data()),
-                                               static_cast<int32_t>(scene.settings.size()));
-    clock.frequency = kFrequency;
-    clock.counter = 1000;
-  }
-  void TearDown() override {
-    Stop();
-    platform::UnregisterClassW(kClass, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Prepare(kClass, u"EndToEnd", Texts()));
   }
 
-  CWorldData& Data() { return *world->GetWorldData(); }
-
-  // The program's start: stores and archive, the renderer, the window, the world, the font, the
-  // effects, the sounds and the music.
+  // The program's start on the renderer with what the game loads, the frame's picture read back
+  // before it is shown.
   void Start(Renderer renderer) {
-    world = std::make_unique<EndToEndWorld>();
-    ASSERT_EQ(world->SetParameters(nullptr, store.get(), nullptr, ToUtf16(scene.archivePath).c_str(), 0,
-                                   FindPackerEntry, nullptr),
-              RESULT_OK);
-    const std::u16string dataFolder = ToUtf16(folder.path() + "/");
-    ASSERT_EQ(world->SetPaths(kArchiveSources, u"EndToEnd", u"EndToEnd", dataFolder.c_str(),
-                              static_cast<int32_t>(dataFolder.size())),
-              RESULT_OK);
-    if (renderer == Renderer::OpenGL) {
-      ASSERT_NE(Register3DEngineGL(&Data().modules), nullptr);
-    } else {
-      backend = std::make_unique<platform::d3d8gl::GLBackend>();
-      platform::d3d8::SetBackend(backend.get());
-      ASSERT_NE(Register3DEngineDX81(&Data().modules), nullptr);
-    }
-    ASSERT_NE(RegisterAudioDX81(&Data().modules), nullptr);
-    ASSERT_EQ(ValidPlatform(renderer == Renderer::OpenGL ? kRendererGL : kRendererDX81, kAudioDX81, 0, 0,
-                            &Data().modules),
-              RESULT_OK);
-    ASSERT_EQ(world->CreateMainWindow(kWidth, kHeight, 0, 0, kClass, u"EndToEnd", &record, nullptr), RESULT_OK);
-    ASSERT_EQ(world->Load(record.window, kWidth, kHeight, 32, 0, 0, 0, 1, dataFolder.c_str(),
-                          kWorldSizeFromVirtual, kWorldSizeFromVirtual),
-              RESULT_OK);
-    ASSERT_EQ(world->ShowMainWindow(&record), RESULT_OK);
-    SeedRandom(&Data().random, kSeed);
-    ASSERT_EQ(world->LoadFont(1), RESULT_OK);
-    ASSERT_EQ(world->LoadEffects(), RESULT_OK);
-    ASSERT_EQ(world->LoadStringsManager(), RESULT_OK);
-    ASSERT_EQ(world->m_pStringsManager->OnRawSymbols(kFontKindCharset, u"strings/"), RESULT_OK);
-    world->m_menuTextStyle = {16.0f, 16.0f, -1};
-    world->m_gameTextStyle = {12.0f, 12.0f, -1};
-    ASSERT_EQ(world->LoadMenus(Coded(u"Options"), Coded(u"Music"), u""), RESULT_OK);
-    ASSERT_NE(world->m_pAudioEngine, nullptr);
-    ASSERT_EQ(world->LoadSoundsManager(), RESULT_OK);
-    ASSERT_NE(world->m_pSoundsManager, nullptr);
-    ASSERT_EQ(world->m_pSoundsManager->OnRawSounds(u"strings/"), RESULT_OK);
-    ASSERT_EQ(world->LoadMusicManager(), RESULT_OK);
-    ASSERT_NE(world->m_pMusicManager, nullptr);
+    const RegisterRenderer registration = [](Renderer which, ModuleRegistry* registry) {
+      return which == Renderer::OpenGL ? Register3DEngineGL(registry) : Register3DEngineDX81(registry);
+    };
+    ASSERT_NO_FATAL_FAILURE(ProgramRunFixture::Start(renderer, registration, false));
+    ASSERT_NO_FATAL_FAILURE(LoadGame());
     world->onRendered = [this, renderer] {
       rendered = renderer == Renderer::OpenGL ? ReadBackBufferGL() : ReadBackBufferDX81(&Data());
     };
   }
 
-  // The program's end: the world, its window, the device layer's back end.
-  void Stop() {
-    if (world == nullptr) return;
-    world->Release();
-    if (record.window != nullptr) world->DestroyMainWindow(&record);
-    world.reset();
-    if (backend != nullptr) platform::d3d8::SetBackend(nullptr);
-    backend.reset();
-    platform::WindowMessage message;
-    while (platform::PeekMessageW(&message)) {
-    }
-  }
-
-  // One frame of a thirtieth of a second, with the window's messages delivered first.
   Picture Frame() {
-    platform::WindowMessage message;
-    while (platform::PeekMessageW(&message)) {
-      platform::TranslateMessage(&message);
-      platform::DispatchMessageW(&message);
-    }
-    clock.counter += kFrequency / 30;
     rendered.clear();
-    EXPECT_EQ(world->Frame(), RESULT_OK);
+    StepFrame();
     return rendered;
   }
 
@@ -354,14 +273,7 @@ class EndToEndTest : public ::testing::Test {
     EXPECT_EQ(effects->GetParticleCount(), 6u);
   }
 
-  TempFolder folder;
   AudioCapture audio{folder.File("heard.raw")};
-  SceneData scene;
-  FakeClock clock;
-  std::unique_ptr<CUtilsParameters> store;
-  std::unique_ptr<platform::d3d8gl::GLBackend> backend;
-  std::unique_ptr<EndToEndWorld> world;
-  ManagedWindowRecord record{};
   Picture rendered;
 };
 

@@ -17,6 +17,7 @@
 
 #include "EndToEnd/AudioCapture.h"
 #include "EndToEnd/EndToEndWorld.h"
+#include "EndToEnd/ProgramRunFixture.h"
 #include "EndToEnd/SceneArchive.h"
 #include "ListWatch.h"
 #include "Music/MusicManager.h"
@@ -61,15 +62,9 @@ namespace {
 // The window class is the title the world rebuilds its window with on a display-mode change.
 constexpr const char16_t* kClass = u"TarnelLifetimes";
 // The design size, which is also the test display's, so full screen is a mode it offers.
-constexpr uint16_t kWidth = 320;
-constexpr uint16_t kHeight = 240;
+constexpr uint16_t kWidth = kRunWidth;
+constexpr uint16_t kHeight = kRunHeight;
 constexpr uint32_t kFullScreenStyle = 0x96080000;
-constexpr int32_t kArchiveSources = 0x2002;
-constexpr int64_t kFrequency = 3000;
-constexpr int32_t kAudioDX81 = 2;
-constexpr int32_t kNetworkOS = 1;
-
-enum class Renderer { OpenGL, Direct3D };
 
 int FramesPerStep() {
   const char* text = std::getenv("TARNEL_LIFETIME_FRAMES");
@@ -77,91 +72,28 @@ int FramesPerStep() {
   return frames > 0 ? frames : 100;
 }
 
-class LifetimesTest : public ::testing::TestWithParam<Renderer> {
+class LifetimesTest : public ProgramRunFixture<::testing::TestWithParam<Renderer>> {
  protected:
   void SetUp() override {
     std::string problem;
     ASSERT_TRUE(EnsurePrivateDisplay(kWidth, kHeight, &problem)) << problem;
-    static const bool held = platform::backend::AcquireVideo();
-    ASSERT_TRUE(held);
-    const platform::WNDCLASSW windowClass{0, &WorldWindowProcedure, nullptr, kClass};
-    ASSERT_NE(platform::RegisterClassW(&windowClass), 0);
-    ASSERT_TRUE(BuildSceneData(folder.path(), {{0, u"Hello, islands!"}}, &scene, &problem)) << problem;
-    store = std::make_unique<CUtilsParameters>(reinterpret_cast<const uint8_t*>(scene.settings.data()),
-                                               static_cast<int32_t>(scene.settings.size()));
-    clock.frequency = kFrequency;
-    clock.counter = 1000;
-  }
-  void TearDown() override {
-    Stop();
-    platform::UnregisterClassW(kClass, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Prepare(kClass, u"Lifetimes", {{0, u"Hello, islands!"}}));
   }
 
-  CWorldData& Data() { return *world->GetWorldData(); }
-
-  // The program's start with every module, then what the game loads.
+  // The program's start with every module, the renderer's lists watched at its release.
   void Start() {
-    world = std::make_unique<EndToEndWorld>();
+    const RegisterRenderer registration = [](Renderer which, ModuleRegistry* registry) {
+      return which == Renderer::OpenGL ? RegisterWatchedGL(registry) : RegisterWatchedDX81(registry);
+    };
+    ASSERT_NO_FATAL_FAILURE(ProgramRunFixture::Start(GetParam(), registration, true));
     world->fakeDisplayMode = false;
     WatchListsAtRelease(world.get(), &released);
-    ASSERT_EQ(world->SetParameters(nullptr, store.get(), nullptr, ToUtf16(scene.archivePath).c_str(), 0,
-                                   FindPackerEntry, nullptr),
-              RESULT_OK);
-    const std::u16string dataFolder = ToUtf16(folder.path() + "/");
-    ASSERT_EQ(world->SetPaths(kArchiveSources, kClass, u"Lifetimes", dataFolder.c_str(),
-                              static_cast<int32_t>(dataFolder.size())),
-              RESULT_OK);
-    int32_t rendererId = 0;
-    if (GetParam() == Renderer::OpenGL) {
-      ModuleEntry* entry = RegisterWatchedGL(&Data().modules);
-      ASSERT_NE(entry, nullptr);
-      rendererId = entry->descriptor->id;
-    } else {
-      backend = std::make_unique<platform::d3d8gl::GLBackend>();
-      platform::d3d8::SetBackend(backend.get());
-      ModuleEntry* entry = RegisterWatchedDX81(&Data().modules);
-      ASSERT_NE(entry, nullptr);
-      rendererId = entry->descriptor->id;
-    }
-    ASSERT_NE(RegisterAudioDX81(&Data().modules), nullptr);
-    ASSERT_NE(RegisterNetworkOS(&Data().modules), nullptr);
-    ASSERT_EQ(ValidPlatform(rendererId, kAudioDX81, 0, kNetworkOS, &Data().modules), RESULT_OK);
-    ASSERT_EQ(world->CreateMainWindow(kWidth, kHeight, 0, 0, kClass, u"Lifetimes", &record, nullptr), RESULT_OK);
-    ASSERT_EQ(world->Load(record.window, kWidth, kHeight, 32, 0, 0, 0, 1, dataFolder.c_str(),
-                          kWorldSizeFromVirtual, kWorldSizeFromVirtual),
-              RESULT_OK);
-    ASSERT_EQ(world->ShowMainWindow(&record), RESULT_OK);
-    ASSERT_NE(world->m_pAudioEngine, nullptr) << "the real audio module did not start";
-    ASSERT_NE(world->m_pNetworkEngine, nullptr) << "the network module did not start";
-    SeedRandom(&Data().random, 20261219);
   }
 
-  // Font, effects, strings, the dialog, the sounds and the music.
+  // What the game loads, with the font pages of the first language.
   void LoadGame() {
-    ASSERT_EQ(world->LoadFont(1), RESULT_OK);
-    ASSERT_EQ(world->LoadEffects(), RESULT_OK);
-    ASSERT_EQ(world->LoadStringsManager(), RESULT_OK);
-    ASSERT_EQ(world->m_pStringsManager->OnRawSymbols(kFontKindCharset, u"strings/"), RESULT_OK);
-    world->m_menuTextStyle = {16.0f, 16.0f, -1};
-    world->m_gameTextStyle = {12.0f, 12.0f, -1};
-    ASSERT_EQ(world->LoadMenus(Coded(u"Options"), Coded(u"Music"), u""), RESULT_OK);
-    ASSERT_EQ(world->LoadSoundsManager(), RESULT_OK);
-    ASSERT_EQ(world->m_pSoundsManager->OnRawSounds(u"strings/"), RESULT_OK);
-    ASSERT_EQ(world->LoadMusicManager(), RESULT_OK);
+    ASSERT_NO_FATAL_FAILURE(ProgramRunFixture::LoadGame());
     ASSERT_EQ(world->LoadFontPages(0), RESULT_OK);
-  }
-
-  // The program's end: the world, its window, the device layer's back end.
-  void Stop() {
-    if (world == nullptr) return;
-    EXPECT_EQ(world->Release(), RESULT_OK);
-    if (record.window != nullptr) world->DestroyMainWindow(&record);
-    world.reset();
-    if (backend != nullptr) platform::d3d8::SetBackend(nullptr);
-    backend.reset();
-    platform::WindowMessage message;
-    while (platform::PeekMessageW(&message)) {
-    }
   }
 
   // Releases the world and checks that every list was empty when its modules were released.
@@ -173,24 +105,15 @@ class LifetimesTest : public ::testing::TestWithParam<Renderer> {
     for (const auto& [name, count] : released.lists) EXPECT_EQ(count, 0u) << name << " still listed at release";
   }
 
-  void Frame() {
-    platform::WindowMessage message;
-    while (platform::PeekMessageW(&message)) {
-      platform::TranslateMessage(&message);
-      platform::DispatchMessageW(&message);
-    }
-    clock.counter += kFrequency / 30;
-    EXPECT_EQ(world->Frame(), RESULT_OK);
-  }
   void Frames(int count) {
-    for (int i = 0; i < count; ++i) Frame();
+    for (int i = 0; i < count; ++i) StepFrame();
   }
 
   void AltEnter() {
     ASSERT_TRUE(platform::PostMessageW(record.window, platform::WM_SYSKEYDOWN, platform::VK_RETURN, 1));
-    Frame();
+    StepFrame();
     ASSERT_TRUE(platform::PostMessageW(record.window, platform::WM_SYSKEYUP, platform::VK_RETURN, 1));
-    Frame();
+    StepFrame();
   }
 
   // The world's window and flag, the window's style and size, and the display itself.
@@ -217,16 +140,7 @@ class LifetimesTest : public ::testing::TestWithParam<Renderer> {
     EXPECT_EQ(platform::GetSystemMetrics(platform::SM_CYSCREEN), kHeight);
   }
 
-  std::u16string Coded(const std::u16string& text) { return textwrite::ToIndexed(text, scene.symbols); }
-
-  TempFolder folder;
   AudioCapture audio{folder.File("heard.raw")};
-  SceneData scene;
-  FakeClock clock;
-  std::unique_ptr<CUtilsParameters> store;
-  std::unique_ptr<platform::d3d8gl::GLBackend> backend;
-  std::unique_ptr<EndToEndWorld> world;
-  ManagedWindowRecord record{};
   ListCounts released;
 };
 
@@ -282,7 +196,7 @@ TEST_P(LifetimesTest, AVideoWithSoundPlaysToItsEndAndGivesEverythingBack) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!video->IsFinished() && std::chrono::steady_clock::now() < end) {
     video->Update();
-    Frame();
+    StepFrame();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(video->IsFinished());
