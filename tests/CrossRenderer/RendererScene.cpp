@@ -64,8 +64,6 @@ std::vector<uint32_t> Direct3DPicture(const CWorldData* world, uint16_t width, u
 
 }  // namespace
 
-const char* RendererName(Renderer renderer) { return renderer == Renderer::OpenGL ? "gl" : "dx81"; }
-
 RendererScene::RendererScene(Renderer which, uint16_t designWidth, uint16_t designHeight)
     : renderer(which),
       testWindow(kClassName, u"Cross-renderer test", designWidth, designHeight),

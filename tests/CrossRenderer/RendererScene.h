@@ -14,17 +14,13 @@
 #include "Tarnel3D/3DWorldData.h"
 #include "platform/window/WindowTypes.h"
 #include "support/FixedTestWindow.h"
+#include "support/RendererKind.h"
 
 namespace platform::d3d8gl {
 class GLBackend;
 }
 
 namespace test {
-
-enum class Renderer { OpenGL, Direct3D };
-
-// "gl" or "dx81": the suffix of the saved pictures.
-const char* RendererName(Renderer renderer);
 
 class RendererScene {
  public:
