@@ -6,6 +6,7 @@
 #include "Tarnel3D/3DTexture.h"
 #include "Tarnel3D/3DWorld.h"
 #include "Tarnel3D/3DWorldData.h"
+#include "Tarnel3D/QuadGroups.h"
 #include "Tarnel3D/WorldModules.h"
 #include "TarnelUtils/UtilsParametersBase.h"
 #include "Textures/TextureLoaders.h"
@@ -18,7 +19,6 @@ constexpr uint32_t kQuadRenderFlags = kRenderLights | kRenderAlphaBlend | kRende
                                       kRenderTexture0;
 constexpr uint32_t kOverlayTextureKey = 82;
 constexpr uint8_t kSourceArchive = 2;
-constexpr uint32_t kQuadVertices = 4;
 constexpr uint32_t kCursorGroup = 0;
 constexpr uint32_t kCornerGroup = 1;
 constexpr uint32_t kGroupCount = 2;
@@ -35,7 +35,7 @@ TResult CCursorCorner::Create(int32_t flags) {
   if (renderer == nullptr) return RESULT_FAILED;
   m_pObject = renderer->CreateObject(kQuadKindFlags, kQuadRenderFlags);
   if (m_pObject == nullptr) return RESULT_FAILED;
-  if (Failed(m_pObject->Create(kGroupCount, kGroupCount * kQuadVertices, kGroupCount * kQuadVertices)) ||
+  if (Failed(m_pObject->Create(kGroupCount, kGroupCount * kQuadVertexCount, kGroupCount * kQuadVertexCount)) ||
       Failed(m_pObject->Lock())) {
     return RESULT_FAILED;
   }
@@ -53,11 +53,7 @@ TResult CCursorCorner::Create(int32_t flags) {
     m_pObject->Unlock(0);
     return RESULT_FAILED;
   }
-  for (uint32_t group = 0; group < kGroupCount; ++group) {
-    const uint32_t first = group * kQuadVertices;
-    m_pObject->SetGroup(group, first, kQuadVertices, first, kQuadVertices, 2, 0, 1, -1);
-    m_pObject->SetIndicesRange(first, kQuadVertices);
-  }
+  for (uint32_t group = 0; group < kGroupCount; ++group) SetQuadGroup(m_pObject, group);
   m_pObject->Unlock(1);
   return RESULT_OK;
 }
@@ -70,10 +66,10 @@ TResult CCursorCorner::MakeOverlay(uint32_t group, bool atLowerRight, const char
   const float height = store != nullptr ? store->GetFloat(kSection, heightKey, defaultHeight) : defaultHeight;
   const float left = atLowerRight ? static_cast<float>(m_pWorld->virtualWidth) - width : 0.0f;
   const float top = atLowerRight ? static_cast<float>(m_pWorld->virtualHeight) - height : 0.0f;
-  for (uint32_t corner = 0; corner < kQuadVertices; ++corner) {
+  for (uint32_t corner = 0; corner < kQuadVertexCount; ++corner) {
     const bool right = (corner & 1) != 0;
     const bool bottom = (corner & 2) != 0;
-    m_pObject->SetVertex(group * kQuadVertices + corner, right ? left + width : left, bottom ? top + height : top,
+    m_pObject->SetVertex(group * kQuadVertexCount + corner, right ? left + width : left, bottom ? top + height : top,
                          0.0f, 0xFFFFFFFF, right ? 1.0f : 0.0f, bottom ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f, 0);
   }
   return AutoLoad3DObjectOneTextureFromParam(kSourceArchive, m_pObject, kTextureShareable, kOverlayTextureKey,

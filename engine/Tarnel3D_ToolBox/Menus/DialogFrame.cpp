@@ -4,6 +4,7 @@
 
 #include "Tarnel3D/3DEngine.h"
 #include "Tarnel3D/3DTexture.h"
+#include "Tarnel3D/QuadGroups.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ TResult CDialogFrame::Create(C3DTexture* const* textures) {
   mesh->Lock();
   mesh->SetIndicesSequential();
   for (uint32_t i = 0; i < kDialogFrameParts; ++i) {
-    mesh->SetGroup(i, 4 * i, 4, 4 * i, 4, 2, 0, 1, -1);
-    mesh->SetIndicesRange(4 * i, 4);
+    SetQuadGroup(mesh, i);
     if (textures != nullptr) mesh->SetGroupTexture(textures[i], i, 0);
   }
   mesh->Unlock(1);

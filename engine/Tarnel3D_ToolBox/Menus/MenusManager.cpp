@@ -13,6 +13,7 @@
 #include "Tarnel3D/3DObject.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D/AudioObject.h"
+#include "Tarnel3D/QuadGroups.h"
 #include "Tarnel3D/WorldModules.h"
 #include "TarnelUtils/UtilsBytes.h"
 #include "TarnelUtils/UtilsMemory.h"
@@ -56,8 +57,7 @@ TResult CMenusManager::Load() {
   notch->SetVertex(1, w, -h, 0.0f, kMenuWhite, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0);
   notch->SetVertex(2, -w, h, 0.0f, kMenuWhite, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0);
   notch->SetVertex(3, w, h, 0.0f, kMenuWhite, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0);
-  notch->SetGroup(0, 0, 4, 0, 4, 2, 0, 1, -1);
-  notch->SetIndicesRange(0, 4);
+  SetQuadGroup(notch, 0);
   notch->Unlock(1);
   CManagedWorld* world = ManagedWorld();
   const uint8_t kind = static_cast<uint8_t>(world->m_sourceSelector & 0xF);
@@ -77,10 +77,7 @@ TResult CMenusManager::CreateButtons(uint32_t quads) {
   m_pButtonObject = buttons;
   if (Failed(buttons->Create(quads, 4 * quads, 4 * quads))) return RESULT_FAILED;
   buttons->Lock();
-  for (uint32_t i = 0; i < quads; ++i) {
-    buttons->SetGroup(i, 4 * i, 4, 4 * i, 4, 2, 0, 1, -1);
-    buttons->SetIndicesRange(4 * i, 4);
-  }
+  for (uint32_t i = 0; i < quads; ++i) SetQuadGroup(buttons, i);
   buttons->Unlock(0);
 
   m_pNavContainer = renderer->CreateContainer(static_cast<uint32_t>(-1), 0);

@@ -13,6 +13,7 @@
 #include "Tarnel3D/3DWorld.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D/DefaultRoutines.h"
+#include "Tarnel3D/QuadGroups.h"
 #include "Tarnel3D/WorldModules.h"
 #include "Textures/TextureLoaders.h"
 
@@ -23,8 +24,6 @@ constexpr uint32_t kSpriteRenderFlags = 0x20C29;
 constexpr uint32_t kTextureCacheFlags = 1;
 constexpr uint32_t kTextureKeyPlain = 82;
 constexpr uint32_t kTextureKeyBit = 210;
-constexpr int32_t kPrimitiveStrip = 0;
-constexpr int32_t kCullDefault = 1;
 const char16_t kSection[] = u"PARTICULES";
 
 CParticule* ParticuleOf(uintptr_t value) { return reinterpret_cast<CParticule*>(value); }
@@ -114,8 +113,7 @@ TResult CParticulesBase::MakeSprite(const ParticuleQuad* quads) {
       m_pSprite->SetVertex(4 * i + 2, -s, s, 0.0f, 0xFFFFFFFF, u0, v1, 0.0f, 0.0f, 0.0f, 0);
       m_pSprite->SetVertex(4 * i + 3, s, s, 0.0f, 0xFFFFFFFF, u1, v1, 0.0f, 0.0f, 0.0f, 0);
     }
-    m_pSprite->SetGroup(i, 4 * i, 4, 4 * i, 4, 2, kPrimitiveStrip, kCullDefault, -1);
-    m_pSprite->SetIndicesRange(4 * i, 4);
+    SetQuadGroup(m_pSprite, i);
   }
   return Failed(m_pSprite->Unlock(1)) ? RESULT_FAILED : RESULT_OK;
 }

@@ -7,6 +7,7 @@
 #include "Tarnel3D/3DViewport.h"
 #include "Tarnel3D/3DWorld.h"
 #include "Tarnel3D/3DWorldData.h"
+#include "Tarnel3D/QuadGroups.h"
 #include "Tarnel3D/WorldModules.h"
 #include "TarnelUtils/ModuleRegistry.h"
 #include "TarnelUtils/TimerFactor.h"
@@ -22,7 +23,6 @@ constexpr uint32_t kQuadKindFlags = kObjectLayoutScreen | kObjectIndex16 | kObje
 constexpr uint32_t kQuadRenderFlags = kRenderLights | kRenderAlphaBlend | kRenderMaterial | kRenderStates |
                                       kRenderTexture0 | kRenderConstantColor;
 constexpr uint32_t kQuadCount = 4;
-constexpr uint32_t kQuadVertices = 4;
 constexpr uint8_t kCopyBitsPerPixel = 24;
 // Module bits of the renderers whose textures must have power-of-two sides.
 constexpr int32_t kPowerOfTwoModuleBits[] = {0x10, 0x20, 0x80, 0x100, 0x200, 0x400};
@@ -32,7 +32,7 @@ constexpr int32_t kPowerOfTwoModuleBits[] = {0x10, 0x20, 0x80, 0x100, 0x200, 0x4
 // Tall quads exchange the half width and half height of the design screen.
 struct QuadLayout {
   bool tall;
-  uint8_t corners[kQuadVertices];
+  uint8_t corners[kQuadVertexCount];
 };
 constexpr QuadLayout kUprightQuads[kQuadCount] = {
     {false, {0, 1, 2, 3}}, {false, {3, 2, 1, 0}}, {false, {0, 1, 2, 3}}, {true, {1, 3, 0, 2}}};
@@ -73,15 +73,11 @@ TResult CScreenshot::Create(int32_t sourceSelector) {
   if (m_pTexture == nullptr) return RESULT_FAILED;
   m_pObject = renderer->CreateObject(kQuadKindFlags, kQuadRenderFlags);
   if (m_pObject == nullptr) return RESULT_FAILED;
-  if (Failed(m_pObject->Create(kQuadCount, kQuadCount * kQuadVertices, kQuadCount * kQuadVertices)) ||
+  if (Failed(m_pObject->Create(kQuadCount, kQuadCount * kQuadVertexCount, kQuadCount * kQuadVertexCount)) ||
       Failed(m_pObject->Lock())) {
     return RESULT_FAILED;
   }
-  for (uint32_t quad = 0; quad < kQuadCount; ++quad) {
-    const uint32_t first = quad * kQuadVertices;
-    m_pObject->SetGroup(quad, first, kQuadVertices, first, kQuadVertices, 2, 0, 1, -1);
-    m_pObject->SetIndicesRange(first, kQuadVertices);
-  }
+  for (uint32_t quad = 0; quad < kQuadCount; ++quad) SetQuadGroup(m_pObject, quad);
   m_pObject->Unlock(0);
   m_pObject->SetTexture(m_pTexture, 0);
   return Failed(Load()) ? RESULT_FAILED : RESULT_OK;
@@ -142,9 +138,9 @@ void CScreenshot::LayOutQuads(bool turned, float fullU, float lowV) {
   for (uint32_t quad = 0; quad < kQuadCount; ++quad) {
     const float x = quads[quad].tall ? halfHeight : halfWidth;
     const float y = quads[quad].tall ? halfWidth : halfHeight;
-    for (uint32_t corner = 0; corner < kQuadVertices; ++corner) {
+    for (uint32_t corner = 0; corner < kQuadVertexCount; ++corner) {
       const uint8_t uv = quads[quad].corners[corner];
-      m_pObject->SetVertex(quad * kQuadVertices + corner, (corner & 1) != 0 ? x : -x, (corner & 2) != 0 ? y : -y,
+      m_pObject->SetVertex(quad * kQuadVertexCount + corner, (corner & 1) != 0 ? x : -x, (corner & 2) != 0 ? y : -y,
                            0.0f, 0xFFFFFFFF, (uv & 1) != 0 ? fullU : 0.0f, (uv & 2) != 0 ? 1.0f : lowV, 0.0f, 0.0f,
                            0.0f, 0);
     }
