@@ -6,10 +6,11 @@ function(tarnel_engine_code target)
 endfunction()
 
 # A GoogleTest program registered with CTest, one test per case. Every program carries the
-# LeakSanitizer suppressions for the display's libraries, since any of them may open a window.
+# sanitizer options, the leak suppressions for the display's libraries among them, since any of
+# them may open a window.
 function(tarnel_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/LeakSanitizerOptions.cpp)
+  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/SanitizerOptions.cpp)
   target_compile_definitions(${name} PRIVATE TARNEL_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/tests/lsan.supp")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
