@@ -12,6 +12,8 @@
 #include "BenchRatio.h"
 #include "SceneQuads.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -201,10 +203,10 @@ void RendererFrames(benchmark::State& state, int32_t rendererId) {
 }
 
 void BM_RendererFrame(benchmark::State& state) { RendererFrames(state, kOpenGLId); }
-BENCHMARK(BM_RendererFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RendererFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_Direct3DFrame(benchmark::State& state) { RendererFrames(state, kDirect3DId); }
-BENCHMARK(BM_Direct3DFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Direct3DFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_MinimalFrame(benchmark::State& state) {
   Scene scene(kOpenGLId);
@@ -215,15 +217,25 @@ void BM_MinimalFrame(benchmark::State& state) {
   for (auto _ : state) scene.MinimalFrame();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_MinimalFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MinimalFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Mesa's software present path allocates and frees a frame-sized buffer on every swap. With the
+  // C library's adaptive thresholds, whether that memory goes back to the system each frame (and
+  // is faulted in again) depends on what the process allocated before, so the cases would not
+  // compare. Fixed thresholds keep the buffer in the heap for every case.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  // The cases' repetitions interleaved, so that a change in the machine's load falls on each alike.
+  std::vector<char*> arguments(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleave);
   return bench::RunAndPrintRatios(
-      argc, argv,
-      {{"BM_RendererFrame/real_time", "BM_MinimalFrame/real_time",
+      static_cast<int>(arguments.size()), arguments.data(),
+      {{"BM_RendererFrame", "BM_MinimalFrame",
         "scene frame on the OpenGL renderer / minimal OpenGL program: %.2f (target: at most 1.25)\n"},
-       {"BM_Direct3DFrame/real_time", "BM_RendererFrame/real_time",
+       {"BM_Direct3DFrame", "BM_RendererFrame",
         "scene frame on the Direct3D renderer / the OpenGL renderer: %.2f (target: at most 1.15)\n"}});
 }
