@@ -68,10 +68,10 @@ void GLBackend::DestroyDevice() {
 
 HRESULT GLBackend::Clear(const Call& call) {
   const D3DVIEWPORT8& viewport = call.device->State().viewport;
-  backBuffer_.Bind();
+  BindBackBuffer();
   glEnable(GL_SCISSOR_TEST);
-  glScissor(static_cast<GLint>(viewport.X), static_cast<GLint>(viewport.Y), static_cast<GLsizei>(viewport.Width),
-            static_cast<GLsizei>(viewport.Height));
+  glScissor(static_cast<GLint>(viewport.X), backBuffer_.RowOf(viewport.Y, viewport.Height),
+            static_cast<GLsizei>(viewport.Width), static_cast<GLsizei>(viewport.Height));
   GLbitfield buffers = 0;
   if ((call.args[1] & D3DCLEAR_TARGET) != 0) {
     float color[4];
@@ -99,17 +99,38 @@ HRESULT GLBackend::Clear(const Call& call) {
 }
 
 HRESULT GLBackend::Present() {
-  HWND window = context_.Window();
-  // A window that is gone has nothing to show the picture in; the picture stays.
-  if (window == nullptr) return D3D_OK;
-  RECT client{};
-  if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return D3D_OK;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  // A window that is gone (or empty) has nothing to show the picture in; the picture stays.
+  if (!ClientSize(&width, &height)) return D3D_OK;
   presentedThroughRamp_ = !presenter_.RampIsIdentity();
-  if (!presenter_.Present(backBuffer_, static_cast<uint32_t>(client.right), static_cast<uint32_t>(client.bottom))) {
+  const bool shownAsDrawn = backBuffer_.OnWindow() && !presentedThroughRamp_ && width == backBuffer_.Width() &&
+                            height == backBuffer_.Height();
+  if (!shownAsDrawn && !presenter_.Present(backBuffer_.OffScreenPicture(), width, height)) {
     return D3DERR_NOTAVAILABLE;
   }
   context_.Swap();
+  backBuffer_.EndFrame();
   return D3D_OK;
+}
+
+bool GLBackend::ClientSize(uint32_t* width, uint32_t* height) const {
+  HWND window = context_.Window();
+  RECT client{};
+  if (window == nullptr || !GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return false;
+  *width = static_cast<uint32_t>(client.right);
+  *height = static_cast<uint32_t>(client.bottom);
+  return true;
+}
+
+void GLBackend::BindBackBuffer() {
+  if (!backBuffer_.FrameBegun()) {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ClientSize(&width, &height);
+    backBuffer_.BeginFrame(width, height, presenter_.RampIsIdentity());
+  }
+  backBuffer_.Bind();
 }
 
 HRESULT GLBackend::Execute(const Call& call) {
@@ -137,8 +158,8 @@ HRESULT GLBackend::Execute(const Call& call) {
     case CallKind::DrawPrimitive:
     case CallKind::DrawIndexedPrimitive:
     case CallKind::DrawPrimitiveUP:
-      backBuffer_.Bind();
-      return draw_.Draw(call, textures_, backBuffer_.Width(), backBuffer_.Height(), multiplyAdd_);
+      BindBackBuffer();
+      return draw_.Draw(call, textures_, backBuffer_, multiplyAdd_);
     default: return D3D_OK;
   }
 }

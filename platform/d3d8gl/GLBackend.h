@@ -1,6 +1,6 @@
 #pragma once
-// The device layer's drawing back end on OpenGL: one device at a time, drawing into an
-// off-screen back buffer that Present shows in the device's window.
+// The device layer's drawing back end on OpenGL: one device at a time, drawing into a back
+// buffer that Present shows in the device's window.
 //
 //   platform::d3d8gl::GLBackend backend;
 //   platform::d3d8::SetBackend(&backend);
@@ -14,7 +14,7 @@
 #include "platform/d3d8/Backend.h"
 #include "platform/d3d8gl/GLContext.h"
 #include "platform/d3d8gl/GLDraw.h"
-#include "platform/d3d8gl/GLFramebuffer.h"
+#include "platform/d3d8gl/GLBackBuffer.h"
 #include "platform/d3d8gl/GLPresenter.h"
 #include "platform/d3d8gl/GLTextureCache.h"
 
@@ -35,15 +35,21 @@ class GLBackend final : public d3d8::Backend {
 
   // Whether the last Present applied a gamma ramp to the picture.
   bool PresentedThroughRamp() const { return presentedThroughRamp_; }
+  // Whether the frame draws straight into the window (see GLBackBuffer).
+  bool DrawsOnWindow() const { return backBuffer_.OnWindow(); }
 
  private:
   d3d8::HRESULT CreateDevice(const d3d8::Call& call);
   void DestroyDevice();
   d3d8::HRESULT Clear(const d3d8::Call& call);
   d3d8::HRESULT Present();
+  // The back buffer bound for a clear or draw, its target chosen at the frame's first.
+  void BindBackBuffer();
+  // The client size of the device's window; false when there is no window or it is empty.
+  bool ClientSize(uint32_t* width, uint32_t* height) const;
 
   GLContext context_;
-  GLFramebuffer backBuffer_;
+  GLBackBuffer backBuffer_;
   GLTextureCache textures_;
   GLPresenter presenter_;
   GLDraw draw_;

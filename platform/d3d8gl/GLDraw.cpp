@@ -44,8 +44,9 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
 }
 
 // Direct3D's clip space into OpenGL's: z' = 2z - w keeps exactly 0 <= z <= w; y turns over, as
-// the back buffer's rows are kept top row first; and a shift by half a pixel (right and down)
-// puts pixel centres where Direct3D samples them.
+// the back buffer's rows are kept top row first (on the window, the upper-left clip origin turns
+// the picture back up); and a shift by half a pixel (right and down) puts pixel centres where
+// Direct3D samples them.
 D3DMATRIX ClipAdjustment(const D3DVIEWPORT8& viewport) {
   D3DMATRIX adjust{};
   adjust.m[0] = 1.0f;
@@ -117,10 +118,10 @@ void SetArrays(const VertexLayout& layout, const Vertices& vertices, const float
   glClientActiveTexture(GL_TEXTURE0);
 }
 
-void SetTransforms(const DeviceState& state) {
+void SetTransforms(const DeviceState& state, const GLBackBuffer& target) {
   const D3DVIEWPORT8& viewport = state.viewport;
-  glViewport(static_cast<GLint>(viewport.X), static_cast<GLint>(viewport.Y), static_cast<GLsizei>(viewport.Width),
-             static_cast<GLsizei>(viewport.Height));
+  glViewport(static_cast<GLint>(viewport.X), target.RowOf(viewport.Y, viewport.Height),
+             static_cast<GLsizei>(viewport.Width), static_cast<GLsizei>(viewport.Height));
   glDepthRange(viewport.MinZ, viewport.MaxZ);
   glMatrixMode(GL_PROJECTION);
   // OpenGL's column-major load of a row-vector matrix is its transpose: the same transform.
@@ -144,8 +145,7 @@ bool GLDraw::Reserve(uint64_t count) {
   return true;
 }
 
-HRESULT GLDraw::Draw(const Call& call, GLTextureCache& textures, uint32_t targetWidth, uint32_t targetHeight,
-                     bool multiplyAdd) {
+HRESULT GLDraw::Draw(const Call& call, GLTextureCache& textures, const GLBackBuffer& target, bool multiplyAdd) {
   const DeviceState& state = call.device->State();
   VertexLayout layout{};
   if (!DescribeVertexFormat(state.vertexShader, &layout)) return D3DERR_INVALIDCALL;
@@ -185,15 +185,15 @@ HRESULT GLDraw::Draw(const Call& call, GLTextureCache& textures, uint32_t target
 
   const bool pretransformed = layout.positionSize == 16;
   const DrawShape shape{pretransformed, layout.diffuse != kNoField, layout.specular != kNoField,
-                        layout.normal != kNoField};
+                        layout.normal != kNoField, target.OnWindow()};
   const float* converted = nullptr;
   if (pretransformed) {
     if (!Reserve(vertices.count)) return D3DERR_OUTOFMEMORY;
     // Screen pixels to clip coordinates over the whole target, pixel centres shifted as for
     // transformed vertices; w = 1 / rhw keeps perspective-correct interpolation, and a
     // reciprocal w of 0 is drawn as 1.
-    const float width = static_cast<float>(targetWidth);
-    const float height = static_cast<float>(targetHeight);
+    const float width = static_cast<float>(target.Width());
+    const float height = static_cast<float>(target.Height());
     for (uint64_t v = 0; v < vertices.count; ++v) {
       const uint8_t* at = vertices.first + v * vertices.stride + layout.position;
       const float rhw = ReadFloat(at + 12);
@@ -206,14 +206,14 @@ HRESULT GLDraw::Draw(const Call& call, GLTextureCache& textures, uint32_t target
       out[4] = w;
     }
     converted = scratch_;
-    glViewport(0, 0, static_cast<GLsizei>(targetWidth), static_cast<GLsizei>(targetHeight));
+    glViewport(0, 0, static_cast<GLsizei>(target.Width()), static_cast<GLsizei>(target.Height()));
     glDepthRange(0.0, 1.0);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
   } else {
-    SetTransforms(state);
+    SetTransforms(state, target);
   }
   ApplyLighting(state, shape);
   if (!pretransformed) glMultMatrixf(state.transforms[D3DTS_WORLD].m);
@@ -221,8 +221,8 @@ HRESULT GLDraw::Draw(const Call& call, GLTextureCache& textures, uint32_t target
   // Nothing is drawn outside the viewport.
   const D3DVIEWPORT8& viewport = state.viewport;
   glEnable(GL_SCISSOR_TEST);
-  glScissor(static_cast<GLint>(viewport.X), static_cast<GLint>(viewport.Y), static_cast<GLsizei>(viewport.Width),
-            static_cast<GLsizei>(viewport.Height));
+  glScissor(static_cast<GLint>(viewport.X), target.RowOf(viewport.Y, viewport.Height),
+            static_cast<GLsizei>(viewport.Width), static_cast<GLsizei>(viewport.Height));
   const uint32_t stages = ApplyStages(state, textures, multiplyAdd);
   SetArrays(layout, vertices, converted, state, stages);
   if (indices != nullptr) {

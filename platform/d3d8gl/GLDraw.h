@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/d3d8/Backend.h"
+#include "platform/d3d8gl/GLBackBuffer.h"
 #include "platform/d3d8gl/GLTextureCache.h"
 
 namespace platform::d3d8gl {
@@ -17,10 +18,9 @@ class GLDraw {
   GLDraw& operator=(const GLDraw&) = delete;
 
   // A draw the layer checked (every vertex and index it reaches lies inside its buffers), into
-  // the bound framebuffer of the size given. D3DERR_OUTOFMEMORY when the scratch space for
-  // pre-transformed vertices cannot be had.
-  d3d8::HRESULT Draw(const d3d8::Call& call, GLTextureCache& textures, uint32_t targetWidth, uint32_t targetHeight,
-                     bool multiplyAdd);
+  // the back buffer, bound. D3DERR_OUTOFMEMORY when the scratch space for pre-transformed
+  // vertices cannot be had.
+  d3d8::HRESULT Draw(const d3d8::Call& call, GLTextureCache& textures, const GLBackBuffer& target, bool multiplyAdd);
 
  private:
   // Room for `count` pre-transformed vertices (x, y, z, w, fog each).

@@ -1,6 +1,6 @@
 #pragma once
-// The back buffer: an off-screen framebuffer of the back buffer's size with a colour texture and
-// a 24-bit depth, 8-bit stencil buffer. Its first row (OpenGL's bottom) is the picture's top:
+// The off-screen picture: a framebuffer of the back buffer's size with a colour texture and a
+// 24-bit depth, 8-bit stencil buffer. Its first row (OpenGL's bottom) is the picture's top:
 // drawing upside down lets OpenGL's fill rule and y axis match Direct3D's.
 #include <cstdint>
 

@@ -70,7 +70,7 @@ void ApplyFog(const DeviceState& state, const DrawShape& shape) {
   glFogfv(GL_FOG_COLOR, color);
 }
 
-void ApplyPoints(const DeviceState& state) {
+void ApplyPoints(const DeviceState& state, const DrawShape& shape) {
   const uint32_t* rs = state.renderStates;
   const float minimum = FloatOf(rs[D3DRS_POINTSIZE_MIN]);
   const float maximum = FloatOf(rs[D3DRS_POINTSIZE_MAX]);
@@ -90,8 +90,9 @@ void ApplyPoints(const DeviceState& state) {
   glPointParameterf(GL_POINT_SIZE_MAX, maximum);
   const bool sprites = rs[D3DRS_POINTSPRITEENABLE] != 0;
   Enable(GL_POINT_SPRITE, sprites);
-  // Sprite coordinates start at the top, which is OpenGL's lower side of the back buffer.
-  glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+  // Sprite coordinates start at the picture's top: OpenGL's upper side on the window, its lower
+  // side in the off-screen picture.
+  glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, shape.topRowOnTop ? GL_UPPER_LEFT : GL_LOWER_LEFT);
   for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
     glActiveTexture(GL_TEXTURE0 + stage);
     glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, sprites ? GL_TRUE : GL_FALSE);
@@ -127,7 +128,7 @@ void ApplyRenderStates(const DeviceState& state, const DrawShape& shape) {
   glAlphaFunc(CompareOf(rs[D3DRS_ALPHAFUNC]), static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
 
   // Direct3D's clockwise is clockwise as the picture shows; the back buffer is drawn upside
-  // down, where that turns anticlockwise.
+  // down, where that turns anticlockwise (the window's upper-left clip origin keeps the facing).
   const uint32_t cull = rs[D3DRS_CULLMODE];
   Enable(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
   glFrontFace(GL_CCW);
@@ -145,7 +146,7 @@ void ApplyRenderStates(const DeviceState& state, const DrawShape& shape) {
   Enable(GL_COLOR_SUM, rs[D3DRS_SPECULARENABLE] != 0 && shape.specular &&
                            (shape.pretransformed || rs[D3DRS_LIGHTING] == 0));
   ApplyFog(state, shape);
-  ApplyPoints(state);
+  ApplyPoints(state, shape);
 }
 
 void ApplyLighting(const DeviceState& state, const DrawShape& shape) {

@@ -10,6 +10,7 @@ struct DrawShape {
   bool diffuse;         // the vertices carry a diffuse colour
   bool specular;        // and a specular one
   bool normal;
+  bool topRowOnTop;     // the target keeps the picture's top row at OpenGL's top (the window)
 };
 
 void ApplyRenderStates(const d3d8::DeviceState& state, const DrawShape& shape);

@@ -1,7 +1,9 @@
 // Drawing through the OpenGL back end, read back through the back buffer's lock.
 #include <GL/glew.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "D3D8GlFixture.h"
 
@@ -10,19 +12,38 @@ namespace {
 using namespace platform::d3d8;
 using test::Near;
 
-class D3D8GlDrawTest : public test::D3D8GlFixture {
+// Where the back end draws: into the window, which shows the picture as drawn, or off screen
+// when the window's size differs.
+enum class Target { Window, OffScreen };
+
+class D3D8GlDrawTest : public test::D3D8GlFixture, public ::testing::WithParamInterface<Target> {
  protected:
   void SetUp() override {
     D3D8GlFixture::SetUp();
-    Open();
+    const bool window = GetParam() == Target::Window;
+    Open(window ? kSize : kSize + 32, window ? kSize : kSize + 16);
     if (HasFatalFailure()) return;
+    ASSERT_EQ(backend_.DrawsOnWindow(), window);
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
   }
   void EndScene() { ASSERT_EQ(device_->EndScene(), D3D_OK); }
+  // A managed A8R8G8B8 texture of one level holding `texels` (0xAARRGGBB, top row first).
+  IDirect3DTexture8* MakeTexture(uint32_t width, uint32_t height, const uint32_t* texels) {
+    IDirect3DTexture8* texture = nullptr;
+    EXPECT_EQ(device_->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    if (texture == nullptr) return nullptr;
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (uint32_t y = 0; y < height && locked.pBits != nullptr; ++y) {
+      memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, texels + y * width, width * 4);
+    }
+    EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
+    return texture;
+  }
   static uint32_t At(const std::vector<uint32_t>& pixels, uint32_t x, uint32_t y) { return pixels[y * kSize + x]; }
 };
 
-TEST_F(D3D8GlDrawTest, ClearFillsTheViewportOnly) {
+TEST_P(D3D8GlDrawTest, ClearFillsTheViewportOnly) {
   ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204080, 1.0f, 0), D3D_OK);
   const D3DVIEWPORT8 viewport{8, 16, 20, 10, 0.0f, 1.0f};
   ASSERT_EQ(device_->SetViewport(&viewport), D3D_OK);
@@ -40,7 +61,7 @@ TEST_F(D3D8GlDrawTest, ClearFillsTheViewportOnly) {
 
 // Direct3D samples pixels at their integer corners: a quad from 16.3 to 48.3 covers pixels 17
 // to 48 (OpenGL's own centres would give 16 to 47).
-TEST_F(D3D8GlDrawTest, PreTransformedQuadCoversThePixelsDirect3DCovers) {
+TEST_P(D3D8GlDrawTest, PreTransformedQuadCoversThePixelsDirect3DCovers) {
   DrawQuad(16.3f, 8.3f, 48.3f, 40.3f, 0xFF00FF00);
   EndScene();
   const std::vector<uint32_t> pixels = BackBuffer("pixel_centres");
@@ -53,7 +74,7 @@ TEST_F(D3D8GlDrawTest, PreTransformedQuadCoversThePixelsDirect3DCovers) {
   }
 }
 
-TEST_F(D3D8GlDrawTest, VertexColoursAreInterpolatedAcrossTheQuad) {
+TEST_P(D3D8GlDrawTest, VertexColoursAreInterpolatedAcrossTheQuad) {
   // Red rises from 0 at the left edge to 255 at the right; blue falls from top to bottom.
   const test::ScreenVertex quad[4] = {{0, 0, 0.5f, 1, 0xFF0000FF, 0, 0},
                                       {64, 0, 0.5f, 1, 0xFFFF00FF, 1, 0},
@@ -73,20 +94,11 @@ TEST_F(D3D8GlDrawTest, VertexColoursAreInterpolatedAcrossTheQuad) {
   }
 }
 
-TEST_F(D3D8GlDrawTest, MagnifiedSmoothTextureModulatesTheDiffuseColour) {
+TEST_P(D3D8GlDrawTest, MagnifiedSmoothTextureModulatesTheDiffuseColour) {
   // 2 x 2 texels: red 0 and 255 across, green 0 and 255 down.
-  IDirect3DTexture8* texture = nullptr;
-  ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
-  D3DLOCKED_RECT locked{};
-  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
   const uint32_t texels[4] = {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00};
-  for (int y = 0; y < 2; ++y) {
-    for (int x = 0; x < 2; ++x) {
-      uint8_t* at = static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4;
-      for (int byte = 0; byte < 4; ++byte) at[byte] = static_cast<uint8_t>(texels[y * 2 + x] >> (byte * 8));
-    }
-  }
-  ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+  IDirect3DTexture8* texture = MakeTexture(2, 2, texels);
+  ASSERT_NE(texture, nullptr);
   device_->SetTexture(0, texture);
   device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
   device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
@@ -115,7 +127,7 @@ TEST_F(D3D8GlDrawTest, MagnifiedSmoothTextureModulatesTheDiffuseColour) {
   texture->Release();
 }
 
-TEST_F(D3D8GlDrawTest, AlphaBlendingAndAlphaTest) {
+TEST_P(D3D8GlDrawTest, AlphaBlendingAndAlphaTest) {
   ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
   device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
   device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
@@ -135,7 +147,7 @@ TEST_F(D3D8GlDrawTest, AlphaBlendingAndAlphaTest) {
   EXPECT_EQ(At(pixels, 48, 48), 0xFF00FF00u);
 }
 
-TEST_F(D3D8GlDrawTest, DepthTestKeepsTheNearerQuad) {
+TEST_P(D3D8GlDrawTest, DepthTestKeepsTheNearerQuad) {
   device_->SetRenderState(D3DRS_ZENABLE, 1);
   device_->SetRenderState(D3DRS_ZWRITEENABLE, 1);
   device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
@@ -155,7 +167,7 @@ TEST_F(D3D8GlDrawTest, DepthTestKeepsTheNearerQuad) {
 
 // A stage that reads a texture it does not have reads opaque white; an alpha "disable" under an
 // enabled colour operation hands the diffuse alpha on, which the blend then uses.
-TEST_F(D3D8GlDrawTest, StageWithoutTextureIsWhiteAndDisabledAlphaPassesThrough) {
+TEST_P(D3D8GlDrawTest, StageWithoutTextureIsWhiteAndDisabledAlphaPassesThrough) {
   device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
   device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
   device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
@@ -173,7 +185,7 @@ TEST_F(D3D8GlDrawTest, StageWithoutTextureIsWhiteAndDisabledAlphaPassesThrough) 
   EXPECT_TRUE(Near(At(pixels, 48, 32), 0xFF808080, 1)) << std::hex << At(pixels, 48, 32);
 }
 
-TEST_F(D3D8GlDrawTest, ReciprocalWOfZeroIsDrawnAsOne) {
+TEST_P(D3D8GlDrawTest, ReciprocalWOfZeroIsDrawnAsOne) {
   DrawQuad(0, 0, 32, 64, 0xFFFF0000, 0.5f, 0.0f);
   DrawQuad(32, 0, 64, 64, 0xFF00FF00, 0.5f, 1.0f);
   EndScene();
@@ -186,8 +198,34 @@ TEST_F(D3D8GlDrawTest, ReciprocalWOfZeroIsDrawnAsOne) {
   }
 }
 
+// A point sprite's texture runs from its top: the top texel row shows on the sprite's upper half.
+TEST_P(D3D8GlDrawTest, PointSpritesShowTheTextureTopRowOnTop) {
+  const uint32_t texels[2] = {0xFFFF0000, 0xFF0000FF};
+  IDirect3DTexture8* texture = MakeTexture(1, 2, texels);
+  ASSERT_NE(texture, nullptr);
+  device_->SetTexture(0, texture);
+  device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
+  device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+  device_->SetRenderState(D3DRS_POINTSPRITEENABLE, 1);
+  device_->SetRenderState(D3DRS_POINTSCALEENABLE, 0);
+  device_->SetRenderState(D3DRS_POINTSIZE_MIN, std::bit_cast<uint32_t>(1.0f));
+  device_->SetRenderState(D3DRS_POINTSIZE_MAX, std::bit_cast<uint32_t>(64.0f));
+  device_->SetRenderState(D3DRS_POINTSIZE, std::bit_cast<uint32_t>(16.0f));
+  const test::ScreenVertex point{32, 32, 0.5f, 1, 0xFFFFFFFF, 0, 0};
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof point), D3D_OK);
+  EndScene();
+  const std::vector<uint32_t> pixels = BackBuffer("point_sprite");
+  ASSERT_EQ(pixels.size(), kSize * kSize);
+  EXPECT_EQ(At(pixels, 32, 27), 0xFFFF0000u);
+  EXPECT_EQ(At(pixels, 32, 37), 0xFF0000FFu);
+  EXPECT_EQ(At(pixels, 32, 20), 0xFF000000u);
+  texture->Release();
+}
+
 // Transformed vertices are clipped where Direct3D clips them: 0 <= z <= w.
-TEST_F(D3D8GlDrawTest, TransformedGeometryIsClippedToZFromZeroToW) {
+TEST_P(D3D8GlDrawTest, TransformedGeometryIsClippedToZFromZeroToW) {
   struct Vertex {
     float x, y, z;
     uint32_t diffuse;
@@ -210,7 +248,7 @@ TEST_F(D3D8GlDrawTest, TransformedGeometryIsClippedToZFromZeroToW) {
 }
 
 // A triangle that runs clockwise as the picture shows it, under each cull mode.
-TEST_F(D3D8GlDrawTest, CullModesCullByTheWindingThePictureShows) {
+TEST_P(D3D8GlDrawTest, CullModesCullByTheWindingThePictureShows) {
   const test::ScreenVertex clockwise[3] = {{0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
                                            {64, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
                                            {0, 64, 0.5f, 1, 0xFFFFFFFF, 0, 0}};
@@ -231,8 +269,11 @@ TEST_F(D3D8GlDrawTest, CullModesCullByTheWindingThePictureShows) {
   EndScene();
 }
 
-TEST_F(D3D8GlDrawTest, CapsReportTheContextsLimits) {
-  EndScene();
+class D3D8GlCapsTest : public test::D3D8GlFixture {};
+
+TEST_F(D3D8GlCapsTest, CapsReportTheContextsLimits) {
+  Open();
+  ASSERT_FALSE(HasFatalFailure());
   D3DCAPS8 caps{};
   ASSERT_EQ(device_->GetDeviceCaps(&caps), D3D_OK);
   GLint largest = 0;
@@ -246,5 +287,10 @@ TEST_F(D3D8GlDrawTest, CapsReportTheContextsLimits) {
             D3DPRASTERCAPS_WFOG | D3DPRASTERCAPS_FOGTABLE);
   EXPECT_EQ(caps.RasterCaps & D3DPRASTERCAPS_ZFOG, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, D3D8GlDrawTest, ::testing::Values(Target::Window, Target::OffScreen),
+                         [](const ::testing::TestParamInfo<Target>& target) {
+                           return target.param == Target::Window ? "Window" : "OffScreen";
+                         });
 
 }  // namespace
