@@ -2,6 +2,7 @@
 // On a shared, noisy machine only a ratio of two times measured in the same run means something:
 // every benchmark program runs its cases through this reporter and prints its ratios at the end.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <initializer_list>
@@ -45,7 +46,20 @@ struct RatioLine {
 };
 
 // The whole main of a benchmark program: runs its cases, then prints each ratio that can be had.
+//
+// The C library's adaptive mmap and trim thresholds make the cost of a large block depend on what
+// the process allocated before (whether it comes back in fresh pages, faulted in again), so cases
+// measured one after another would not compare; fixed thresholds give every case one heap state.
+// Cases with repetitions run them interleaved, so that a change in the machine's load falls on
+// each alike.
 inline int RunAndPrintRatios(int argc, char** argv, std::initializer_list<RatioLine> lines) {
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  std::vector<char*> arguments(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleave);
+  argc = static_cast<int>(arguments.size());
+  argv = arguments.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;

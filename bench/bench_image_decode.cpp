@@ -146,10 +146,10 @@ void LibjpegDirect(benchmark::State& state) {
   }
 }
 
-BENCHMARK(TextureRawPng)->Unit(benchmark::kMillisecond);
-BENCHMARK(LibpngSimplified)->Unit(benchmark::kMillisecond);
-BENCHMARK(TextureRawJpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK(LibjpegDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(TextureRawPng)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(LibpngSimplified)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(TextureRawJpeg)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(LibjpegDirect)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 
 }  // namespace

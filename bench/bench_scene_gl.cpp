@@ -12,8 +12,6 @@
 #include "BenchRatio.h"
 #include "SceneQuads.h"
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -222,18 +220,8 @@ BENCHMARK(BM_MinimalFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repeti
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Mesa's software present path allocates and frees a frame-sized buffer on every swap. With the
-  // C library's adaptive thresholds, whether that memory goes back to the system each frame (and
-  // is faulted in again) depends on what the process allocated before, so the cases would not
-  // compare. Fixed thresholds keep the buffer in the heap for every case.
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  // The cases' repetitions interleaved, so that a change in the machine's load falls on each alike.
-  std::vector<char*> arguments(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  arguments.insert(arguments.begin() + 1, interleave);
   return bench::RunAndPrintRatios(
-      static_cast<int>(arguments.size()), arguments.data(),
+      argc, argv,
       {{"BM_RendererFrame", "BM_MinimalFrame",
         "scene frame on the OpenGL renderer / minimal OpenGL program: %.2f (target: at most 1.25)\n"},
        {"BM_Direct3DFrame", "BM_RendererFrame",
