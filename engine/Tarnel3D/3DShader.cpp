@@ -38,6 +38,19 @@ TResult C3DShader::LoadFromFile(const char16_t* path) {
 
 TResult C3DShader::NotSupported(uintptr_t) { return RESULT_FAILED; }
 
+TResult C3DShader::ReadSource(FILE* file, uint32_t size, char** source) {
+  *source = nullptr;
+  char* text = static_cast<char*>(MemoryAlloc(uint64_t{size} + 1, __FILE__, __LINE__));
+  if (text == nullptr) return RESULT_OUT_OF_MEMORY;
+  if (fread(text, 1, size, file) != size) {
+    MemoryFree(text, __FILE__, __LINE__);
+    return RESULT_FAILED;
+  }
+  text[size] = '\0';
+  *source = text;
+  return RESULT_OK;
+}
+
 void C3DShader::KeepName(const char16_t* name) {
   // Copied before the old name goes: the new name may lie inside it.
   char16_t* copy = name != nullptr ? StringDuplicate(name) : nullptr;

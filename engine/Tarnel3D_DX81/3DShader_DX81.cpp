@@ -72,17 +72,12 @@ TResult C3DShaderDX81::LoadFromPacker(PackerEntry* archive) {
   }
   C3DShader::LoadFromPacker(archive);
   const uint32_t size = static_cast<uint32_t>(archive->entrySize);
-  uint8_t* text = static_cast<uint8_t*>(MemoryAlloc(size + 1u, __FILE__, __LINE__));
-  if (text == nullptr) return RESULT_FAILED;
-  TResult result = RESULT_FAILED;
-  if (fread(text, 1, size, archive->file) == size) {
-    text[size] = 0;
-    d3d::ID3DXBuffer* code = nullptr;
-    const d3d::HRESULT assembled = d3d::D3DXAssembleShader(text, size, 0, nullptr, &code, nullptr);
-    result = CreateFromCode(assembled, code);
-  }
+  char* text = nullptr;
+  if (Failed(ReadSource(archive->file, size, &text))) return RESULT_FAILED;
+  d3d::ID3DXBuffer* code = nullptr;
+  const d3d::HRESULT assembled = d3d::D3DXAssembleShader(text, size, 0, nullptr, &code, nullptr);
   MemoryFree(text, __FILE__, __LINE__);
-  return result;
+  return CreateFromCode(assembled, code);
 }
 
 TResult C3DShaderDX81::LoadFromFile(const char16_t* path) {

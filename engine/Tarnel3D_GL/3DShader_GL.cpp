@@ -98,16 +98,11 @@ TResult C3DShaderGL::MakeFromAddress(const uint8_t* data, uint32_t size, const c
 
 TResult C3DShaderGL::BuildFromFile(FILE* file, uint64_t size) {
   if (size == 0 || size > kMaxShaderBytes) return RESULT_FAILED;
-  char* text = static_cast<char*>(MemoryAlloc(size + 1, __FILE__, __LINE__));
-  if (text == nullptr) {
-    m_pWorld->lastResult = RESULT_OUT_OF_MEMORY;
-    return RESULT_OUT_OF_MEMORY;
-  }
-  TResult result = RESULT_FAILED;
-  if (fread(text, 1, size, file) == size) {
-    text[size] = '\0';
-    result = Build(text, static_cast<uint32_t>(size));
-  }
+  char* text = nullptr;
+  const TResult read = ReadSource(file, static_cast<uint32_t>(size), &text);
+  if (read == RESULT_OUT_OF_MEMORY) m_pWorld->lastResult = RESULT_OUT_OF_MEMORY;
+  if (Failed(read)) return read;
+  const TResult result = Build(text, static_cast<uint32_t>(size));
   MemoryFree(text, __FILE__, __LINE__);
   return result;
 }

@@ -4,6 +4,7 @@
 // The renderer creates, initialises and lists shaders; callers hand them back through its
 // DeleteShader.
 #include <cstdint>
+#include <cstdio>
 
 #include "TarnelUtils/RootObject.h"
 #include "TarnelUtils/UtilsPacker.h"
@@ -42,6 +43,10 @@ class C3DShader : public CRootObject {
   const char16_t* GetName() const { return m_pName; }
 
  protected:
+  // The `size` bytes at the file's position, ended by a 0, in a block for MemoryFree:
+  // RESULT_OUT_OF_MEMORY or RESULT_FAILED (a short read) leave *source null.
+  static TResult ReadSource(FILE* file, uint32_t size, char** source);
+
   CWorldData* m_pWorld;
 
  private:
