@@ -1,18 +1,200 @@
 #pragma once
-// The game world: the managed world with everything the game adds to it.
+// The game: the managed world with the game's interface components, menu scenes and dialog,
+// levels and tooltip panels, popup texts, profiles and options, run as a machine of numbered
+// screen states. It owns the game data block hung on the world record.
+#include <cstddef>
+#include <cstdint>
+
 #include "ManagedWorld/ManagedWorld.h"
+#include "Pelago/GameData.h"
+#include "TarnelUtils/FIFOList.h"
+
+class CBackground;
+class CBubbleText;
+class CBorders;
+class CFlashlight;
+class CHint;
+class CInertiaPosition;
+class CMenus;
+class CMoreBonus;
+class CMoreGames;
+class CParticules;
+class CPopupText;
+class CScreenLayeredLabels;
+class CScreenLayeredLevelBase;
+class CScreenLayeredMenu;
+class CScreenLayeredTimer;
+class CScreenLayeredTooltipBase;
+class CStars;
+class CToolbar;
+class CTouchScreen;
+class CWebScoring;
+
+// Screen states the frame dispatches on.
+enum ScreenState : int32_t {
+  kStateNone = 0,
+  kStateLogo0 = 1,
+  kStateLogo1 = 2,
+  kStateLogo2 = 3,
+  kStateLogo3 = 4,
+  kStateMenuLoading = 5,
+  kStateMenuPrepare = 6,
+  kStateMenuSettle = 9,
+  kStateMenu = 10,
+  kStateLanguage = 11,
+  kStateMoreGamesLoading = 12,
+  kStateMoreGames = 13,
+  kStateReplayLoading = 14,
+  kStateReplay = 15,
+  kStateCreditsLoading = 16,
+  kStateCredits = 17,
+  kStateLegalsLoading = 18,
+  kStateLegals = 19,
+  kStateEndLoading = 20,
+  kStateEndPrepare = 21,
+  kStateEndPopup = 22,
+  kStateEndZoom = 23,
+  kStateEndSettle = 24,
+  kStateEndIdle = 25,
+  kStateLevelLoading = 26,
+  kStateLevelText = 27,
+  kStateLevelTextStart = 28,
+  kStateLevelTextRunning = 29,
+  kStateLevelStart = 30,
+  kStateInGamePopup = 31,
+  kStateObjective = 32,
+  kStateLevel = 33,
+  kStateLevelOverlay = 34,
+  kStateAbuse = 35,
+  kStatePause = 36,
+  kStateHelp = 37,
+};
+
+// The language argument that keeps the current language.
+constexpr int32_t kCurrentLanguage = 12;
+constexpr size_t kCreditsTextUnits = 4096;
 
 class CPelagoWorld : public CManagedWorld {
  public:
+  // Allocates the game data block (zero-filled, see the constructor) and hangs it on the record.
+  CPelagoWorld();
+  // Deletes every part still present and frees the game data block.
+  ~CPelagoWorld() override;
+
+  // Chooses the layout factors and the virtual size, loads the managed world, the screenshot,
+  // the sounds manager and then the game's parts (LoadWorld).
+  TResult Load(platform::HWND window, uint16_t width, uint16_t height, uint8_t colorDepth, uint8_t fullScreen,
+               uint8_t resizable, uint8_t verticalSync, int32_t orientation, const char16_t* dataFolder,
+               uint16_t virtualWidth, uint16_t virtualHeight) override;
+  // UnloadWorld, then the managed world.
+  TResult Release() override;
+  TResult Update() override;
+  void Render() override;
+
   void OnPreLoad(int32_t value) override { (void)value; }
   TResult LoadOptions(const char16_t* appName, const char16_t* dataFolder, uint8_t flagA, uint8_t flagB) override;
-  TResult SaveOptions() override { return RESULT_OK; }
-  void OnPointerDown(float, float, int32_t) override {}
-  void OnPointerMove(float, float, int32_t) override {}
-  void OnPointerCancel(float, float, int32_t) override {}
-  void OnPointerUp(float, float, int32_t) override {}
+  TResult SaveOptions() override;
+  // Orientation 1 or 2 only.
+  void OnOrientationChanged(int32_t orientation) override;
+  // Host event 11 re-opens the menu dialog's current dialog; others are ignored.
+  TResult OnSystemEvent(int32_t code, uintptr_t argument) override;
+  TResult OnScreenSizeChanged(uint16_t width, uint16_t height) override;
+  // The options and, in story mode, the current profile.
+  TResult OnSuspend() override;
+  // String 1 of the current table, in characters.
+  TResult GetWindowTitle(const char16_t* title, const char16_t* appName, char16_t* out, size_t capacity) override;
+
+  void OnPointerDown(float x, float y, int32_t unused) override;
+  void OnPointerMove(float x, float y, int32_t unused) override;
+  void OnPointerCancel(float x, float y, int32_t unused) override;
+  void OnPointerUp(float x, float y, int32_t unused) override;
   void OnPinch() override {}
-  void OnZoom(float) override {}
+  void OnZoom(float step) override;
+
+  TResult LoadWorld(int32_t argument);
+  TResult UnloadWorld();
+  TResult SetPaths(const char16_t* appName, const char16_t* dataFolder, uint8_t flagA, uint8_t flagB);
+  TResult SetLanguage(int32_t language);
+
+  // State changes: immediate, or at the end of the next Render under a captured picture.
+  void SetScreenState(int32_t state, bool transition);
+  void CommitScreenState();
+  void SetSoundVolume(float volume);
+  void SetMusicVolume(float volume, bool stopWhenSilent);
+
+  CGameData* GameData() const { return m_pGameData; }
+
+  uint8_t m_RenderFlag = 0;
+  int32_t m_ScreenState = kStateMenuLoading;
+  int32_t m_PreviousScreenState = kStateNone;
+  int32_t m_PendingScreenState = kStateNone;
+  uint8_t m_ScrollRestart = 1;
+  float m_ScrollPos = 0.0f;
+  float m_TextBlockSize[3] = {};
+  CInertiaPosition* m_pInertiaCredits = nullptr;
+  float m_PointerLast[3] = {};
+  float m_PointerPress[3] = {};
+  float m_PinchDistance = 0.0f;
+  float m_CameraZoom = -1.0f;
+  int32_t m_ZoomStepRequest = 0;
+  uint8_t m_ZoomResetRequest = 0;
+  float m_CameraPos[3] = {};
+  uint8_t m_Pressed = 0;
+  float m_OverscrollMargin = 0.0f;
+  uint8_t m_CameraMoveRunning = 0;
+  float m_CameraMoveProgress = 0.0f;
+  float m_CameraMoveTarget[3] = {};
+  float m_CameraMoveZoom = -1.0f;
+  float m_AutoCenterSpeed = 0.0f;
+  uint8_t m_TiltCalibrated = 0;
+  float m_TiltState[4] = {};
+  float m_WrongClickTime = 0.0f;
+  float m_AbuseTime = 0.0f;
+  uint8_t m_WrongClickCount = 1;
+  int32_t m_RequestedLanguage = kCurrentLanguage;
+  CInertiaPosition* m_pInertiaPosition = nullptr;
+  CWebScoring* m_pWebScoring = nullptr;
+  CHint* m_pHint = nullptr;
+  CStars* m_pStars = nullptr;
+  CToolbar* m_pToolbar = nullptr;
+  CBorders* m_pBorders = nullptr;
+  CBackground* m_pBackground = nullptr;
+  CParticules* m_pParticules = nullptr;
+  CFlashlight* m_pFlashlight = nullptr;
+  CBubbleText* m_pBubbleText = nullptr;
+  CTouchScreen* m_pTouchScreen = nullptr;
+  CMoreGames* m_pMoreGames = nullptr;
+  CMoreBonus* m_pMoreBonus = nullptr;
+  CScreenLayeredMenu* m_pIntroMenu = nullptr;
+  CScreenLayeredMenu* m_pOutroMenu = nullptr;
+  CScreenLayeredMenu* m_pCurrentMenu = nullptr;  // not owned
+  CMenus* m_pMenuDialog = nullptr;
+  CScreenLayeredLevelBase** m_ppLevels = nullptr;
+  uint32_t m_LevelCount = 0;
+  int32_t m_FirstLevel = 0;
+  int32_t m_CurrentLevel = -1;
+  int32_t m_PendingLevel = -1;
+  int32_t m_PendingStage = -1;
+  int32_t m_LevelEndCode = 0;
+  CScreenLayeredTooltipBase** m_ppTooltips = nullptr;
+  uint32_t m_TooltipCount = 0;
+  int32_t m_PanelEndCode = 0;
+  CScreenLayeredLabels* m_pLabels = nullptr;
+  CScreenLayeredTimer* m_pTimer = nullptr;
+  CFIFOList m_LegalLines;
+  CPopupText* m_pPopupObjective = nullptr;
+  int32_t m_ObjectiveText = -1;
+  CPopupText* m_pPopupWaiting = nullptr;
+  CPopupText* m_pPopupInGame = nullptr;
+  CPopupText* m_pPopupTuto = nullptr;
+  char16_t* m_pCreditsText = nullptr;  // kCreditsTextUnits
+  int32_t m_Language = kCurrentLanguage;
+  float m_MusicVolume = 1.0f;
+  float m_SoundVolume = 1.0f;
+  uint16_t m_Brightness = 0xFFFF;
+
+ private:
+  CGameData* m_pGameData;
 };
 
 // The one game world of the program; null when it cannot be allocated.
