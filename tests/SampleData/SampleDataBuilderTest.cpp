@@ -11,6 +11,8 @@
 
 #include "TarnelUtils/UtilsBuildKey.h"
 #include "mkdata/DataBuilder.h"
+#include "mkdata/Resolver.h"
+#include "mkdata/SampleSources.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -124,6 +126,9 @@ const BadSource kBadSources[] = {
     {"a voice belongs to a sound", "audio/sounds.def",
      [](const SourceTree& t) { t.Write("audio/sounds.def", "voice wave=sine\n" + t.Read("audio/sounds.def")); },
      "voice wave=sine\n", "before the first sound"},
+    {"no stray words", "game.def",
+     [](const SourceTree& t) { t.Replace("game.def", "construct data_build", "construct harbour data_build"); },
+     "construct harbour", "takes no word harbour"},
     {"known fields only", "audio/music.def",
      [](const SourceTree& t) { t.Replace("audio/music.def", "seed=11", "seed=11 tempo=3"); }, "tempo=3",
      "no field tempo"},
@@ -197,6 +202,27 @@ TEST(SampleDataBuilderTest, TheCommandReportsFileAndLineAndTheOutputIsDeterminis
   }
   EXPECT_EQ(manifests[0], manifests[1]);
   EXPECT_EQ(manifests[0], test::ReadFileBytes(SAMPLE_MANIFEST));
+}
+
+// Sources name strings and sounds; the game reads indices: game strings first, then the commons
+// strings after them, sounds in list order.
+TEST(SampleDataBuilderTest, NamesResolveToTheIndicesTheGameReads) {
+  mkdata::SampleSources sources;
+  mkdata::Diagnostics diagnostics;
+  ASSERT_TRUE(mkdata::LoadSampleSources(SAMPLE_SOURCE_FOLDER, &sources, &diagnostics)) << diagnostics.Report();
+  mkdata::Resolver resolver;
+  ASSERT_TRUE(resolver.Resolve(sources, &diagnostics)) << diagnostics.Report();
+  const mkdata::Origin here{"screens/test.scn", 7};
+  EXPECT_EQ(resolver.StringIndex("credit.line", here, &diagnostics), 0);
+  EXPECT_EQ(resolver.StringIndex("title", here, &diagnostics), 1);
+  EXPECT_EQ(resolver.StringIndex("menu.credit", here, &diagnostics),
+            static_cast<int32_t>(sources.languages.front().game.size()));
+  EXPECT_EQ(resolver.SoundIndex("ui_click", here, &diagnostics), 0);
+  EXPECT_FALSE(diagnostics.HasErrors());
+  EXPECT_EQ(resolver.StringIndex("no.such", here, &diagnostics), -1);
+  EXPECT_EQ(resolver.SoundIndex("no_such", here, &diagnostics), -1);
+  ASSERT_EQ(diagnostics.Errors().size(), 2u);
+  EXPECT_EQ(diagnostics.Errors()[0].origin.line, 7);
 }
 
 }  // namespace

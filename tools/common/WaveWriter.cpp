@@ -11,7 +11,7 @@ std::string PcmWave16(uint16_t channels, uint32_t rate, const std::vector<float>
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   LittleEndianWriter out;
   out.PutBytes("RIFF");
-  out.Put32(4 + 8 + 16 + 8 + dataBytes + (dataBytes & 1));
+  out.Put32(4 + 8 + 16 + 8 + dataBytes);  // 16-bit samples: never an odd size to pad
   out.PutBytes("WAVEfmt ");
   out.Put32(16);
   out.Put16(1);  // PCM

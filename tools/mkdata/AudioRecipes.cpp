@@ -73,7 +73,7 @@ std::vector<SoundRecipe> ParseSounds(const SourceFile& file, Diagnostics* diagno
     if (statement.keyword == "sound") {
       SoundRecipe sound{"", statement.origin, {}};
       ReadName(statement, &taken, diagnostics, &sound.name);
-      FieldReader(statement, diagnostics).Finish();
+      FieldReader(statement, diagnostics).Finish(1);
       sounds.push_back(std::move(sound));
     } else if (statement.keyword == "voice") {
       if (sounds.empty()) {
@@ -111,7 +111,7 @@ std::vector<MusicTrack> ParseMusic(const SourceFile& file, Diagnostics* diagnost
     for (int chord : track.recipe.chords) {
       if (chord < -24 || chord > 24) diagnostics->Error(statement.origin, "music chords lie within two octaves");
     }
-    fields.Finish();
+    fields.Finish(1);
     tracks.push_back(std::move(track));
   }
   return tracks;

@@ -155,7 +155,10 @@ bool FieldReader::Pair(const std::string& key, int fallbackFirst, int fallbackSe
   return true;
 }
 
-void FieldReader::Finish() {
+void FieldReader::Finish(size_t wordsTaken) {
+  for (size_t i = wordsTaken; i < m_statement.words.size(); ++i) {
+    m_diagnostics->Error(m_statement.origin, m_statement.keyword + " takes no word " + m_statement.words[i]);
+  }
   for (const auto& [key, value] : m_statement.fields) {
     if (std::find(m_read.begin(), m_read.end(), key) == m_read.end()) {
       m_diagnostics->Error(m_statement.origin, m_statement.keyword + " has no field " + key);

@@ -27,7 +27,6 @@ class FieldReader {
   FieldReader(const Statement& statement, Diagnostics* diagnostics)
       : m_statement(statement), m_diagnostics(diagnostics) {}
 
-  bool Has(const std::string& key) const { return m_statement.fields.count(key) != 0; }
   std::string Text(const std::string& key, const std::string& fallback);
   double Number(const std::string& key, double fallback, double lowest, double highest);
   int Integer(const std::string& key, int fallback, int lowest, int highest);
@@ -35,8 +34,8 @@ class FieldReader {
   std::vector<int> Integers(const std::string& key, const std::vector<int>& fallback);
   // "WxH" or "x,y": two integers.
   bool Pair(const std::string& key, int fallbackFirst, int fallbackSecond, int* first, int* second);
-  // An error for every field not read.
-  void Finish();
+  // An error for every field not read and every word past the first wordsTaken.
+  void Finish(size_t wordsTaken = 0);
 
  private:
   void Bad(const std::string& key, const std::string& what);
