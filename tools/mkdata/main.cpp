@@ -18,8 +18,14 @@ int main(int argc, char** argv) {
     } else if (argument == "--manifest" && hasValue) {
       options.manifestPath = argv[++i];
     } else if (argument == "--key" && hasValue) {
-      options.key = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 0));
-      keyGiven = true;
+      char* end = nullptr;
+      const unsigned long long key = std::strtoull(argv[++i], &end, 0);
+      keyGiven = *argv[i] != 0 && *end == 0 && key <= 0xFFFFFFFFull;
+      options.key = static_cast<uint32_t>(key);
+      if (!keyGiven) break;
+    } else if (argument.starts_with("--")) {
+      options.sourceFolder.clear();
+      break;
     } else if (options.sourceFolder.empty()) {
       options.sourceFolder = argument;
     } else if (options.dataFolder.empty()) {
