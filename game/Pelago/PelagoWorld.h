@@ -194,6 +194,34 @@ class CPelagoWorld : public CManagedWorld {
   uint16_t m_Brightness = 0xFFFF;
 
  private:
+  // Developer mode with Ctrl held: every change is immediate.
+  bool ChangesAreImmediate() const;
+  // The transition picture's alpha; 0 while no transition runs.
+  float TransitionAlpha() const;
+  void TickFrameTimer();
+  // Host event with the main window.
+  void RaiseHostEvent(int32_t code);
+  // After a load inside a frame: the frame timer ticks and queued pointer input is dropped.
+  void EndLongLoad();
+  void DrawTransitionOpaque();
+
+  // Steps of Update that every state shares.
+  void AdvanceWrongClickTime();
+  void RelaxOverscroll();
+  void UpdateMusicFade();
+  // Lets a music other than this one (null: the menu's) fade out.
+  void FadeOutOtherMusic(const char16_t* music);
+  void FadeIdleSoundsWithTransition();
+  // A requested level is loaded once no transition runs and no change is pending.
+  void StartPendingLevelLoad();
+
+  // The state's own part of Update and Render, one operation per state.
+  void UpdateState();
+  void RenderState();
+  void UpdateMenuLoading();
+  void RenderMenuLoading();
+  void RenderMenuPrepare();
+
   CGameData* m_pGameData;
 };
 
