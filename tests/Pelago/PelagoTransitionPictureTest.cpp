@@ -17,11 +17,15 @@
 #include "Tarnel3D_DX81/ModuleDX81.h"
 #include "Tarnel3D_GL/ModuleGL.h"
 #include "TarnelUtils/ModuleRegistry.h"
+#include "TarnelUtils/UtilsPacker.h"
+#include "TarnelUtils/UtilsParameters.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8gl/GLBackend.h"
 #include "support/FakeClock.h"
 #include "support/FixedTestWindow.h"
 #include "support/RendererKind.h"
+#include "support/TempFolder.h"
+#include "support/Text16.h"
 
 namespace {
 
@@ -32,7 +36,7 @@ constexpr uint16_t kWidth = 128;
 constexpr uint16_t kHeight = 96;
 constexpr uint32_t kColorA = 0xFFE03010;
 constexpr uint32_t kColorB = 0xFF10A0F0;
-constexpr int kFadingFrames = 14;  // 1 / 0.075 frames, rounded up: the last one shows B alone
+constexpr int kFadingFrames = 14;  // at the default fade speed the last one shows B alone
 
 // The game world with the finished picture read back before it is shown.
 class PictureWorld : public CPelagoWorld {
@@ -69,8 +73,9 @@ size_t PixelsOff(const Picture& picture, uint32_t expected) {
   return off;
 }
 
-// The transition's frames on one renderer: the frame of the change, then the fading frames.
-std::vector<Picture> DrawTransition(Renderer renderer) {
+// The transition's frames on one renderer: the frame of the change, then the fading frames; the
+// fade speed the game read.
+std::vector<Picture> DrawTransition(Renderer renderer, float* fadeSpeed) {
   std::vector<Picture> pictures;
   test::FakeClock clock;
   clock.frequency = 3000;
@@ -90,14 +95,26 @@ std::vector<Picture> DrawTransition(Renderer renderer) {
       entry = Register3DEngineDX81(&data.modules);
     }
     EXPECT_NE(entry, nullptr);
-    // The managed world's part of the game's load: the frame under test needs no game data.
-    const bool loaded = entry != nullptr && Succeeded(ValidPlatform(entry->descriptor->id, 0, 0, 0, &data.modules)) &&
-                        Succeeded(world.CManagedWorld::Load(window.Handle(), kWidth, kHeight, 32, 0, 0, 0, 1, nullptr,
-                                                            kWorldSizeFromVirtual, kWorldSizeFromVirtual)) &&
-                        Succeeded(world.LoadScreenshot());
+    // The game loaded as the program loads it, over the sample's parameters and built data.
+    const std::string engineText = test::ReadFileBytes(PELAGO_SAMPLE_PARAMS "/engine.ini");
+    const std::string gameText = test::ReadFileBytes(PELAGO_SAMPLE_PARAMS "/game.ini");
+    CUtilsParameters engineStore(reinterpret_cast<const uint8_t*>(engineText.data()),
+                                 static_cast<int32_t>(engineText.size()));
+    CUtilsParameters gameStore(reinterpret_cast<const uint8_t*>(gameText.data()), static_cast<int32_t>(gameText.size()));
+    const std::u16string dataFolder = test::ToUtf16(PELAGO_RUN_FOLDER "/Data_full_Win32/");
+    const std::u16string archive = dataFolder + u"Sample_full_Win32.pak";
+    const bool loaded =
+        entry != nullptr &&
+        Succeeded(world.SetParameters(&engineStore, &gameStore, nullptr, archive.c_str(), 0, FindPackerEntry,
+                                      nullptr)) &&
+        Succeeded(world.SetPaths(u"Sample", dataFolder.c_str(), 0, 0)) &&
+        Succeeded(ValidPlatform(entry->descriptor->id, 0, 0, 0, &data.modules)) &&
+        Succeeded(world.Load(window.Handle(), kWidth, kHeight, 32, 0, 0, 0, 1, dataFolder.c_str(),
+                             kWorldSizeFromVirtual, kWorldSizeFromVirtual));
     EXPECT_TRUE(loaded) << test::RendererName(renderer);
     if (loaded) {
       data.focus = 1;
+      *fadeSpeed = world.m_pScreenshot->m_fadeSpeed;
       world.m_ScreenState = kStateMenuSettle;
       world.onRendered = [&] { pictures.push_back(test::ReadBackBuffer(renderer, &data, kWidth, kHeight)); };
       const auto frame = [&] {
@@ -113,7 +130,7 @@ std::vector<Picture> DrawTransition(Renderer renderer) {
       data.clearColor = kColorB;
       for (int k = 1; k <= kFadingFrames; ++k) frame();
     }
-    world.CManagedWorld::Release();
+    world.Release();
   }
   if (backend != nullptr) platform::d3d8::SetBackend(nullptr);
   return pictures;
@@ -125,7 +142,9 @@ TEST(PelagoTransitionPictureTest, TheCapturedPictureFadesOverTheNewStateAlikeOnB
   for (int r = 0; r < 2; ++r) {
     const Renderer renderer = renderers[r];
     SCOPED_TRACE(test::RendererName(renderer));
-    byRenderer[r] = DrawTransition(renderer);
+    float fadeSpeed = 0.0f;
+    byRenderer[r] = DrawTransition(renderer, &fadeSpeed);
+    EXPECT_EQ(fadeSpeed, kScreenshotFadeSpeedDefault) << "the sample names no other speed";
     const std::vector<Picture>& pictures = byRenderer[r];
     ASSERT_EQ(pictures.size(), size_t{kFadingFrames + 1});
     for (int k = 0; k <= kFadingFrames; ++k) {
@@ -134,7 +153,7 @@ TEST(PelagoTransitionPictureTest, TheCapturedPictureFadesOverTheNewStateAlikeOnB
       EXPECT_TRUE(test::SavePicture("pelago_transition_" + std::to_string(k) + "_" + test::RendererName(renderer),
                                     pictures[k], kWidth, kHeight));
       // The change's own frame is the one captured: colour A, nothing over it yet.
-      const double alpha = k == 0 ? 0.0 : 1.0 - k * static_cast<double>(kScreenshotFadeSpeedDefault);
+      const double alpha = k == 0 ? 0.0 : 1.0 - k * static_cast<double>(fadeSpeed);
       const uint8_t alphaByte = alpha > 0.0 ? static_cast<uint8_t>(static_cast<float>(alpha) * 255.0f) : 0;
       const uint32_t expected = k == 0 ? (kColorA & 0xFFFFFF) : Blend(kColorA, kColorB, alphaByte);
       EXPECT_EQ(PixelsOff(pictures[k], expected), 0u) << std::hex << "expected " << expected;
