@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Music/MusicManager.h"
-#include "PelagoWorldFixture.h"
+#include "RecordingGameFixture.h"
 #include "Tarnel3D/3DEngine.h"
 #include "platform/window/VirtualKeys.h"
 #include "support/FakeStreamingSound.h"
@@ -17,10 +17,10 @@ using test::FakeStreamingSound;
 
 constexpr float kFadeStep = kScreenshotFadeSpeedDefault;  // alpha lost per frame at time factor 1
 
-class PelagoWorldStatesTest : public test::PelagoWorldFixture {
+class PelagoWorldStatesTest : public test::RecordingGameFixture {
  protected:
   void SetUp() override {
-    PelagoWorldFixture::SetUp();
+    RecordingGameFixture::SetUp();
     events.clear();
     eventClock = &clock;
     world.m_hostEvent = [](int32_t code, uintptr_t argument) -> TResult {

@@ -26,7 +26,7 @@
 
 namespace test {
 
-class PelagoWorldFixture : public ::testing::Test {
+class RecordingGameFixture : public ::testing::Test {
  protected:
   // Loose files under the data folder for the texts, sounds included.
   static constexpr int32_t kLooseTexts = 0x4000;
