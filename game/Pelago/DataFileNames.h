@@ -37,6 +37,15 @@ inline constexpr char16_t kStringsFolder[] = u"strings/";
 inline constexpr char16_t kTextFile[] = u"_strings.%s%s%s";  // language code, part, suffix
 inline constexpr char16_t kIndexedTextSuffix[] = u".utf8.indexed.ucs2.raw";
 inline constexpr char16_t kPlainTextSuffix[] = u".utf8.ucs2.raw";
+inline constexpr char16_t kCommonsPart[] = u".commons";
+inline constexpr char16_t kSymbolTableFile[] = u"_symbols.utf8.indexed.ucs2.raw";
+
+// The charset font's page pictures (MAIN_FONT_CHARSET_TEXTURE_PATH's default), numbered by page.
+inline constexpr char16_t kCharsetPageFile[] = u"charset.%d.png";
+
+// Loose sound and music files under the data folder, by name.
+inline constexpr char16_t kSoundFile[] = u"sounds/%s.wav";
+inline constexpr char16_t kMusicFile[] = u"music/%s.wav";
 
 // Saved files: the folder under APPDATA, then "%s%s.v2.5.%s" (folder, APP_NAME, file).
 inline constexpr char16_t kSaveFolder[] = u"%sPelago %s\\";  // APPDATA folder, APP_NAME

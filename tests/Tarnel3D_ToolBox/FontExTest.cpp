@@ -151,6 +151,10 @@ TEST_F(FontExTest, BakedCjkCharsetDrawsEachLanguagesPages) {
                {u"Hi 안", 0x40, {18, 0, 6}}};
   for (const Case& c : cases) {
     const std::u16string codes = textwrite::ToIndexed(c.text, baked.symbols);
+    // The pages' remap tables give the characters back (the window title is made this way).
+    std::u16string remapped = codes;
+    font.RemapText(remapped.data());
+    EXPECT_EQ(test::ToUtf8(remapped), test::ToUtf8(c.text));
     font.DrawText(codes.c_str(), 0.0f, 0.0f, 0.0f, 0.0f, 0, 0xFFFFFFFF, 1.0f, 24.0f, nullptr, nullptr, 0);
     for (uint32_t p = 0; p < 3; ++p) {
       EXPECT_EQ(GroupVertices(p), c.vertices[p]) << test::ToUtf8(c.text) << " page " << p;

@@ -1,5 +1,6 @@
 #include "fontbake/CharsetBaker.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -41,7 +42,8 @@ bool WritePage(const CTrueTypePage& page, const std::string& path) {
 }  // namespace
 
 bool BakeCharset(const std::string& fontPath, const std::vector<CharsetLanguage>& languages, uint32_t referenceSize,
-                 int32_t spacing, const std::string& folder, CharsetFont* font, std::string* error) {
+                 int32_t spacing, const std::string& folder, CharsetFont* font, std::string* error,
+                 uint32_t faceIndex) {
   std::ifstream in(fontPath, std::ios::binary);
   const std::string face((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) {
@@ -51,9 +53,9 @@ bool BakeCharset(const std::string& fontPath, const std::vector<CharsetLanguage>
   std::vector<std::u16string> all;
   for (const CharsetLanguage& language : languages) all.insert(all.end(), language.texts.begin(), language.texts.end());
   font->symbols = textwrite::MakeSymbolTable(all);
-  // The character of every code: control codes and unused codes have none.
+  // The character of every code: control codes keep their own value, unused codes have none.
   std::vector<uint32_t> characters;
-  for (size_t c = u' '; c < font->symbols.size(); ++c) {
+  for (size_t c = 0; c < font->symbols.size(); ++c) {
     const char16_t code = font->symbols[c];
     if (code == 0xFFFF) continue;
     if (characters.size() <= code) characters.resize(size_t{code} + 1, 0);
@@ -72,13 +74,16 @@ bool BakeCharset(const std::string& fontPath, const std::vector<CharsetLanguage>
   }
   std::string rects, infos;
   CTrueTypePage page;
-  if (page.Open(reinterpret_cast<const uint8_t*>(face.data()), face.size()) != 0) {
+  if (page.Open(reinterpret_cast<const uint8_t*>(face.data()), face.size(), faceIndex) != 0) {
     *error = "not a usable font face: " + fontPath;
     return false;
   }
   for (uint32_t p = 0; p < pages; ++p) {
     std::vector<uint32_t> pageCharacters(256, 0);
-    for (uint32_t k = 0; k < 256 && p * 256 + k < characters.size(); ++k) pageCharacters[k] = characters[p * 256 + k];
+    // Control codes are line breaks and tags, never glyphs.
+    for (uint32_t k = 0; k < 256 && p * 256 + k < characters.size(); ++k) {
+      if (p * 256 + k >= u' ') pageCharacters[k] = characters[p * 256 + k];
+    }
     if (page.Build(pageCharacters.data(), 256, referenceSize, spacing, false) != 0) {
       *error = "cannot rasterise page " + std::to_string(p);
       return false;
@@ -105,9 +110,12 @@ bool BakeCharset(const std::string& fontPath, const std::vector<CharsetLanguage>
   Put32(&font->stream, pages);
   Put32(&font->stream, pages);
   for (uint32_t p = 0; p < pages; ++p) {
+    const size_t first = size_t{p} * 256;
+    const size_t remapCount = std::min<size_t>(256, characters.size() - first);
     Put32(&font->stream, masks[p]);
     Put32(&font->stream, 0);
-    Put32(&font->stream, 0);
+    Put32(&font->stream, static_cast<uint32_t>(remapCount));
+    for (size_t k = 0; k < remapCount; ++k) Put16(&font->stream, static_cast<uint16_t>(characters[first + k]));
   }
   font->stream += rects;
   font->stream += infos;

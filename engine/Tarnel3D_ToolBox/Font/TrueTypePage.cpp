@@ -22,14 +22,14 @@ CTrueTypePage::~CTrueTypePage() {
   Close();
 }
 
-TResult CTrueTypePage::Open(const uint8_t* data, uint64_t size) {
+TResult CTrueTypePage::Open(const uint8_t* data, uint64_t size, uint32_t faceIndex) {
   Close();
-  if (data == nullptr || size == 0 || size > 0x7FFFFFFF) return RESULT_FAILED;
+  if (data == nullptr || size == 0 || size > 0x7FFFFFFF || faceIndex > 0xFFFF) return RESULT_FAILED;
   if (FT_Init_FreeType(&m_pLibrary) != 0) {
     m_pLibrary = nullptr;
     return RESULT_FAILED;
   }
-  if (FT_New_Memory_Face(m_pLibrary, data, static_cast<FT_Long>(size), 0, &m_pFace) != 0) {
+  if (FT_New_Memory_Face(m_pLibrary, data, static_cast<FT_Long>(size), static_cast<FT_Long>(faceIndex), &m_pFace) != 0) {
     m_pFace = nullptr;
     Close();
     return RESULT_FAILED;

@@ -23,10 +23,10 @@ class CTrueTypePage : public CRootObject {
   CTrueTypePage(const CTrueTypePage&) = delete;
   CTrueTypePage& operator=(const CTrueTypePage&) = delete;
 
-  // Opens face 0 of the font file in memory; the block must outlive the page's use of the face.
-  // RESULT_FAILED for a face FreeType cannot open, one that is not scalable and horizontal, or one
-  // whose bounding box has no height.
-  TResult Open(const uint8_t* data, uint64_t size);
+  // Opens a face of the font file in memory (a collection holds several; a plain file only face
+  // 0); the block must outlive the page's use of the face. RESULT_FAILED for a face FreeType
+  // cannot open, one that is not scalable and horizontal, or one whose bounding box has no height.
+  TResult Open(const uint8_t* data, uint64_t size, uint32_t faceIndex = 0);
   // Lays out and renders the characters (at most 256). The reference size (at most 255) is
   // lowered until every cell and the line height fit their 8-bit fields; Info keeps the size
   // used. RESULT_FAILED when no size can be set; RESULT_OUT_OF_MEMORY without a page.

@@ -1,0 +1,42 @@
+#include "mkdata/GameDefinition.h"
+
+namespace mkdata {
+namespace {
+
+void ReadGrid(FieldReader* fields, const std::string& key, int32_t* pair) {
+  int width = 0, height = 0;
+  if (fields->Pair(key, pair[0], pair[1], &width, &height)) {
+    pair[0] = width;
+    pair[1] = height;
+  }
+}
+
+}  // namespace
+
+bool ParseGameDefinition(const SourceFile& file, GameDefinition* game, Diagnostics* diagnostics) {
+  int constructs = 0;
+  for (const Statement& statement : ParseStatements(file, diagnostics)) {
+    if (statement.keyword != "construct") {
+      diagnostics->Error(statement.origin, "unknown statement " + statement.keyword);
+      continue;
+    }
+    if (++constructs > 1) {
+      diagnostics->Error(statement.origin, "a second construct statement");
+      continue;
+    }
+    ConstructDefinition& construct = game->construct;
+    construct.origin = statement.origin;
+    FieldReader fields(statement, diagnostics);
+    construct.dataBuild = fields.Integer("data_build", 1, 0, 2147483647);
+    construct.firstLevel = fields.Text("first_level", "");
+    construct.toolbarFeature7 = static_cast<uint8_t>(fields.Integer("toolbar_feature7", 1, 0, 1));
+    construct.toolbarFeature8 = static_cast<uint8_t>(fields.Integer("toolbar_feature8", 1, 0, 1));
+    ReadGrid(&fields, "grid_bonus", construct.gridBonus);
+    ReadGrid(&fields, "grid_games", construct.gridGames);
+    fields.Finish();
+  }
+  if (constructs == 0) diagnostics->Error(file.At(0), "no construct statement");
+  return constructs == 1;
+}
+
+}  // namespace mkdata

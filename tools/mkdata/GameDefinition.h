@@ -1,0 +1,32 @@
+#pragma once
+// game.def: what the game is made of. Its "construct" statement gives the construction file's
+// numbers: data_build, toolbar_feature7, toolbar_feature8, grid_bonus and grid_games (WxH).
+// Levels and panels are named, never numbered; first_level names the level a new game starts.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mkdata/Statements.h"
+
+namespace mkdata {
+
+struct ConstructDefinition {
+  Origin origin;
+  int32_t dataBuild = 1;
+  std::string firstLevel;             // empty: the first in order
+  std::vector<int32_t> levelTypes;    // in level order
+  std::vector<int32_t> panelTypes;    // in panel order
+  uint8_t toolbarFeature7 = 1;
+  uint8_t toolbarFeature8 = 1;
+  int32_t gridBonus[2] = {512, 512};
+  int32_t gridGames[2] = {512, 256};
+};
+
+struct GameDefinition {
+  ConstructDefinition construct;
+};
+
+// Exactly one construct statement; any other statement is an error.
+bool ParseGameDefinition(const SourceFile& file, GameDefinition* game, Diagnostics* diagnostics);
+
+}  // namespace mkdata

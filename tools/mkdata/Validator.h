@@ -1,0 +1,20 @@
+#pragma once
+// The rules that span sources, and those on the output's names. Each breach is an error at the
+// line it comes from.
+#include "common/FontFace.h"
+#include "mkdata/DataOutput.h"
+#include "mkdata/SampleSources.h"
+
+namespace mkdata {
+
+// APP_NAME 1 to 31 letters and digits; FRAME_TIMER and SLEEP_TIMER 0 to 1000; the main font's
+// charset named; the music file named is one the sources make; every character of every string
+// drawn by the face.
+void ValidateSources(const SampleSources& sources, const toolcommon::FontFace& face, Diagnostics* diagnostics);
+
+// Archive entry and file names: 7-bit ASCII, under 260 bytes; no entry name equal to or, ASCII
+// case ignored, the beginning of another (a lookup finds the first entry whose name begins with
+// the name asked for).
+void ValidateOutputNames(const DataOutput& output, Diagnostics* diagnostics);
+
+}  // namespace mkdata
