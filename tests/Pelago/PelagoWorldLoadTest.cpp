@@ -225,9 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Wider than the design: the mixed factor keeps to the mean of the two.
                       WindowRow{1024, 384, 1.0f, 0.5f, 0.75f, 0.8325f, 0, 1024, 384},
                       WindowRow{1280, 1024, 1.0f, 1.0f, 1.0f, 1.0f, 0, 1024, 768}),
-    [](const auto& info) {
-      return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-    });
+    [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
 }  // namespace
 }  // namespace pelago_test

@@ -153,8 +153,8 @@ TResult SampleWorldFixture::StartWorld(bool withAudio, uint16_t width, uint16_t 
   CWorldData& record = Data();
   if (test::RegisterRecordingRenderer(&record.modules) == nullptr) return RESULT_OUT_OF_MEMORY;
   if (withAudio && test::RegisterRecordingAudio(&record.modules) == nullptr) return RESULT_OUT_OF_MEMORY;
-  if (Failed(ValidPlatform(test::kRecordingRendererId, withAudio ? test::kRecordingAudioId : 0, 0, 0,
-                           &record.modules))) {
+  if (Failed(
+          ValidPlatform(test::kRecordingRendererId, withAudio ? test::kRecordingAudioId : 0, 0, 0, &record.modules))) {
     return RESULT_FAILED;
   }
   world->LoadOptions(u"Sample", m_dataFolder.c_str(), 0, 0);
