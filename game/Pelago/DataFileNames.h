@@ -39,6 +39,7 @@ inline constexpr char16_t kIndexedTextSuffix[] = u".utf8.indexed.ucs2.raw";
 inline constexpr char16_t kPlainTextSuffix[] = u".utf8.ucs2.raw";
 inline constexpr char16_t kCommonsPart[] = u".commons";
 inline constexpr char16_t kSymbolTableFile[] = u"_symbols.utf8.indexed.ucs2.raw";
+inline constexpr char16_t kSoundListFile[] = u"_sounds.ascii.ucs2.raw";
 
 // The charset font's page pictures (MAIN_FONT_CHARSET_TEXTURE_PATH's default), numbered by page.
 inline constexpr char16_t kCharsetPageFile[] = u"charset.%d.png";

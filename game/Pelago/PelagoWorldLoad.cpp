@@ -38,6 +38,46 @@ void SetNoTime(float* part, uint8_t* minutes, uint8_t* hours) {
   *hours = kNoTimeUnits;
 }
 
+// The web site, the scoreboard server and the social links of the external parameters.
+void ReadWebLinks(CUtilsParametersBase* external, CGameData* data) {
+  data->ScoringVersion = external->GetInt(u"WEB_SCORING", u"NORMAL_MODE_VERSION", 0);
+  external->GetString(u"WEB_SCORING", u"MAIN_WEB_SITE_URL", u"", data->WebSiteUrl, kGameUrlUnits);
+  external->GetString(u"WEB_SCORING", u"WEB_SCORING_SERVER_URL", u"", data->ScoringServerUrl, kGameUrlUnits);
+  data->FacebookEnabled = external->GetBool(u"FACEBOOK", u"ENABLE_FACEBOOK", false);
+  external->GetString(u"FACEBOOK", u"FACEBOOK_URL", u"", data->FacebookUrl, kGameUrlUnits);
+  data->TwitterEnabled = external->GetBool(u"TWITTER", u"ENABLE_TWITTER", false);
+  external->GetString(u"TWITTER", u"TWITTER_URL", u"", data->TwitterUrl, kGameUrlUnits);
+}
+
+// The settings of play in the game's store: legals, quiz borders, fades, stars, wrong clicks and
+// the mini-games' charges.
+void ReadPlaySettings(CUtilsParametersBase* store, CGameData* data) {
+  data->LegalsEnabled = store->GetBool(u"LEGALS", u"ENABLE_LEGALS", false);
+  data->QuizQuestionBorder =
+      static_cast<uint16_t>(static_cast<int32_t>(store->GetFloat(u"QUIZZ", u"QUIZZ_QUESTION_TEXT_BORDER", 50.0f)));
+  data->QuizAnswersBorder =
+      static_cast<uint16_t>(static_cast<int32_t>(store->GetFloat(u"QUIZZ", u"QUIZZ_ANSWERS_TEXT_BORDER", 25.0f)));
+  data->ObjectsFadeOutSpeed = store->GetFloat(u"TOOLBAR", u"OBJECTS_FADE_OUT_SPEED", 0.05f);
+  data->StarsFadeInSpeed = store->GetFloat(u"STARS", u"STARS_FADE_IN_SPEED", 0.01f);
+  data->StarSeconds = store->GetInt(u"STARS", u"ADD_SECONDS_PER_STAR_IN_TIMED_MODE", 5) & 0xFF;
+  data->AbuseSecondsShowed = WholePart(store->GetFloat(u"ABUSE", u"ABUSE_SECONDS_SHOWED", 2.0f));
+  data->AbusingUnderSeconds = WholePart(store->GetFloat(u"ABUSE", u"IS_ABUSING_UNDER_SECONDS", 2.0f));
+  const int32_t overClick = store->GetInt(u"ABUSE", u"ABUSE_OVER_CLICK", kLeastAbuseClicks);
+  data->AbuseOverClick = static_cast<uint8_t>(overClick < kLeastAbuseClicks ? kLeastAbuseClicks
+                                              : overClick > 0xFF            ? 0xFF
+                                                                            : overClick);
+  data->SolveCharge = WholePart(store->GetFloat(u"MINI_GAMES", u"SOLVE_CHARGE_MINUTES", 1.0f)) * kFramesPerMinute;
+  data->SkipCharge = WholePart(store->GetFloat(u"MINI_GAMES", u"SKIP_CHARGE_MINUTES", 3.0f)) * kFramesPerMinute;
+}
+
+void ReadTimeAttack(CUtilsParametersBase* external, CGameData* data) {
+  data->TimeAttackEnabled = external->GetBool(u"TIME_ATTACK", u"ENABLE_TIME_ATTACK", false);
+  data->SecondsPerExtraObject = external->GetInt(u"TIME_ATTACK", u"SECONDS_PER_EXTRA_OBJECT", 10);
+  data->SecondsPerHiddenObject = external->GetInt(u"TIME_ATTACK", u"SECONDS_PER_HIDDEN_OBJECT", 10);
+  data->SecondsPerCollectionObject = external->GetInt(u"TIME_ATTACK", u"SECONDS_PER_COLLECTION_OBJECT", 10);
+  data->SecondsPerBonusObject = external->GetInt(u"TIME_ATTACK", u"SECONDS_PER_BONUS_OBJECT", 10);
+}
+
 }  // namespace
 
 TResult CPelagoWorld::Load(platform::HWND window, uint16_t width, uint16_t height, uint8_t colorDepth,
@@ -73,9 +113,9 @@ TResult CPelagoWorld::Load(platform::HWND window, uint16_t width, uint16_t heigh
   }
   LogPrint(world->logPath, kNoLog, u"# CPelagoWorld::Load - LoadScreenshot\n");
   if (Failed(LoadScreenshot())) return RESULT_FAILED;
+  LogPrint(world->logPath, kNoLog, u"# CPelagoWorld::Load - LoadSoundsManager\n");
   if (AudioOf(world) != nullptr) {
-    LogPrint(world->logPath, kNoLog, u"# CPelagoWorld::Load - LoadSoundsManager\n");
-    if (Failed(LoadSoundsManager()) || m_pSoundsManager == nullptr) return RESULT_FAILED;
+    if (Failed(LoadSoundsManager())) return RESULT_FAILED;
     m_pSoundsManager->SetVolume(m_SoundVolume);
   }
   LogPrint(world->logPath, kNoLog, u"# CPelagoWorld::Load - LoadWorld\n");
@@ -88,7 +128,7 @@ TResult CPelagoWorld::Load(platform::HWND window, uint16_t width, uint16_t heigh
 
 TResult CPelagoWorld::LoadWorld(int32_t) {
   struct Step {
-    const char16_t* name;  // null: the step issues no line
+    const char16_t* name;            // null: the step issues no line
     TResult (CPelagoWorld::*run)();  // null: the step only issues its line
   };
   // The background and the menu dialog come after the background size; the interface
@@ -128,9 +168,8 @@ void CPelagoWorld::ReadTextStyles() {
   CUtilsParametersBase* store = m_pWorldData->gameParameters;
   const float text = m_pGameData->LayoutFactor[3];
   auto size = [store, text](const char16_t* key) { return store->GetFloat(u"MAIN_FONT", key, 30.0f) * text; };
-  m_sideMargin = static_cast<uint16_t>(
-      static_cast<int32_t>(static_cast<float>(store->GetInt(u"MAIN_FONT", u"POPUP_TEXT_SIZE_BORDER", 100)) *
-                           m_pGameData->LayoutFactor[0]));
+  m_sideMargin = static_cast<uint16_t>(static_cast<int32_t>(
+      static_cast<float>(store->GetInt(u"MAIN_FONT", u"POPUP_TEXT_SIZE_BORDER", 100)) * m_pGameData->LayoutFactor[0]));
   m_menuTextStyle = {size(u"MENU_FONT_SIZE_WIDTH"), size(u"MENU_FONT_SIZE_HEIGHT"), static_cast<int32_t>(kWhite)};
   m_gameTextStyle = {size(u"GAME_FONT_SIZE_WIDTH"), size(u"GAME_FONT_SIZE_HEIGHT"), static_cast<int32_t>(kWhite)};
   GameTextStyles& styles = m_pGameData->TextStyles;
@@ -171,7 +210,7 @@ TResult CPelagoWorld::LoadSoundListStep() {
 
 TResult CPelagoWorld::LoadMusicStep() {
   if (AudioOf(m_pWorldData) == nullptr) return RESULT_OK;
-  if (Failed(LoadMusicManager()) || m_pMusicManager == nullptr) {
+  if (Failed(LoadMusicManager())) {
     StringCopy(m_pWorldData->lastError, kWorldTextUnits, u"Missing music file");
     return RESULT_FAILED;
   }
@@ -183,8 +222,8 @@ TResult CPelagoWorld::LoadMusicStep() {
 TResult CPelagoWorld::LoadBrightnessStep() {
   if (Failed(LoadBrightnessManager())) return RESULT_FAILED;
   if (m_Brightness == kBrightnessKeep) {
-    m_Brightness = static_cast<uint16_t>(
-        m_pExternalParameters->GetInt(u"BRIGHTNESS", u"DEFAULT_BRIGHTNESS", kBrightnessDefault));
+    m_Brightness =
+        static_cast<uint16_t>(m_pExternalParameters->GetInt(u"BRIGHTNESS", u"DEFAULT_BRIGHTNESS", kBrightnessDefault));
   }
   // A screen without a gamma ramp keeps its brightness; that is no failure of the start.
   m_pBrightnessManager->SetGammaLevel(m_Brightness);
@@ -216,15 +255,7 @@ TResult CPelagoWorld::ReadBackgroundSizeStep() {
 TResult CPelagoWorld::ReadGameSettingsStep() {
   // The scoreboard client is made here once it exists.
   CGameData* data = m_pGameData;
-  CUtilsParametersBase* external = m_pExternalParameters;
-  data->ScoringVersion = external->GetInt(u"WEB_SCORING", u"NORMAL_MODE_VERSION", 0);
-  external->GetString(u"WEB_SCORING", u"MAIN_WEB_SITE_URL", u"", data->WebSiteUrl, kGameUrlUnits);
-  external->GetString(u"WEB_SCORING", u"WEB_SCORING_SERVER_URL", u"", data->ScoringServerUrl, kGameUrlUnits);
-  data->FacebookEnabled = external->GetBool(u"FACEBOOK", u"ENABLE_FACEBOOK", false);
-  external->GetString(u"FACEBOOK", u"FACEBOOK_URL", u"", data->FacebookUrl, kGameUrlUnits);
-  data->TwitterEnabled = external->GetBool(u"TWITTER", u"ENABLE_TWITTER", false);
-  external->GetString(u"TWITTER", u"TWITTER_URL", u"", data->TwitterUrl, kGameUrlUnits);
-
+  ReadWebLinks(m_pExternalParameters, data);
   data->PlayMode = kPlayNone;
   FreeLevelTimes();
   for (ProfileRecord& record : data->ProfileRecords) record = ProfileRecord{};
@@ -233,36 +264,17 @@ TResult CPelagoWorld::ReadGameSettingsStep() {
 
   CUtilsParametersBase* store = m_pWorldData->gameParameters;
   m_AutoCenterSpeed = store->GetFloat(u"CAMERA", u"AUTO_CENTER_SPEED", 0.005f);
-  data->LegalsEnabled = store->GetBool(u"LEGALS", u"ENABLE_LEGALS", false);
-  data->QuizQuestionBorder =
-      static_cast<uint16_t>(static_cast<int32_t>(store->GetFloat(u"QUIZZ", u"QUIZZ_QUESTION_TEXT_BORDER", 50.0f)));
-  data->QuizAnswersBorder =
-      static_cast<uint16_t>(static_cast<int32_t>(store->GetFloat(u"QUIZZ", u"QUIZZ_ANSWERS_TEXT_BORDER", 25.0f)));
-  data->ObjectsFadeOutSpeed = store->GetFloat(u"TOOLBAR", u"OBJECTS_FADE_OUT_SPEED", 0.05f);
-  data->StarsFadeInSpeed = store->GetFloat(u"STARS", u"STARS_FADE_IN_SPEED", 0.01f);
-  data->StarSeconds = store->GetInt(u"STARS", u"ADD_SECONDS_PER_STAR_IN_TIMED_MODE", 5) & 0xFF;
-  data->AbuseSecondsShowed = WholePart(store->GetFloat(u"ABUSE", u"ABUSE_SECONDS_SHOWED", 2.0f));
-  data->AbusingUnderSeconds = WholePart(store->GetFloat(u"ABUSE", u"IS_ABUSING_UNDER_SECONDS", 2.0f));
-  const int32_t overClick = store->GetInt(u"ABUSE", u"ABUSE_OVER_CLICK", kLeastAbuseClicks);
-  data->AbuseOverClick = static_cast<uint8_t>(overClick < kLeastAbuseClicks ? kLeastAbuseClicks
-                                              : overClick > 0xFF            ? 0xFF
-                                                                            : overClick);
+  ReadPlaySettings(store, data);
   m_WrongClickTime = data->AbusingUnderSeconds * kFramesPerSecond;
-  data->SolveCharge = WholePart(store->GetFloat(u"MINI_GAMES", u"SOLVE_CHARGE_MINUTES", 1.0f)) * kFramesPerMinute;
-  data->SkipCharge = WholePart(store->GetFloat(u"MINI_GAMES", u"SKIP_CHARGE_MINUTES", 3.0f)) * kFramesPerMinute;
   const int32_t particle = store->GetInt(u"MINI_GAMES", u"ON_BUTTON_PARTICULE_INDEX", 0);
   // Negative indexes are refused too: stored minus one they would name no particle.
   if (particle < 1 || particle > kButtonParticleCount) {
-    LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::Load error ON_BUTTON_PARTICULE_INDEX invalid index !!!\n");
+    LogPrint(m_pWorldData->logPath, kNoLog,
+             u"# CPelagoWorld::Load error ON_BUTTON_PARTICULE_INDEX invalid index !!!\n");
     return RESULT_FAILED;
   }
   data->ButtonParticle = static_cast<uint8_t>(particle - 1);
-
-  data->TimeAttackEnabled = external->GetBool(u"TIME_ATTACK", u"ENABLE_TIME_ATTACK", false);
-  data->SecondsPerExtraObject = external->GetInt(u"TIME_ATTACK", u"SECONDS_PER_EXTRA_OBJECT", 10);
-  data->SecondsPerHiddenObject = external->GetInt(u"TIME_ATTACK", u"SECONDS_PER_HIDDEN_OBJECT", 10);
-  data->SecondsPerCollectionObject = external->GetInt(u"TIME_ATTACK", u"SECONDS_PER_COLLECTION_OBJECT", 10);
-  data->SecondsPerBonusObject = external->GetInt(u"TIME_ATTACK", u"SECONDS_PER_BONUS_OBJECT", 10);
+  ReadTimeAttack(m_pExternalParameters, data);
   return RESULT_OK;
 }
 

@@ -20,13 +20,12 @@ TResult CPelagoWorld::SetLanguage(int32_t language) {
     return RESULT_FAILED;
   }
   if (m_fontKind == kFontKindCharset && Failed(LoadFontPages(strings->m_language))) return RESULT_FAILED;
-  m_hostEvent(kTitleRefreshEvent, reinterpret_cast<uintptr_t>(m_pWorldData->window));
+  if (m_hostEvent != nullptr) m_hostEvent(kTitleRefreshEvent, reinterpret_cast<uintptr_t>(m_pWorldData->window));
   // The menu dialog, the toolbar and the language-dependent models follow here once they exist.
   return RESULT_OK;
 }
 
-TResult CPelagoWorld::GetWindowTitle(const char16_t* title, const char16_t* appName, char16_t* out,
-                                     size_t capacity) {
+TResult CPelagoWorld::GetWindowTitle(const char16_t* title, const char16_t* appName, char16_t* out, size_t capacity) {
   (void)appName;
   if (out == nullptr || capacity == 0) return RESULT_FAILED;
   const CStringsManager* strings = m_pStringsManager;
@@ -35,8 +34,11 @@ TResult CPelagoWorld::GetWindowTitle(const char16_t* title, const char16_t* appN
     return RESULT_OK;
   }
   const bool present = strings->m_count - strings->m_commonsCount > kTitleString;
-  StringCopy(out, capacity, present ? strings->m_pText + strings->m_pOffsets[kTitleString] : u"MISSING GAME STRING !!!");
-  if (m_fontKind == kFontKindCharset && m_pMainFont != nullptr) static_cast<CTarnelFontEx*>(m_pMainFont)->RemapText(out);
+  StringCopy(out, capacity,
+             present ? strings->m_pText + strings->m_pOffsets[kTitleString] : u"MISSING GAME STRING !!!");
+  if (m_fontKind == kFontKindCharset && m_pMainFont != nullptr) {
+    static_cast<CTarnelFontEx*>(m_pMainFont)->RemapText(out);
+  }
   return RESULT_OK;
 }
 

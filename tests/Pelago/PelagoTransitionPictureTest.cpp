@@ -96,8 +96,8 @@ std::vector<Picture> DrawTransition(Renderer renderer, float* fadeSpeed) {
     }
     EXPECT_NE(entry, nullptr);
     // The game loaded as the program loads it, over the sample's parameters and built data.
-    const std::string engineText = test::ReadFileBytes(PELAGO_SAMPLE_PARAMS "/engine.ini");
-    const std::string gameText = test::ReadFileBytes(PELAGO_SAMPLE_PARAMS "/game.ini");
+    const std::string engineText = test::ReadFileBytes(PELAGO_SAMPLE_SOURCES "/params/engine.ini");
+    const std::string gameText = test::ReadFileBytes(PELAGO_SAMPLE_SOURCES "/params/game.ini");
     CUtilsParameters engineStore(reinterpret_cast<const uint8_t*>(engineText.data()),
                                  static_cast<int32_t>(engineText.size()));
     CUtilsParameters gameStore(reinterpret_cast<const uint8_t*>(gameText.data()), static_cast<int32_t>(gameText.size()));

@@ -1,5 +1,4 @@
 #include "Pelago/DataFileNames.h"
-#include "Sounds/SoundsManager.h"
 #include "common/NamePattern.h"
 #include "common/WaveWriter.h"
 #include "mkdata/Emitters.h"
@@ -12,12 +11,6 @@ namespace {
 constexpr uint32_t kSampleRate = 22050;
 
 std::u16string Units(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-
-std::string Ascii(const char16_t* text) {
-  std::string ascii;
-  for (; *text != 0; ++text) ascii.push_back(static_cast<char>(*text));
-  return ascii;
-}
 
 }  // namespace
 
@@ -35,7 +28,7 @@ void EmitAudio(const SampleSources& sources, DataOutput* output, Diagnostics* di
   if (!textwrite::SoundList(list, &bytes, &error)) {
     diagnostics->Error(origin, error);
   } else {
-    output->AddEntry(toolcommon::NameOf(pelago::names::kStringsFolder) + Ascii(kSoundListName), bytes, origin,
+    output->AddEntry(toolcommon::NameOf(pelago::names::kStringsFolder) + toolcommon::NameOf(pelago::names::kSoundListFile), bytes, origin,
                      diagnostics);
   }
   for (const MusicTrack& track : sources.music) {

@@ -75,7 +75,8 @@ bool EmitCharset(const SampleSources& sources, const std::string& fontPath, uint
     return false;
   }
   const std::string streamName = GameValue(sources, "MAIN_FONT", "MAIN_FONT_CHARSET_FILE_PATH", "");
-  output->AddEntry(streamName, font->stream, origin, diagnostics);
+  output->AddEntry(streamName, font->stream, sources.gameParams.OriginOf("MAIN_FONT", "MAIN_FONT_CHARSET_FILE_PATH"),
+                   diagnostics);
   const ParameterValue* pageKey = sources.gameParams.Find("MAIN_FONT", "MAIN_FONT_CHARSET_TEXTURE_PATH");
   const std::u16string pagePattern =
       pageKey != nullptr ? Units(pageKey->text) : std::u16string(pelago::names::kCharsetPageFile);

@@ -99,8 +99,8 @@ void CheckNames(const std::map<std::string, OutputItem>& items, bool prefixes, D
   }
   for (auto it = lower.begin(); it != lower.end(); ++it) {
     for (auto next = std::next(it); next != lower.end() && next->first.starts_with(it->first); ++next) {
-      diagnostics->Error(next->second->second.origin, "entry " + next->second->first + " begins with entry " +
-                                                          it->second->first + ": a lookup of the shorter finds either");
+      diagnostics->Error(it->second->second.origin, "entry " + it->second->first + " is the beginning of entry " +
+                                                        next->second->first + ": a lookup of it may find the other");
     }
   }
 }

@@ -1,0 +1,218 @@
+// The sample data the build wrote into the run folder, read back with the engine's own readers
+// the way the game reads it: the main archive, the external parameters, the string and symbol
+// tables of every language, the charset font and its pages, the sound list and the WAVE files,
+// the construction file.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Font/FontEx.h"
+#include "ManagedWorldFixture.h"
+#include "Strings/StringsManager.h"
+#include "Strings/StringsRaw.h"
+#include "Tarnel3D/3DTexture.h"
+#include "Tarnel3D/3DTextureRaw.h"
+#include "Tarnel3D/WaveReader.h"
+#include "TarnelUtils/UtilsPacker.h"
+#include "TarnelUtils/UtilsParameters.h"
+#include "TarnelUtils/UtilsTables.h"
+#include "mkdata/SampleSources.h"
+#include "support/TempFolder.h"
+#include "support/Text16.h"
+
+namespace {
+
+constexpr int32_t kGameSelector = 0x42422;
+constexpr int32_t kCharsetFont = 2;
+const std::string kDataFolder = std::string(SAMPLE_RUN_FOLDER) + "/Data_full_Win32/";
+
+class SampleDataReadBackTest : public test::ManagedWorldFixture {
+ protected:
+  void SetUp() override {
+    ManagedWorldFixture::SetUp();
+    ASSERT_EQ(LoadWorld(), RESULT_OK);
+    gameText_ = test::ReadFileBytes(std::string(SAMPLE_SOURCE_FOLDER) + "/params/game.ini");
+    gameStore_ = std::make_unique<CUtilsParameters>(reinterpret_cast<const uint8_t*>(gameText_.data()),
+                                                    static_cast<int32_t>(gameText_.size()));
+    Data().gameParameters = gameStore_.get();
+    ASSERT_EQ(world.SetPaths(kGameSelector, u"Pelago", u"Sample", test::ToUtf16(kDataFolder).c_str(), 0), RESULT_OK);
+    ASSERT_EQ(PackerOpenArchive(&Data().mainArchive, test::ToUtf16(kDataFolder + "Sample_full_Win32.pak").c_str(), 0),
+              RESULT_OK);
+    Data().archiveLookup = FindPackerEntry;
+    mkdata::Diagnostics diagnostics;
+    ASSERT_TRUE(mkdata::LoadSampleSources(SAMPLE_SOURCE_FOLDER, &sources_, &diagnostics)) << diagnostics.Report();
+  }
+  void TearDown() override {
+    world.Release();
+    Data().gameParameters = nullptr;
+    PackerCloseArchive(&Data().mainArchive);
+    ManagedWorldFixture::TearDown();
+  }
+
+  // The entry's bytes as the archive holds them.
+  std::string EntryBytes(const char16_t* name) {
+    if (FindPackerEntry(name, &Data().mainArchive) != RESULT_OK) return "";
+    std::string bytes(static_cast<size_t>(Data().mainArchive.entrySize), '\0');
+    if (fread(bytes.data(), 1, bytes.size(), Data().mainArchive.file) != bytes.size()) return "";
+    return bytes;
+  }
+
+  static int32_t LanguageIndex(const std::string& code) {
+    for (int32_t i = 0; i < static_cast<int32_t>(kLanguageCount); ++i) {
+      if (test::ToUtf8(kLanguages[i].code) == code) return i;
+    }
+    return -1;
+  }
+
+  std::string gameText_;
+  std::unique_ptr<CUtilsParameters> gameStore_;
+  mkdata::SampleSources sources_;
+};
+
+TEST_F(SampleDataReadBackTest, ExternalParametersAreScrambledAndCarryTheirKeys) {
+  EXPECT_EQ(EntryBytes(u"Pelago.External.ini").find("[BRIGHTNESS]"), std::string::npos);
+  ASSERT_EQ(world.LoadExternalParam_FromPacker(u"Pelago.External.ini"), RESULT_OK);
+  CUtilsParametersBase* store = world.m_pExternalParameters;
+  EXPECT_EQ(store->GetInt(u"BRIGHTNESS", u"DEFAULT_BRIGHTNESS", 0), 127);
+  EXPECT_EQ(store->GetInt(u"WEB_SCORING", u"NORMAL_MODE_VERSION", 0), 1);
+  char16_t url[260];
+  ASSERT_EQ(store->GetString(u"WEB_SCORING", u"MAIN_WEB_SITE_URL", u"", url, 260), RESULT_OK);
+  EXPECT_EQ(std::u16string(url), u"https://example.org/pelago");
+  EXPECT_FALSE(store->GetBool(u"FACEBOOK", u"ENABLE_FACEBOOK", true));
+  EXPECT_FALSE(store->GetBool(u"TWITTER", u"ENABLE_TWITTER", true));
+  EXPECT_FALSE(store->GetBool(u"TIME_ATTACK", u"ENABLE_TIME_ATTACK", true));
+}
+
+// Every language the sources ship is available, the others not; each one's tables join and
+// give back, through the symbol table, the texts of its source.
+TEST_F(SampleDataReadBackTest, EveryLanguagesStringsReadBackThroughTheSymbolTable) {
+  ASSERT_EQ(world.LoadStringsManager(), RESULT_OK);
+  CStringsManager* strings = world.m_pStringsManager;
+  ASSERT_EQ(strings->OnRawSymbols(kCharsetFont, u"strings/"), RESULT_OK);
+  ASSERT_EQ(strings->ProbeLanguages(kCharsetFont, u"strings/", 0), RESULT_OK);
+  std::set<int32_t> shipped;
+  for (const mkdata::LanguageStrings& language : sources_.languages) shipped.insert(LanguageIndex(language.code));
+  EXPECT_EQ(shipped.size(), 5u);
+  for (int32_t i = 0; i < static_cast<int32_t>(kLanguageCount); ++i) {
+    EXPECT_EQ(strings->m_available[i], shipped.count(i)) << test::ToUtf8(kLanguages[i].code);
+  }
+  std::set<std::u16string> titles;
+  for (const mkdata::LanguageStrings& language : sources_.languages) {
+    SCOPED_TRACE(language.code);
+    ASSERT_EQ(strings->OnRawLanguage(kCharsetFont, u"strings/", LanguageIndex(language.code), 0), RESULT_OK);
+    ASSERT_EQ(strings->m_count, static_cast<int32_t>(language.game.size() + language.commons.size()));
+    ASSERT_EQ(strings->m_commonsCount, static_cast<int32_t>(language.commons.size()));
+    std::vector<mkdata::StringEntry> all = language.game;
+    all.insert(all.end(), language.commons.begin(), language.commons.end());
+    for (size_t i = 0; i < all.size(); ++i) {
+      std::u16string text = strings->m_pText + strings->m_pOffsets[i];
+      strings->TextToSymbols(text.data());
+      EXPECT_EQ(test::ToUtf8(text), test::ToUtf8(all[i].text)) << all[i].id;
+    }
+    titles.insert(language.game.at(1).text);
+  }
+  EXPECT_EQ(titles.size(), sources_.languages.size()) << "every language has a title of its own";
+}
+
+// The charset font loads from the game's parameters with all its page pictures; every
+// language's pages load; the remap tables turn each title back into its characters, the way
+// the window title is made.
+TEST_F(SampleDataReadBackTest, CharsetFontPagesAndRemapTablesServeEveryLanguage) {
+  test::Script().texturesDecode = true;
+  ASSERT_EQ(world.LoadFont(1), RESULT_OK);
+  auto* font = dynamic_cast<CTarnelFontEx*>(world.m_pMainFont);
+  ASSERT_NE(font, nullptr);
+  ASSERT_GT(font->GetTextureCount(), 0u);
+  EXPECT_EQ(font->GetPage(0)->charsetMask, 0x7u);  // en fr de 1, ru 2, jp 4
+  for (uint32_t page = 0; page < font->GetTextureCount(); ++page) {
+    SCOPED_TRACE(page);
+    const std::u16string name = u"charset." + test::ToUtf16(std::to_string(page)) + u".png";
+    ASSERT_EQ(FindPackerEntry(name.c_str(), &Data().mainArchive), RESULT_OK);
+    C3DTextureRaw picture(&Data());
+    ASSERT_EQ(picture.LoadFromPacker(&Data().mainArchive), RESULT_OK);
+    EXPECT_EQ(picture.GetWidth(), 1024);
+    EXPECT_EQ(picture.GetHeight() & (picture.GetHeight() - 1), 0);
+    EXPECT_EQ(picture.GetBitsPerPixel(), 32);
+    bool covered = false;
+    for (size_t i = 0; i < size_t{picture.GetWidth()} * picture.GetHeight(); ++i) {
+      covered = covered || picture.GetPixels()[4 * i + 3] != 0;
+    }
+    EXPECT_TRUE(covered);
+    picture.Release();
+  }
+  ASSERT_EQ(world.LoadStringsManager(), RESULT_OK);
+  CStringsManager* strings = world.m_pStringsManager;
+  ASSERT_EQ(strings->OnRawSymbols(kCharsetFont, u"strings/"), RESULT_OK);
+  for (const mkdata::LanguageStrings& language : sources_.languages) {
+    SCOPED_TRACE(language.code);
+    const int32_t index = LanguageIndex(language.code);
+    ASSERT_EQ(world.LoadFontPages(index), RESULT_OK);
+    ASSERT_EQ(strings->OnRawLanguage(kCharsetFont, u"strings/", index, 0), RESULT_OK);
+    std::u16string title = strings->m_pText + strings->m_pOffsets[1];
+    font->RemapText(title.data());
+    EXPECT_EQ(test::ToUtf8(title), test::ToUtf8(language.game.at(1).text));
+    EXPECT_GT(font->MeasureText(strings->m_pText + strings->m_pOffsets[1], 1.0f, 1.0f).x, 0.0f);
+  }
+}
+
+TEST_F(SampleDataReadBackTest, SoundListNamesWaveFilesAndTheMusicLoads) {
+  CUtilsStream* stream = world.OpenRawStream(u"strings/_sounds.ascii.ucs2.raw", kRawOpenAny);
+  ASSERT_NE(stream, nullptr);
+  CStringsRaw list(&Data());
+  ASSERT_EQ(list.Load(stream), RESULT_OK);
+  stream->Close();
+  delete stream;
+  ASSERT_EQ(list.m_count, static_cast<int32_t>(sources_.sounds.size()));
+  EXPECT_EQ(std::u16string(list.GetString(0)), u"sounds/ui_click.wav");
+  struct Expected {
+    std::u16string name;
+    uint16_t channels;
+  };
+  std::vector<Expected> waves;
+  for (int32_t i = 0; i < list.m_count; ++i) waves.push_back({list.GetString(i), 1});
+  char16_t music[260];
+  ASSERT_EQ(gameStore_->GetString(u"MUSIC", u"MUSIC_FILE_NAME", u"", music, 260), RESULT_OK);
+  waves.push_back({music, 2});
+  list.Release();
+  for (const Expected& wave : waves) {
+    SCOPED_TRACE(test::ToUtf8(wave.name));
+    CWaveReader reader(&Data());
+    ASSERT_EQ(reader.Open(test::ToUtf16(kDataFolder + test::ToUtf8(wave.name)).c_str()), RESULT_OK);
+    const platform::dsound::WAVEFORMATEX* format = reader.GetFormat();
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->wFormatTag, 1);
+    EXPECT_EQ(format->nChannels, wave.channels);
+    EXPECT_EQ(format->nSamplesPerSec, 22050u);
+    EXPECT_EQ(format->wBitsPerSample, 16);
+    EXPECT_GT(reader.GetDataSize(), 0u);
+    EXPECT_EQ(reader.GetDataSize() % (2u * wave.channels), 0u);
+    reader.Release();
+  }
+}
+
+TEST_F(SampleDataReadBackTest, ConstructionFileHasTheRawHeaderAndTheScreenList) {
+  CUtilsStream* stream = world.OpenRawFile(u"_raw.full.Win32/_construct.raw", 324, "Sample", kRawOpenAny);
+  ASSERT_NE(stream, nullptr) << test::ToUtf8(Data().lastError);
+  uint8_t body[34];
+  ASSERT_TRUE(stream->Read(body, 1, sizeof body));
+  EXPECT_FALSE(stream->Read(body, 1, 1)) << "nothing follows the grid layouts";
+  stream->Close();
+  delete stream;
+  auto int32At = [&](size_t at) {
+    return static_cast<int32_t>(body[at] | body[at + 1] << 8 | body[at + 2] << 16 | uint32_t{body[at + 3]} << 24);
+  };
+  EXPECT_EQ(int32At(0), 1);   // data build
+  EXPECT_EQ(int32At(4), 0);   // levels
+  EXPECT_EQ(int32At(8), 0);   // first level
+  EXPECT_EQ(int32At(12), 0);  // panels
+  EXPECT_EQ(body[16], 1);
+  EXPECT_EQ(body[17], 1);
+  EXPECT_EQ(int32At(18), 512);
+  EXPECT_EQ(int32At(22), 512);
+  EXPECT_EQ(int32At(26), 512);
+  EXPECT_EQ(int32At(30), 256);
+}
+
+}  // namespace
