@@ -317,4 +317,25 @@ TEST_F(PelagoWorldStatesTest, VolumesGoToTheManagers) {
   }
 }
 
+
+// Suspending saves the options; a failed save is reported.
+class SavingWorld : public CPelagoWorld {
+ public:
+  TResult SaveOptions() override {
+    ++saves;
+    return answer;
+  }
+  TResult answer = RESULT_OK;
+  int saves = 0;
+};
+
+TEST(PelagoWorldSuspendTest, SuspendSavesTheOptionsAndReportsAFailedSave) {
+  for (const TResult answer : {RESULT_OK, RESULT_FAILED}) {
+    SavingWorld world;
+    world.answer = answer;
+    EXPECT_EQ(world.OnSuspend(), answer);
+    EXPECT_EQ(world.saves, 1);
+  }
+}
+
 }  // namespace
