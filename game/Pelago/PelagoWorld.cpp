@@ -3,14 +3,36 @@
 #include <new>
 
 #include "TarnelUtils/UtilsMemory.h"
+#include "TarnelUtils/UtilsParametersBase.h"
 
 CPelagoWorld::CPelagoWorld() {
   void* block = MemoryCalloc(1, sizeof(CGameData), __FILE__, __LINE__);
   m_pGameData = block != nullptr ? new (block) CGameData() : nullptr;
+  if (m_pGameData != nullptr) {
+    m_pGameData->HelpPage = kFirstHelpPage;
+    m_pGameData->ToolbarFeature7 = 1;
+    m_pGameData->ToolbarFeature8 = 1;
+    m_pGameData->MaxZoom = 1.0f;
+    // No game yet: a release before any game starts has no profile to save.
+    m_pGameData->PlayMode = kPlayNone;
+  }
   if (m_pWorldData != nullptr) m_pWorldData->gameData = m_pGameData;
 }
 
-CPelagoWorld::~CPelagoWorld() { MemoryFree(m_pGameData, __FILE__, __LINE__); }
+CPelagoWorld::~CPelagoWorld() {
+  if (m_pGameData != nullptr) DeleteParts();
+  if (m_pWorldData != nullptr) m_pWorldData->gameData = nullptr;
+  MemoryFree(m_pGameData, __FILE__, __LINE__);
+}
+
+void CPelagoWorld::DeleteParts() {
+  FreeLevelTimes();
+  MemoryFree(m_pCreditsText, __FILE__, __LINE__);
+  m_pCreditsText = nullptr;
+  ClearLegals();
+  delete m_pGameData->pMoreGamesParams;
+  m_pGameData->pMoreGamesParams = nullptr;
+}
 
 void CPelagoWorld::OnPointerDown(float, float, int32_t) {}
 void CPelagoWorld::OnPointerMove(float, float, int32_t) {}
@@ -18,4 +40,11 @@ void CPelagoWorld::OnPointerCancel(float, float, int32_t) {}
 void CPelagoWorld::OnPointerUp(float, float, int32_t) {}
 void CPelagoWorld::OnZoom(float) {}
 
-CPelagoWorld* CreateWorld() { return new CPelagoWorld(); }
+CPelagoWorld* CreateWorld() {
+  CPelagoWorld* world = new CPelagoWorld();
+  if (world != nullptr && (world->GetWorldData() == nullptr || world->GameData() == nullptr)) {
+    delete world;
+    return nullptr;
+  }
+  return world;
+}

@@ -115,6 +115,8 @@ class CPelagoWorld : public CManagedWorld {
   TResult UnloadWorld();
   TResult SetPaths(const char16_t* appName, const char16_t* dataFolder, uint8_t flagA, uint8_t flagB);
   TResult SetLanguage(int32_t language);
+  // Frees every laid-out legal line (blocks of the memory wrappers) and empties the list.
+  void ClearLegals();
 
   // State changes: immediate, or at the end of the next Render under a captured picture.
   void SetScreenState(int32_t state, bool transition);
@@ -194,6 +196,55 @@ class CPelagoWorld : public CManagedWorld {
   uint16_t m_Brightness = 0xFFFF;
 
  private:
+  // The steps of LoadWorld, in their order; each issues its own failure line.
+  TResult LoadExternalParamStep();
+  TResult LoadFontStep();
+  TResult LoadSoundListStep();
+  TResult LoadMusicStep();
+  TResult LoadBrightnessStep();
+  TResult LoadStringsStep();
+  TResult ReadBackgroundSizeStep();
+  TResult ReadGameSettingsStep();
+  TResult ReadMoreGamesStep();
+  TResult UniqueIdentifierStep();
+  TResult LoadProfilesStep();
+  // The text sizes of the main font's keys, scaled by the text factor.
+  void ReadTextStyles();
+  // Gives every profile slot a level-time array of m_LevelCount times, all "none".
+  TResult MakeLevelTimes();
+  void FreeLevelTimes();
+  // Deletes every part that LoadWorld made and frees the texts and stores: the shared end of
+  // UnloadWorld and the destructor.
+  void DeleteParts();
+
+  // Developer mode with Ctrl held: every change is immediate.
+  bool ChangesAreImmediate() const;
+  // The transition picture's alpha; 0 while no transition runs.
+  float TransitionAlpha() const;
+  void TickFrameTimer();
+  // Host event with the main window.
+  void RaiseHostEvent(int32_t code);
+  // After a load inside a frame: the frame timer ticks and queued pointer input is dropped.
+  void EndLongLoad();
+  void DrawTransitionOpaque();
+
+  // Steps of Update that every state shares.
+  void AdvanceWrongClickTime();
+  void RelaxOverscroll();
+  void UpdateMusicFade();
+  // Lets a music other than this one (null: the menu's) fade out.
+  void FadeOutOtherMusic(const char16_t* music);
+  void FadeIdleSoundsWithTransition();
+  // A requested level is loaded once no transition runs and no change is pending.
+  void StartPendingLevelLoad();
+
+  // The state's own part of Update and Render, one operation per state.
+  void UpdateState();
+  void RenderState();
+  void UpdateMenuLoading();
+  void RenderMenuLoading();
+  void RenderMenuPrepare();
+
   CGameData* m_pGameData;
 };
 

@@ -1,4 +1,151 @@
+// The world's frame: the steps every state shares, then the state's own update and drawing.
+#include "Music/MusicManager.h"
 #include "Pelago/PelagoWorld.h"
+#include "Screenshot/Screenshot.h"
+#include "Sounds/SoundsManager.h"
+#include "Tarnel3D/AudioObject.h"
+#include "Tarnel3D/3DWorldData.h"
+#include "Tarnel3D/WorldModules.h"
+#include "TarnelUtils/TimerFactor.h"
 
-TResult CPelagoWorld::Update() { return CManagedWorld::Update(); }
-void CPelagoWorld::Render() { CManagedWorld::Render(); }
+namespace {
+
+// The host events around a load that takes longer than a frame.
+constexpr int32_t kHostEventLoadBegins = 16;
+constexpr int32_t kHostEventLoadEnds = 17;
+constexpr uint8_t kOpaque = 255;
+constexpr float kOverscrollRelaxSpeed = 0.1f;
+constexpr float kFramesPerSecond = 30.0f;
+
+}  // namespace
+
+float CPelagoWorld::TransitionAlpha() const { return m_pScreenshot != nullptr ? m_pScreenshot->m_alpha : 0.0f; }
+
+void CPelagoWorld::TickFrameTimer() {
+  if (m_pTimerFactor != nullptr) m_pTimerFactor->Update();
+}
+
+void CPelagoWorld::RaiseHostEvent(int32_t code) {
+  if (m_hostEvent != nullptr) m_hostEvent(code, reinterpret_cast<uintptr_t>(m_pWorldData->window));
+}
+
+void CPelagoWorld::EndLongLoad() {
+  // Neither the load's time nor the pointer messages queued meanwhile belong to the next frame.
+  TickFrameTimer();
+  m_inputBlocked = 1;
+}
+
+TResult CPelagoWorld::Update() {
+  CWorldData* world = m_pWorldData;
+  // Without focus the game stands still, but a fade that runs is finished.
+  if (world->focus == 0 && TransitionAlpha() == 0.0f) {
+    TickFrameTimer();
+    return RESULT_OK;
+  }
+  const TResult updated = CManagedWorld::Update();
+  if (Failed(updated)) return updated;
+  AdvanceWrongClickTime();
+  RelaxOverscroll();
+  if (m_pScreenshot != nullptr) m_pScreenshot->Update();
+  UpdateMusicFade();
+  UpdateState();
+  StartPendingLevelLoad();
+  return RESULT_OK;
+}
+
+void CPelagoWorld::AdvanceWrongClickTime() {
+  const float window = m_pGameData != nullptr ? m_pGameData->AbusingUnderSeconds * kFramesPerSecond : 0.0f;
+  const float time = static_cast<float>(m_WrongClickTime + m_pWorldData->timeFactor);
+  m_WrongClickTime = time < window ? time : window;
+}
+
+void CPelagoWorld::RelaxOverscroll() {
+  if (m_Pressed != 0 || !(m_OverscrollMargin > 0.0f)) return;
+  const float margin = static_cast<float>(m_OverscrollMargin - kOverscrollRelaxSpeed * m_pWorldData->timeFactor);
+  m_OverscrollMargin = margin > 0.0f ? margin : 0.0f;
+}
+
+void CPelagoWorld::UpdateMusicFade() {
+  if (AudioOf(m_pWorldData) == nullptr || m_pMusicManager == nullptr) return;
+  CAudioObject* music = m_pMusicManager->m_pSound;
+  const bool playing = music != nullptr && music->IsPlaying();
+  if (!playing && m_pMusicManager->m_fadeIn == 0) return;
+  // The music fades at the pace of the screen transitions.
+  m_pMusicManager->UpdateFade(m_pScreenshot != nullptr ? m_pScreenshot->m_fadeSpeed : kScreenshotFadeSpeedDefault);
+}
+
+void CPelagoWorld::FadeOutOtherMusic(const char16_t* music) {
+  if (AudioOf(m_pWorldData) == nullptr || m_pMusicManager == nullptr) return;
+  if (m_pMusicManager->IsNewMusic(music, 0)) m_pMusicManager->m_fadeIn = 0;
+}
+
+void CPelagoWorld::FadeIdleSoundsWithTransition() {
+  if (AudioOf(m_pWorldData) == nullptr || m_pSoundsManager == nullptr) return;
+  // Sounds left over from the previous screen fade out with its picture.
+  m_pSoundsManager->ApplyVolume(m_pSoundsManager->m_volume * TransitionAlpha());
+}
+
+void CPelagoWorld::UpdateState() {
+  switch (m_ScreenState) {
+    case kStateMenuLoading:
+      UpdateMenuLoading();
+      break;
+    default:
+      break;
+  }
+}
+
+void CPelagoWorld::UpdateMenuLoading() {
+  FadeOutOtherMusic(nullptr);  // the menu's music: the music manager's default track
+  FadeIdleSoundsWithTransition();
+}
+
+void CPelagoWorld::StartPendingLevelLoad() {
+  const bool levelStarting = m_ScreenState >= kStateLevelLoading && m_ScreenState <= kStateObjective;
+  if (m_PendingLevel == -1 || m_PendingScreenState != kStateNone || levelStarting || TransitionAlpha() != 0.0f) {
+    return;
+  }
+  SetScreenState(kStateLevelLoading, true);
+}
+
+void CPelagoWorld::Render() {
+  RenderState();
+  if (m_PendingScreenState != kStateNone) {
+    // The new state starts under the picture of the frame just drawn.
+    if (m_pScreenshot != nullptr) m_pScreenshot->Capture(0, 0, 0, 0);
+    CommitScreenState();
+  } else if (m_pScreenshot != nullptr) {
+    m_pScreenshot->Render();
+  }
+  CManagedWorld::Render();
+}
+
+void CPelagoWorld::DrawTransitionOpaque() {
+  if (m_pScreenshot != nullptr) m_pScreenshot->DrawAlpha(kOpaque);
+}
+
+void CPelagoWorld::RenderState() {
+  switch (m_ScreenState) {
+    case kStateMenuLoading:
+      RenderMenuLoading();
+      break;
+    case kStateMenuPrepare:
+      RenderMenuPrepare();
+      break;
+    default:
+      break;
+  }
+}
+
+void CPelagoWorld::RenderMenuLoading() {
+  DrawTransitionOpaque();
+  if (TransitionAlpha() == 0.0f) SetScreenState(kStateMenuPrepare, false);
+}
+
+void CPelagoWorld::RenderMenuPrepare() {
+  DrawTransitionOpaque();
+  RaiseHostEvent(kHostEventLoadBegins);
+  RaiseHostEvent(kHostEventLoadEnds);
+  SetScreenState(kStateMenuSettle, true);
+  EndLongLoad();
+}

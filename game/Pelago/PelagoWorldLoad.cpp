@@ -1,12 +1,334 @@
+// The game world's loading and release: the layout and the managed world, then every part of
+// the game in a fixed order, and their release.
+#include <bit>
+
+#include "Brightness/BrightnessManager.h"
+#include "Music/MusicManager.h"
+#include "Pelago/DataFileNames.h"
 #include "Pelago/PelagoWorld.h"
+#include "Pelago/WindowLayout.h"
+#include "Sounds/SoundsManager.h"
+#include "Strings/StringsManager.h"
+#include "Tarnel3D/WorldModules.h"
+#include "TarnelUtils/TimerFactor.h"
+#include "TarnelUtils/UtilsFormat.h"
+#include "TarnelUtils/UtilsLog.h"
+#include "TarnelUtils/UtilsMemory.h"
+#include "TarnelUtils/UtilsParametersBase.h"
+#include "TarnelUtils/UtilsString.h"
+#include "platform/window/Cursor.h"
+
+namespace {
+
+constexpr uint8_t kNoLog = 0;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kOrange = 0xFFFF9600;
+constexpr float kFramesPerSecond = 30.0f;
+constexpr float kFramesPerMinute = 1800.0f;
+constexpr uint16_t kGameTextFormat = 12;
+constexpr int32_t kButtonParticleCount = 4;
+constexpr int32_t kLeastAbuseClicks = 2;
+
+// Whole units of a parameter that is a float in the data.
+float WholePart(float value) { return static_cast<float>(static_cast<int32_t>(value)); }
+
+void SetNoTime(float* part, uint8_t* minutes, uint8_t* hours) {
+  *part = std::bit_cast<float>(kNoTimePartBits);
+  *minutes = kNoTimeUnits;
+  *hours = kNoTimeUnits;
+}
+
+// The web site, the scoreboard server and the social links of the external parameters.
+void ReadWebLinks(CUtilsParametersBase* external, CGameData* data) {
+  data->ScoringVersion = external->GetInt(u"WEB_SCORING", u"NORMAL_MODE_VERSION", 0);
+  external->GetString(u"WEB_SCORING", u"MAIN_WEB_SITE_URL", u"", data->WebSiteUrl, kGameUrlUnits);
+  external->GetString(u"WEB_SCORING", u"WEB_SCORING_SERVER_URL", u"", data->ScoringServerUrl, kGameUrlUnits);
+  data->FacebookEnabled = external->GetBool(u"FACEBOOK", u"ENABLE_FACEBOOK", false);
+  external->GetString(u"FACEBOOK", u"FACEBOOK_URL", u"", data->FacebookUrl, kGameUrlUnits);
+  data->TwitterEnabled = external->GetBool(u"TWITTER", u"ENABLE_TWITTER", false);
+  external->GetString(u"TWITTER", u"TWITTER_URL", u"", data->TwitterUrl, kGameUrlUnits);
+}
+
+// The settings of play in the game's store: legals, quiz borders, fades, stars, wrong clicks and
+// the mini-games' charges.
+void ReadPlaySettings(CUtilsParametersBase* store, CGameData* data) {
+  data->LegalsEnabled = store->GetBool(u"LEGALS", u"ENABLE_LEGALS", false);
+  data->QuizQuestionBorder =
+      static_cast<uint16_t>(static_cast<int32_t>(store->GetFloat(u"QUIZZ", u"QUIZZ_QUESTION_TEXT_BORDER", 50.0f)));
+  data->QuizAnswersBorder =
+      static_cast<uint16_t>(static_cast<int32_t>(store->GetFloat(u"QUIZZ", u"QUIZZ_ANSWERS_TEXT_BORDER", 25.0f)));
+  data->ObjectsFadeOutSpeed = store->GetFloat(u"TOOLBAR", u"OBJECTS_FADE_OUT_SPEED", 0.05f);
+  data->StarsFadeInSpeed = store->GetFloat(u"STARS", u"STARS_FADE_IN_SPEED", 0.01f);
+  data->StarSeconds = store->GetInt(u"STARS", u"ADD_SECONDS_PER_STAR_IN_TIMED_MODE", 5) & 0xFF;
+  data->AbuseSecondsShowed = WholePart(store->GetFloat(u"ABUSE", u"ABUSE_SECONDS_SHOWED", 2.0f));
+  data->AbusingUnderSeconds = WholePart(store->GetFloat(u"ABUSE", u"IS_ABUSING_UNDER_SECONDS", 2.0f));
+  const int32_t overClick = store->GetInt(u"ABUSE", u"ABUSE_OVER_CLICK", kLeastAbuseClicks);
+  data->AbuseOverClick = static_cast<uint8_t>(overClick < kLeastAbuseClicks ? kLeastAbuseClicks
+                                              : overClick > 0xFF            ? 0xFF
+                                                                            : overClick);
+  data->SolveCharge = WholePart(store->GetFloat(u"MINI_GAMES", u"SOLVE_CHARGE_MINUTES", 1.0f)) * kFramesPerMinute;
+  data->SkipCharge = WholePart(store->GetFloat(u"MINI_GAMES", u"SKIP_CHARGE_MINUTES", 3.0f)) * kFramesPerMinute;
+}
+
+void ReadTimeAttack(CUtilsParametersBase* external, CGameData* data) {
+  data->TimeAttackEnabled = external->GetBool(u"TIME_ATTACK", u"ENABLE_TIME_ATTACK", false);
+  data->SecondsPerExtraObject = external->GetInt(u"TIME_ATTACK", u"SECONDS_PER_EXTRA_OBJECT", 10);
+  data->SecondsPerHiddenObject = external->GetInt(u"TIME_ATTACK", u"SECONDS_PER_HIDDEN_OBJECT", 10);
+  data->SecondsPerCollectionObject = external->GetInt(u"TIME_ATTACK", u"SECONDS_PER_COLLECTION_OBJECT", 10);
+  data->SecondsPerBonusObject = external->GetInt(u"TIME_ATTACK", u"SECONDS_PER_BONUS_OBJECT", 10);
+}
+
+}  // namespace
 
 TResult CPelagoWorld::Load(platform::HWND window, uint16_t width, uint16_t height, uint8_t colorDepth,
                            uint8_t fullScreen, uint8_t resizable, uint8_t verticalSync, int32_t orientation,
                            const char16_t* dataFolder, uint16_t virtualWidth, uint16_t virtualHeight) {
-  return CManagedWorld::Load(window, width, height, colorDepth, fullScreen, resizable, verticalSync, orientation,
-                             dataFolder, virtualWidth, virtualHeight);
+  CWorldData* world = m_pWorldData;
+  CUtilsParametersBase* store = world->gameParameters;
+  // Every size and setting of the game comes from its store; a world without one cannot start.
+  if (store == nullptr) {
+    LogPrint(world->logPath, kNoLog, u"# CPelagoWorld::Load failed! no game parameters\n");
+    return RESULT_FAILED;
+  }
+  world->powerOfTwoRequired = 1;
+  CGameData* data = m_pGameData;
+  data->DesignSize[0] = store->GetFloat(u"CAMERA", u"DEFAULT_WIDTH", 1024.0f);
+  data->DesignSize[1] = store->GetFloat(u"CAMERA", u"DEFAULT_HEIGHT", 768.0f);
+  const WindowLayout layout = ChooseWindowLayout(width, height, data->DesignSize[0], data->DesignSize[1]);
+  data->LayoutFactor[0] = layout.factorX;
+  data->LayoutFactor[1] = layout.factorY;
+  data->LayoutFactor[2] = layout.mixedFactor;
+  data->LayoutFactor[3] = layout.textFactor;
+  data->TextureShift[0] = layout.textureShift;
+  if (layout.scaleUp) {
+    virtualWidth = layout.designWidth;
+    virtualHeight = layout.designHeight;
+  }
+
+  LogPrint(world->logPath, kNoLog, u"# CPelagoWorld::Load - CManagedWorld::Load\n");
+  if (Failed(CManagedWorld::Load(window, width, height, colorDepth, fullScreen, resizable, verticalSync, orientation,
+                                 dataFolder, virtualWidth, virtualHeight))) {
+    LogPrint(world->logPath, kNoLog, u"# CWorld::Load failed! internal error\n");
+    return RESULT_FAILED;
+  }
+  LogPrint(world->logPath, kNoLog, u"# CPelagoWorld::Load - LoadScreenshot\n");
+  if (Failed(LoadScreenshot())) return RESULT_FAILED;
+  LogPrint(world->logPath, kNoLog, u"# CPelagoWorld::Load - LoadSoundsManager\n");
+  if (AudioOf(world) != nullptr) {
+    if (Failed(LoadSoundsManager())) return RESULT_FAILED;
+    m_pSoundsManager->SetVolume(m_SoundVolume);
+  }
+  LogPrint(world->logPath, kNoLog, u"# CPelagoWorld::Load - LoadWorld\n");
+  if (Failed(LoadWorld(0))) return RESULT_FAILED;
+  platform::ShowCursor(true);
+  // The first frame must not count the time the load took.
+  if (m_pTimerFactor != nullptr) m_pTimerFactor->Update();
+  return RESULT_OK;
 }
 
-TResult CPelagoWorld::LoadWorld(int32_t) { return RESULT_OK; }
-TResult CPelagoWorld::UnloadWorld() { return RESULT_OK; }
-TResult CPelagoWorld::Release() { return CManagedWorld::Release(); }
+TResult CPelagoWorld::LoadWorld(int32_t) {
+  struct Step {
+    const char16_t* name;            // null: the step issues no line
+    TResult (CPelagoWorld::*run)();  // null: the step only issues its line
+  };
+  // The background and the menu dialog come after the background size; the interface
+  // components, menu scenes, popup texts and the construction file after the more-games list.
+  static constexpr Step kSteps[] = {
+      {u"LoadExternalParam", &CPelagoWorld::LoadExternalParamStep},
+      {u"LoadFont", &CPelagoWorld::LoadFontStep},
+      {u"OnRawSounds", &CPelagoWorld::LoadSoundListStep},
+      {u"LoadMusicManager", &CPelagoWorld::LoadMusicStep},
+      {u"LoadBrightnessManager", &CPelagoWorld::LoadBrightnessStep},
+      {u"OnLoadPartners", nullptr},  // nothing of the partners lasts
+      {u"LoadStringsManager", &CPelagoWorld::LoadStringsStep},
+      {nullptr, &CPelagoWorld::ReadBackgroundSizeStep},
+      {u"CWebScoring", &CPelagoWorld::ReadGameSettingsStep},
+      {u"GET_PARAMETERS_MORE_GAMES", &CPelagoWorld::ReadMoreGamesStep},
+      {u"UniqueIdentifier", &CPelagoWorld::UniqueIdentifierStep},
+      {u"OnLoadProfile", &CPelagoWorld::LoadProfilesStep},
+  };
+  for (const Step& step : kSteps) {
+    if (step.name != nullptr) LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::LoadWorld - %s\n", step.name);
+    if (step.run != nullptr && Failed((this->*step.run)())) return RESULT_FAILED;
+  }
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::LoadExternalParamStep() {
+  char16_t name[kWorldTextUnits];
+  if (StringPrintf(name, kWorldTextUnits, pelago::names::kExternalArchive, m_pWorldData->dataPath, m_appName,
+                   pelago::names::kPlatformName) < 0) {
+    return RESULT_FAILED;
+  }
+  SetExternalPacker(name, 0, nullptr);
+  return LoadExternalParam_FromPacker(pelago::names::kExternalParams);
+}
+
+void CPelagoWorld::ReadTextStyles() {
+  CUtilsParametersBase* store = m_pWorldData->gameParameters;
+  const float text = m_pGameData->LayoutFactor[3];
+  auto size = [store, text](const char16_t* key) { return store->GetFloat(u"MAIN_FONT", key, 30.0f) * text; };
+  m_sideMargin = static_cast<uint16_t>(static_cast<int32_t>(
+      static_cast<float>(store->GetInt(u"MAIN_FONT", u"POPUP_TEXT_SIZE_BORDER", 100)) * m_pGameData->LayoutFactor[0]));
+  m_menuTextStyle = {size(u"MENU_FONT_SIZE_WIDTH"), size(u"MENU_FONT_SIZE_HEIGHT"), static_cast<int32_t>(kWhite)};
+  m_gameTextStyle = {size(u"GAME_FONT_SIZE_WIDTH"), size(u"GAME_FONT_SIZE_HEIGHT"), static_cast<int32_t>(kWhite)};
+  GameTextStyles& styles = m_pGameData->TextStyles;
+  styles.timerWidth = size(u"TIMER_FONT_SIZE_WIDTH");
+  styles.timerHeight = size(u"TIMER_FONT_SIZE_HEIGHT");
+  styles.toolbarWidth = size(u"TOOLBAR_FONT_SIZE_WIDTH");
+  styles.toolbarHeight = size(u"TOOLBAR_FONT_SIZE_HEIGHT");
+  styles.moreGamesWidth = size(u"MOREGAMES_FONT_SIZE_WIDTH");
+  styles.moreGamesHeight = size(u"MOREGAMES_FONT_SIZE_HEIGHT");
+  styles.moreGamesColor = kOrange;
+  styles.legalsWidth = size(u"LEGALS_FONT_SIZE_WIDTH");
+  styles.legalsHeight = size(u"LEGALS_FONT_SIZE_HEIGHT");
+  styles.legalsColor = kWhite;
+  styles.legalsLinkColor = kOrange;
+}
+
+TResult CPelagoWorld::LoadFontStep() {
+  ReadTextStyles();
+  CWorldData* world = m_pWorldData;
+  const float text = m_pGameData->LayoutFactor[3];
+  const uint8_t fontShift = TextureShiftFor(m_pGameData->DesignSize[0] * text, m_pGameData->DesignSize[1] * text,
+                                            world->virtualWidth, world->virtualHeight);
+  m_pGameData->TextureShift[1] = fontShift;
+  world->downscaleShift = fontShift;
+  const TResult result = LoadFont(m_charsetFontSwitch);
+  world->downscaleShift = 0;
+  return result;
+}
+
+TResult CPelagoWorld::LoadSoundListStep() {
+  if (AudioOf(m_pWorldData) == nullptr) return RESULT_OK;
+  if (m_pSoundsManager == nullptr || Failed(m_pSoundsManager->OnRawSounds(pelago::names::kStringsFolder))) {
+    return RESULT_FAILED;
+  }
+  m_pSoundsManager->SetVolume(m_SoundVolume);
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::LoadMusicStep() {
+  if (AudioOf(m_pWorldData) == nullptr) return RESULT_OK;
+  if (Failed(LoadMusicManager())) {
+    StringCopy(m_pWorldData->lastError, kWorldTextUnits, u"Missing music file");
+    return RESULT_FAILED;
+  }
+  // Only the level: the music starts when a screen asks for it.
+  m_pMusicManager->m_volume = m_MusicVolume;
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::LoadBrightnessStep() {
+  if (Failed(LoadBrightnessManager())) return RESULT_FAILED;
+  if (m_Brightness == kBrightnessKeep) {
+    m_Brightness =
+        static_cast<uint16_t>(m_pExternalParameters->GetInt(u"BRIGHTNESS", u"DEFAULT_BRIGHTNESS", kBrightnessDefault));
+  }
+  // A screen without a gamma ramp keeps its brightness; that is no failure of the start.
+  m_pBrightnessManager->SetGammaLevel(m_Brightness);
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::LoadStringsStep() {
+  if (Failed(LoadStringsManager())) return RESULT_FAILED;
+  CStringsManager* strings = m_pStringsManager;
+  if (m_Language != kCurrentLanguage) strings->m_language = m_Language;
+  if (Failed(strings->OnRawSymbols(m_fontKind, pelago::names::kStringsFolder)) ||
+      Failed(strings->InitBreakRules(m_fontKind)) ||
+      Failed(strings->ProbeLanguages(m_fontKind, pelago::names::kStringsFolder, 0))) {
+    return RESULT_FAILED;
+  }
+  return SetLanguage(kCurrentLanguage);
+}
+
+TResult CPelagoWorld::ReadBackgroundSizeStep() {
+  CUtilsParametersBase* store = m_pWorldData->gameParameters;
+  float* size = m_pGameData->BackgroundSize;
+  size[0] = store->GetFloat(u"CAMERA", u"BACKGROUND_OBJECT_WIDTH", 1024.0f);
+  size[1] = store->GetFloat(u"CAMERA", u"BACKGROUND_OBJECT_HEIGHT", 1024.0f);
+  size[2] = store->GetFloat(u"CAMERA", u"BACKGROUND_TEXTURE_WIDTH", 1024.0f);
+  size[3] = store->GetFloat(u"CAMERA", u"BACKGROUND_TEXTURE_HEIGHT", 768.0f);
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::ReadGameSettingsStep() {
+  // The scoreboard client is made here once it exists.
+  CGameData* data = m_pGameData;
+  ReadWebLinks(m_pExternalParameters, data);
+  data->PlayMode = kPlayNone;
+  FreeLevelTimes();
+  for (ProfileRecord& record : data->ProfileRecords) record = ProfileRecord{};
+  data->ElementTotal = 0;
+  data->ParamTotal = 0;
+
+  CUtilsParametersBase* store = m_pWorldData->gameParameters;
+  m_AutoCenterSpeed = store->GetFloat(u"CAMERA", u"AUTO_CENTER_SPEED", 0.005f);
+  ReadPlaySettings(store, data);
+  m_WrongClickTime = data->AbusingUnderSeconds * kFramesPerSecond;
+  const int32_t particle = store->GetInt(u"MINI_GAMES", u"ON_BUTTON_PARTICULE_INDEX", 0);
+  // Negative indexes are refused too: stored minus one they would name no particle.
+  if (particle < 1 || particle > kButtonParticleCount) {
+    LogPrint(m_pWorldData->logPath, kNoLog,
+             u"# CPelagoWorld::Load error ON_BUTTON_PARTICULE_INDEX invalid index !!!\n");
+    return RESULT_FAILED;
+  }
+  data->ButtonParticle = static_cast<uint8_t>(particle - 1);
+  ReadTimeAttack(m_pExternalParameters, data);
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::ReadMoreGamesStep() {
+  // The more-games list is read here once its screen exists.
+  m_pGameData->TextFormat = kGameTextFormat;
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::UniqueIdentifierStep() {
+  // The time-attack keys of each level and the mini-game mark follow once levels are read.
+  m_pGameData->AppName8Length = static_cast<int32_t>(GetAppName8(m_pGameData->AppName8));
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::LoadProfilesStep() {
+  // Each slot's summary, menu dialog 0 and the maximum zoom follow once profiles, menus and the
+  // camera exist.
+  return MakeLevelTimes();
+}
+
+TResult CPelagoWorld::MakeLevelTimes() {
+  // At least one entry, so that a game without levels still has an array to save.
+  const size_t count = m_LevelCount > 0 ? m_LevelCount : 1;
+  for (ProfileRecord& record : m_pGameData->ProfileRecords) {
+    MemoryFree(record.levelTimes, __FILE__, __LINE__);
+    record.levelTimes = static_cast<LevelTime*>(MemoryCalloc(count, sizeof(LevelTime), __FILE__, __LINE__));
+    if (record.levelTimes == nullptr) return RESULT_OUT_OF_MEMORY;
+    SetNoTime(&record.playTimePart, &record.playMinutes, &record.playHours);
+    SetNoTime(&record.bestTimePart, &record.bestMinutes, &record.bestHours);
+    for (size_t i = 0; i < count; ++i) {
+      LevelTime& time = record.levelTimes[i];
+      SetNoTime(&time.part, &time.minutes, &time.hours);
+    }
+  }
+  return RESULT_OK;
+}
+
+void CPelagoWorld::FreeLevelTimes() {
+  for (ProfileRecord& record : m_pGameData->ProfileRecords) {
+    MemoryFree(record.levelTimes, __FILE__, __LINE__);
+    record.levelTimes = nullptr;
+  }
+}
+
+TResult CPelagoWorld::UnloadWorld() {
+  // A settings file that cannot be written does not stop the release. The current profile is
+  // saved here, or the slots reset, once the menu dialog exists.
+  SaveOptions();
+  DeleteParts();
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::Release() {
+  if (Failed(UnloadWorld())) return RESULT_FAILED;
+  return Failed(CManagedWorld::Release()) ? RESULT_FAILED : RESULT_OK;
+}

@@ -1,10 +1,65 @@
+// The world's state changes, its volumes and the small operations the host calls.
+#include "Music/MusicManager.h"
 #include "Pelago/PelagoWorld.h"
+#include "Sounds/SoundsManager.h"
+#include "Tarnel3D/3DEngine.h"
+#include "Tarnel3D/3DKeyboardMap.h"
+#include "Tarnel3D/3DViewport.h"
+#include "Tarnel3D/3DWorldData.h"
+#include "Tarnel3D/WorldModules.h"
+#include "platform/window/VirtualKeys.h"
 
-void CPelagoWorld::SetScreenState(int32_t, bool) {}
-void CPelagoWorld::CommitScreenState() {}
-void CPelagoWorld::SetSoundVolume(float) {}
-void CPelagoWorld::SetMusicVolume(float, bool) {}
-void CPelagoWorld::OnOrientationChanged(int32_t) {}
+bool CPelagoWorld::ChangesAreImmediate() const {
+  // Developers hold Ctrl to walk the screens without waiting for the fades.
+  return m_pGameData != nullptr && m_pGameData->DeveloperMode != 0 &&
+         m_pWorldData->keyDown[KeyIndexFromVirtualKey(platform::VK_CONTROL)] != 0;
+}
+
+void CPelagoWorld::SetScreenState(int32_t state, bool transition) {
+  CWorldData* world = m_pWorldData;
+  if (!transition || ChangesAreImmediate()) {
+    m_PreviousScreenState = m_ScreenState;
+    m_ScreenState = state;
+  } else {
+    m_PendingScreenState = state;
+  }
+  m_LevelEndCode = 0;
+  m_PanelEndCode = 0;
+  // The click that asked for the change must not act again on the new screen.
+  world->mousePressed[kMouseLeft] = 0;
+  world->mouseReleased[kMouseLeft] = 0;
+}
+
+void CPelagoWorld::CommitScreenState() {
+  m_PreviousScreenState = m_ScreenState;
+  m_ScreenState = m_PendingScreenState;
+  m_PendingScreenState = kStateNone;
+}
+
+void CPelagoWorld::SetSoundVolume(float volume) {
+  if (AudioOf(m_pWorldData) != nullptr && m_pSoundsManager != nullptr) m_pSoundsManager->SetVolume(volume);
+}
+
+void CPelagoWorld::SetMusicVolume(float volume, bool stopWhenSilent) {
+  if (AudioOf(m_pWorldData) != nullptr && m_pMusicManager != nullptr) {
+    m_pMusicManager->SetVolume(volume, stopWhenSilent ? 1 : 0);
+  }
+}
+
+void CPelagoWorld::OnOrientationChanged(int32_t orientation) {
+  C3DViewport* viewport = m_p3DEngine != nullptr ? m_p3DEngine->GetViewport() : nullptr;
+  // The game's pictures are laid out for the upright screens only.
+  const bool upright = orientation == kOrientationUpright || orientation == kOrientationUpsideDown;
+  if (viewport == nullptr || !upright || viewport->GetMode() == orientation) return;
+  viewport->SetOrientation(orientation);
+  m_TiltCalibrated = 0;
+}
+
 TResult CPelagoWorld::OnSystemEvent(int32_t, uintptr_t) { return RESULT_OK; }
-TResult CPelagoWorld::OnScreenSizeChanged(uint16_t, uint16_t) { return RESULT_OK; }
-TResult CPelagoWorld::OnSuspend() { return RESULT_OK; }
+
+TResult CPelagoWorld::OnScreenSizeChanged(uint16_t width, uint16_t height) {
+  Resize(width, height, 1);
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::OnSuspend() { return Failed(SaveOptions()) ? RESULT_FAILED : RESULT_OK; }

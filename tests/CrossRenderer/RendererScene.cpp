@@ -1,13 +1,10 @@
 #include "RendererScene.h"
 
-#include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-
+#include "BackBufferPicture.h"
 #include "PngPicture.h"
 #include "Tarnel3D_DX81/ModuleDX81.h"
-#include "Tarnel3D_DX81/RenderDeviceDX81.h"
 #include "Tarnel3D_GL/ModuleGL.h"
 #include "TarnelUtils/ModuleRegistry.h"
 #include "platform/d3d8/D3D8.h"
@@ -19,48 +16,6 @@ namespace {
 constexpr const char16_t* kClassName = u"TarnelCrossRendererWindow";
 constexpr int32_t kOpenGLId = 4;
 constexpr int32_t kDirect3DId = 2;
-
-std::vector<uint32_t> OpenGLPicture(uint16_t width, uint16_t height) {
-  std::vector<uint8_t> bottomUp(size_t{width} * height * 3);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-  std::vector<uint32_t> picture(size_t{width} * height);
-  for (size_t y = 0; y < height; ++y) {
-    for (size_t x = 0; x < width; ++x) {
-      const uint8_t* p = &bottomUp[((height - 1 - y) * width + x) * 3];
-      picture[y * width + x] = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-    }
-  }
-  return picture;
-}
-
-// Through the lockable back buffer, as the screenshot copy reads it.
-std::vector<uint32_t> Direct3DPicture(const CWorldData* world, uint16_t width, uint16_t height) {
-  std::vector<uint32_t> picture;
-  platform::d3d8::IDirect3DDevice8* device = DeviceOf(world);
-  if (device == nullptr) return picture;
-  platform::d3d8::IDirect3DSurface8* surface = nullptr;
-  EXPECT_EQ(device->GetRenderTarget(&surface), platform::d3d8::D3D_OK);
-  if (surface == nullptr) return picture;
-  platform::d3d8::D3DLOCKED_RECT locked{};
-  EXPECT_EQ(surface->LockRect(&locked, nullptr, 0), platform::d3d8::D3D_OK);
-  if (locked.pBits != nullptr) {
-    picture.resize(size_t{width} * height);
-    for (size_t y = 0; y < height; ++y) {
-      const auto* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
-      for (size_t x = 0; x < width; ++x) {
-        uint32_t pixel = 0;
-        std::memcpy(&pixel, row + x * 4, 4);
-        picture[y * width + x] = pixel & 0xFFFFFF;
-      }
-    }
-    surface->UnlockRect();
-  }
-  surface->Release();
-  return picture;
-}
 
 }  // namespace
 
@@ -94,8 +49,7 @@ RendererScene::~RendererScene() {
 }
 
 std::vector<uint32_t> RendererScene::Picture() const {
-  return renderer == Renderer::OpenGL ? OpenGLPicture(width, height)
-                                      : Direct3DPicture(world.GetWorldData(), width, height);
+  return ReadBackBuffer(renderer, world.GetWorldData(), width, height);
 }
 
 void RendererScene::Save(const std::string& name, const std::vector<uint32_t>& picture) const {

@@ -4,11 +4,9 @@
 // slider drag, draws a text in five languages with the charset font (one frame each, switching
 // pages with LoadFontPages), bursts particles, plays a sound and loops music. Each frame is saved
 // as a PNG picture and the renderers' pictures must match; SDL's disk driver keeps what was heard.
-#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,13 +17,13 @@
 #include "EndToEndWorld.h"
 #include "Music/MusicManager.h"
 #include "SceneArchive.h"
+#include "d3d8gl/BackBufferPicture.h"
 #include "d3d8gl/PngPicture.h"
 #include "Sounds/SoundsManager.h"
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D/AudioObject.h"
 #include "Tarnel3D_DX81/ModuleDX81.h"
-#include "Tarnel3D_DX81/RenderDeviceDX81.h"
 #include "Tarnel3D_GL/ModuleGL.h"
 #include "TarnelUtils/ModuleRegistry.h"
 #include "TarnelUtils/UtilsPacker.h"
@@ -72,47 +70,6 @@ const char* LanguageName(int32_t language) {
 
 using Picture = std::vector<uint32_t>;
 
-// The back buffer as drawn so far in this frame, 0xFFRRGGBB, top row first.
-Picture ReadBackBufferGL() {
-  std::vector<uint8_t> rgb(size_t{kWidth} * kHeight * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-  Picture picture(size_t{kWidth} * kHeight);
-  for (size_t y = 0; y < kHeight; ++y) {
-    for (size_t x = 0; x < kWidth; ++x) {
-      const uint8_t* p = &rgb[((kHeight - 1 - y) * kWidth + x) * 3];
-      picture[y * kWidth + x] = 0xFF000000u | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-    }
-  }
-  return picture;
-}
-
-// The same through the Direct3D device's lockable back buffer.
-Picture ReadBackBufferDX81(const CWorldData* world) {
-  Picture picture;
-  platform::d3d8::IDirect3DDevice8* device = DeviceOf(world);
-  platform::d3d8::IDirect3DSurface8* surface = nullptr;
-  if (device == nullptr || device->GetRenderTarget(&surface) != platform::d3d8::D3D_OK || surface == nullptr) {
-    return picture;
-  }
-  platform::d3d8::D3DLOCKED_RECT locked{};
-  if (surface->LockRect(&locked, nullptr, 0) == platform::d3d8::D3D_OK && locked.pBits != nullptr) {
-    picture.resize(size_t{kWidth} * kHeight);
-    for (size_t y = 0; y < kHeight; ++y) {
-      const auto* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
-      for (size_t x = 0; x < kWidth; ++x) {
-        uint32_t pixel = 0;
-        std::memcpy(&pixel, row + x * 4, 4);
-        picture[y * kWidth + x] = 0xFF000000u | (pixel & 0xFFFFFF);
-      }
-    }
-    surface->UnlockRect();
-  }
-  surface->Release();
-  return picture;
-}
-
 // Share of pixels whose channels all lie within 2 levels of the other picture's.
 double MatchingShare(const Picture& a, const Picture& b) {
   if (a.size() != b.size() || a.empty()) return 0.0;
@@ -155,7 +112,7 @@ class EndToEndTest : public ProgramRunFixture<::testing::Test> {
     ASSERT_NO_FATAL_FAILURE(ProgramRunFixture::Start(renderer, registration, false));
     ASSERT_NO_FATAL_FAILURE(LoadGame());
     world->onRendered = [this, renderer] {
-      rendered = renderer == Renderer::OpenGL ? ReadBackBufferGL() : ReadBackBufferDX81(&Data());
+      rendered = ReadBackBuffer(renderer, &Data(), kWidth, kHeight);
     };
   }
 

@@ -1,0 +1,231 @@
+// The game world's construction, its load over the sample data (whole, and with one defect at a
+// time) and its release.
+#include <bit>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "Brightness/BrightnessManager.h"
+#include "Music/MusicManager.h"
+#include "SampleWorld.h"
+#include "Sounds/SoundsManager.h"
+#include "Strings/StringsManager.h"
+#include "Tarnel3D/AudioObject.h"
+#include "TarnelUtils/UtilsMemory.h"
+#include "support/RecordingScript.h"
+#include "support/Text16.h"
+
+namespace pelago_test {
+namespace {
+
+using test::ToUtf8;
+
+TEST(PelagoWorldConstruction, GameDataStartsWithNoGameAndItsFixedValues) {
+  CPelagoWorld* world = CreateWorld();
+  ASSERT_NE(world, nullptr);
+  const CGameData& game = *world->GameData();
+  EXPECT_EQ(GetGameData(world->GetWorldData()), &game);
+  EXPECT_EQ(game.HelpPage, 56);
+  EXPECT_EQ(game.ToolbarFeature7, 1);
+  EXPECT_EQ(game.ToolbarFeature8, 1);
+  EXPECT_EQ(game.MaxZoom, 1.0f);
+  EXPECT_EQ(game.PlayMode, kPlayNone);
+  EXPECT_EQ(game.CurrentProfile, 0);
+  EXPECT_EQ(game.DeveloperMode, 0);
+  // The program's clean-up after a failed start releases a world that never loaded.
+  EXPECT_EQ(world->Release(), RESULT_OK);
+  delete world;
+}
+
+TEST(PelagoWorldConstruction, EveryFailedAllocationGivesNoWorld) {
+  MemoryFailNthAllocation(0);
+  delete CreateWorld();
+  const uint64_t allocations = MemoryAllocationsSinceSwitch();
+  ASSERT_GE(allocations, 3u);  // the world, its record and the game data block
+  for (uint64_t n = 1; n <= allocations; ++n) {
+    MemoryFailNthAllocation(n);
+    CPelagoWorld* world = CreateWorld();
+    MemoryFailNthAllocation(0);
+    EXPECT_EQ(world, nullptr) << "allocation " << n;
+    delete world;
+  }
+}
+
+TEST(PelagoWorldOptions, PathsComeBeforeTheMissingOptionsFile) {
+  CPelagoWorld* world = CreateWorld();
+  ASSERT_NE(world, nullptr);
+  world->GameData()->CurrentProfile = 7;
+  EXPECT_EQ(world->LoadOptions(u"Sample", nullptr, 0, 0), RESULT_FAILED);
+  EXPECT_EQ(world->GameData()->CurrentProfile, 2);
+  EXPECT_EQ(ToUtf8(world->GetWorldData()->dataPath), "Data_full_Win32\\");
+  EXPECT_EQ(ToUtf8(world->GameData()->RawPrefix), "_raw.full.Win32/");
+  EXPECT_EQ(world->m_sourceSelector, 0x42422);
+  EXPECT_EQ(ToUtf8(world->m_appName), "Sample");
+  EXPECT_EQ(world->SaveOptions(), RESULT_OK);
+  // A name longer than the managed world keeps gives no paths.
+  EXPECT_EQ(world->SetPaths(u"AnApplicationNameOfMoreThanThirtyOneUnits", nullptr, 0, 0), RESULT_FAILED);
+  delete world;
+}
+
+using SampleWorld = SampleWorldFixture;
+
+float NoTimePart() { return std::bit_cast<float>(kNoTimePartBits); }
+
+class IntactSampleWorld : public SampleWorldFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(IntactSampleWorld, LoadsEveryPartAndReleasesThemAll) {
+  const bool audio = GetParam();
+  ASSERT_EQ(StartWorld(audio), RESULT_OK);
+  EXPECT_EQ(ToUtf8(Data().lastError), "");
+  EXPECT_EQ(Data().powerOfTwoRequired, 1);
+  EXPECT_EQ(Data().downscaleShift, 0);  // the font's shift lasts only while it loads
+
+  ASSERT_NE(world->m_pStringsManager, nullptr);
+  EXPECT_EQ(world->m_pStringsManager->m_language, 0);
+  EXPECT_EQ(world->m_fontKind, kFontKindCharset);
+  ASSERT_NE(world->m_pBrightnessManager, nullptr);
+  EXPECT_EQ(world->m_Brightness, 127);
+  EXPECT_EQ(world->m_pBrightnessManager->m_level, 127);
+  if (audio) {
+    ASSERT_NE(world->m_pSoundsManager, nullptr);
+    EXPECT_GE(world->m_pSoundsManager->m_count, 1);
+    ASSERT_NE(world->m_pMusicManager, nullptr);
+    EXPECT_EQ(world->m_pMusicManager->m_volume, 1.0f);
+    // The music is loaded, not started: the menu starts it.
+    ASSERT_NE(world->m_pMusicManager->m_pSound, nullptr);
+    EXPECT_FALSE(world->m_pMusicManager->m_pSound->IsPlaying());
+  } else {
+    EXPECT_EQ(world->m_pSoundsManager, nullptr);
+    EXPECT_EQ(world->m_pMusicManager, nullptr);
+  }
+
+  const CGameData& game = Game();
+  EXPECT_EQ(ToUtf8(game.WebSiteUrl), "https://example.org/pelago");
+  EXPECT_EQ(ToUtf8(game.ScoringServerUrl), "");
+  EXPECT_EQ(game.ScoringVersion, 1);
+  EXPECT_EQ(game.FacebookEnabled, 0);
+  EXPECT_EQ(game.TimeAttackEnabled, 0);
+  EXPECT_EQ(game.SecondsPerHiddenObject, 10);
+  EXPECT_EQ(game.ButtonParticle, 0);
+  EXPECT_EQ(game.PlayMode, kPlayNone);
+  EXPECT_EQ(game.TextFormat, 12);
+  EXPECT_EQ(game.AppName8Length, 6);
+  EXPECT_STREQ(game.AppName8, "Sample");
+  EXPECT_EQ(game.BackgroundSize[0], 1024.0f);
+  EXPECT_EQ(game.BackgroundSize[3], 768.0f);
+  EXPECT_EQ(game.AbuseOverClick, 2);
+  EXPECT_EQ(game.AbusingUnderSeconds, 2.0f);
+  EXPECT_EQ(world->m_WrongClickTime, 60.0f);
+  EXPECT_EQ(game.SolveCharge, 1800.0f);
+  EXPECT_EQ(game.SkipCharge, 5400.0f);
+  EXPECT_EQ(game.QuizQuestionBorder, 50);
+  EXPECT_EQ(game.QuizAnswersBorder, 25);
+  EXPECT_EQ(game.StarSeconds, 5);
+  EXPECT_FLOAT_EQ(world->m_AutoCenterSpeed, 0.005f);
+  for (const ProfileRecord& record : game.ProfileRecords) {
+    ASSERT_NE(record.levelTimes, nullptr);
+    EXPECT_EQ(record.playTimePart, NoTimePart());
+    EXPECT_EQ(record.playMinutes, 255);
+    EXPECT_EQ(record.bestHours, 255);
+    EXPECT_EQ(record.levelTimes[0].part, NoTimePart());
+    EXPECT_EQ(record.levelTimes[0].hours, 255);
+  }
+  EXPECT_TRUE(EndWorld()) << "a renderer list was not empty";
+}
+
+INSTANTIATE_TEST_SUITE_P(Audio, IntactSampleWorld, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "WithAudio" : "WithoutAudio"; });
+
+struct DefectRow {
+  const char* name;
+  std::string removedEntries;  // prefix of the archive entries taken out
+  std::string particleLine;    // replaces ON_BUTTON_PARTICULE_INDEX=1 ("" removes it)
+  bool musicMissing;
+  const char* lastError;
+  // The part that the step after the failing one makes, which must not exist.
+  std::function<bool(const CPelagoWorld&)> nextPartMade;
+};
+
+void PrintTo(const DefectRow& row, std::ostream* out) { *out << row.name; }
+
+bool FontMade(const CPelagoWorld& world) { return world.m_pMainFont != nullptr; }
+bool MusicMade(const CPelagoWorld& world) { return world.m_pMusicManager != nullptr; }
+bool BrightnessMade(const CPelagoWorld& world) { return world.m_pBrightnessManager != nullptr; }
+bool BackgroundSizeRead(const CPelagoWorld& world) { return world.GameData()->BackgroundSize[0] != 0.0f; }
+bool TextFormatSet(const CPelagoWorld& world) { return world.GameData()->TextFormat != 0; }
+
+const std::string kParticle = "ON_BUTTON_PARTICULE_INDEX=1";
+
+const DefectRow kDefects[] = {
+    {"NoExternalParameters", "Pelago.External.ini", kParticle, false, "", FontMade},
+    {"NoCharsetFile", "font/main.charset", kParticle, false, "", MusicMade},
+    {"NoCharsetPage", "charset.0.png", kParticle, false, "", MusicMade},
+    {"NoSoundList", "strings/_sounds.", kParticle, false, "", MusicMade},
+    {"NoMusic", "", kParticle, true, "Missing music file", BrightnessMade},
+    {"NoStringTables", "strings/_strings.", kParticle, false, "", BackgroundSizeRead},
+    {"ParticleIndexAbsent", "", "", false, "", TextFormatSet},
+    {"ParticleIndexZero", "", "ON_BUTTON_PARTICULE_INDEX=0", false, "", TextFormatSet},
+    {"ParticleIndexFive", "", "ON_BUTTON_PARTICULE_INDEX=5", false, "", TextFormatSet},
+    {"ParticleIndexNegative", "", "ON_BUTTON_PARTICULE_INDEX=-1", false, "", TextFormatSet},
+};
+
+class DefectiveSampleWorld : public SampleWorldFixture, public ::testing::WithParamInterface<DefectRow> {};
+
+TEST_P(DefectiveSampleWorld, FailsAtItsStepAndReleasesWhatWasMade) {
+  const DefectRow& row = GetParam();
+  if (!row.removedEntries.empty()) {
+    ASSERT_TRUE(data.RemoveEntries(row.removedEntries));
+  }
+  gameParameters = WithLine(gameParameters, "ON_BUTTON_PARTICULE_INDEX", row.particleLine);
+  if (row.musicMissing) test::Script().soundMissingFile = "menu.wav";
+  EXPECT_EQ(StartWorld(true), RESULT_FAILED);
+  EXPECT_EQ(ToUtf8(Data().lastError), row.lastError);
+  EXPECT_FALSE(row.nextPartMade(*world)) << "the load went on past the failing step";
+  EXPECT_TRUE(EndWorld()) << "a renderer list was not empty";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DefectiveSampleWorld, ::testing::ValuesIn(kDefects),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct WindowRow {
+  uint16_t width, height;
+  float factorX, factorY, mixed, text;
+  uint8_t textureShift;
+  uint16_t virtualWidth, virtualHeight;
+};
+
+void PrintTo(const WindowRow& row, std::ostream* out) { *out << row.width << "x" << row.height; }
+
+class WindowSizes : public SampleWorldFixture, public ::testing::WithParamInterface<WindowRow> {};
+
+TEST_P(WindowSizes, GiveTheLayoutFactorsTextureShiftAndVirtualSize) {
+  const WindowRow& row = GetParam();
+  ASSERT_EQ(StartWorld(false, row.width, row.height), RESULT_OK);
+  const CGameData& game = Game();
+  EXPECT_EQ(game.DesignSize[0], 1024.0f);
+  EXPECT_EQ(game.DesignSize[1], 768.0f);
+  EXPECT_FLOAT_EQ(game.LayoutFactor[0], row.factorX);
+  EXPECT_FLOAT_EQ(game.LayoutFactor[1], row.factorY);
+  EXPECT_FLOAT_EQ(game.LayoutFactor[2], row.mixed);
+  EXPECT_FLOAT_EQ(game.LayoutFactor[3], row.text);
+  EXPECT_EQ(game.TextureShift[0], row.textureShift);
+  EXPECT_EQ(Data().virtualWidth, row.virtualWidth);
+  EXPECT_EQ(Data().virtualHeight, row.virtualHeight);
+  // The text sizes follow the text factor, the text border the x factor.
+  EXPECT_FLOAT_EQ(world->m_menuTextStyle.width, 30.0f * row.text);
+  EXPECT_FLOAT_EQ(game.TextStyles.legalsHeight, 30.0f * row.text);
+  EXPECT_EQ(world->m_sideMargin, static_cast<uint16_t>(100.0f * row.factorX));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, WindowSizes,
+    ::testing::Values(WindowRow{800, 600, 0.78125f, 0.78125f, 0.78125f, 0.8534375f, 0, 800, 600},
+                      WindowRow{640, 480, 0.625f, 0.625f, 0.625f, 0.74875f, 0, 640, 480},
+                      WindowRow{400, 300, 0.390625f, 0.390625f, 0.390625f, 0.59171875f, 1, 400, 300},
+                      // Wider than the design: the mixed factor keeps to the mean of the two.
+                      WindowRow{1024, 384, 1.0f, 0.5f, 0.75f, 0.8325f, 0, 1024, 384},
+                      WindowRow{1280, 1024, 1.0f, 1.0f, 1.0f, 1.0f, 0, 1024, 768}),
+    [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
+}  // namespace
+}  // namespace pelago_test

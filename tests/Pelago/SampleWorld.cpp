@@ -1,0 +1,177 @@
+#include "SampleWorld.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "TarnelUtils/PackerScanner.h"
+#include "TarnelUtils/UtilsBuildKey.h"
+#include "TarnelUtils/UtilsPacker.h"
+#include "pakbuild/PakWriter.h"
+#include "support/RecordingAudioEngine.h"
+#include "support/RecordingRenderer.h"
+#include "support/RecordingScript.h"
+#include "support/Text16.h"
+
+namespace pelago_test {
+
+std::string SampleGameParameters() {
+  return "[PATH]\n"
+         "APP_NAME=Sample\n"
+         "[CAMERA]\n"
+         "DEFAULT_WIN32_FULLSCREEN=0\n"
+         "[MAIN_FONT]\n"
+         "MAIN_FONT_CHARSET_FILE_PATH=font/main.charset\n"
+         "[MUSIC]\n"
+         "MUSIC_FILE_NAME=music/menu.wav\n"
+         "[MINI_GAMES]\n"
+         "ON_BUTTON_PARTICULE_INDEX=1\n";
+}
+
+std::string WithLine(std::string text, const std::string& key, const std::string& replacement) {
+  const std::string line = key + "=";
+  const size_t at = text.find("\n" + line);
+  if (at == std::string::npos) return text;
+  const size_t end = text.find('\n', at + 1);
+  text.replace(at + 1, end - at, replacement.empty() ? "" : replacement + "\n");
+  return text;
+}
+
+std::u16string SampleGameString(const std::string& language, const std::string& id) {
+  std::ifstream file(std::string(PELAGO_SAMPLE_SOURCES) + "/strings/" + language + ".txt");
+  std::string line;
+  bool game = false;
+  while (std::getline(file, line)) {
+    if (!line.empty() && line[0] == '[') {
+      game = line.rfind("[game]", 0) == 0;
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (!game || equals == std::string::npos) continue;
+    std::string key = line.substr(0, equals);
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    if (key != id) continue;
+    size_t start = equals + 1;
+    while (start < line.size() && line[start] == ' ') ++start;
+    return test::ToUtf16(line.substr(start));
+  }
+  ADD_FAILURE() << "no game string " << id << " in " << language;
+  return u"";
+}
+
+std::vector<ArchiveEntry> ReadArchive(const std::string& path) {
+  std::vector<ArchiveEntry> entries;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    ADD_FAILURE() << "no archive " << path;
+    return entries;
+  }
+  CPackerScanner scanner(file, 0, kBuildScrambleKey);
+  PackerScanEntry entry{};
+  std::vector<PackerScanEntry> found;
+  while (scanner.Next(&entry) == CPackerScanner::Step::Entry) found.push_back(entry);
+  for (const PackerScanEntry& each : found) {
+    std::string data(each.dataSize, '\0');
+    if (std::fseek(file, static_cast<long>(each.dataOffset), SEEK_SET) != 0 ||
+        std::fread(data.data(), 1, data.size(), file) != data.size()) {
+      ADD_FAILURE() << "unreadable archive entry";
+    }
+    entries.push_back({std::string(reinterpret_cast<const char*>(each.name), each.nameLength), data});
+  }
+  std::fclose(file);
+  return entries;
+}
+
+void WriteArchive(const std::string& path, const std::vector<ArchiveEntry>& entries) {
+  pak::PakWriter writer(kBuildScrambleKey, pak::PakWriter::Mode::Permissive);
+  for (const ArchiveEntry& entry : entries) writer.AddEntry(entry.name, entry.data);
+  std::string error;
+  if (!writer.WriteFile(path, &error)) ADD_FAILURE() << "archive not written: " << error;
+}
+
+SampleDataCopy::SampleDataCopy() {
+  std::filesystem::copy(std::string(PELAGO_RUN_FOLDER) + "/Data_full_Win32", DataFolder(),
+                        std::filesystem::copy_options::recursive);
+}
+
+bool SampleDataCopy::RemoveEntries(const std::string& prefix) {
+  std::vector<ArchiveEntry> entries = ReadArchive(ArchivePath());
+  const size_t before = entries.size();
+  std::erase_if(entries, [&prefix](const ArchiveEntry& entry) { return entry.name.rfind(prefix, 0) == 0; });
+  WriteArchive(ArchivePath(), entries);
+  return entries.size() < before;
+}
+
+bool SampleDataCopy::ReplaceEntry(const std::string& name, const std::string& data) {
+  std::vector<ArchiveEntry> entries = ReadArchive(ArchivePath());
+  bool replaced = false;
+  for (ArchiveEntry& entry : entries) {
+    if (entry.name == name) {
+      entry.data = data;
+      replaced = true;
+    }
+  }
+  WriteArchive(ArchivePath(), entries);
+  return replaced;
+}
+
+std::string SampleDataCopy::EntryData(const std::string& name) const {
+  for (const ArchiveEntry& entry : ReadArchive(ArchivePath())) {
+    if (entry.name == name) return entry.data;
+  }
+  ADD_FAILURE() << "no archive entry " << name;
+  return "";
+}
+
+void SampleWorldFixture::SetUp() {
+  test::ResetScript();
+  m_clock.frequency = 3000;
+  m_clock.counter = 1000;
+}
+
+void SampleWorldFixture::TearDown() {
+  if (world != nullptr) EndWorld();
+  test::ResetScript();
+}
+
+TResult SampleWorldFixture::StartWorld(bool withAudio, uint16_t width, uint16_t height, platform::HWND window) {
+  static int fakeWindow;
+  world = CreateWorld();
+  if (world == nullptr) return RESULT_OUT_OF_MEMORY;
+  m_gameStore.reset(new CUtilsParameters(reinterpret_cast<const uint8_t*>(gameParameters.data()),
+                                         static_cast<int32_t>(gameParameters.size())));
+  m_engineStore.reset(new CUtilsParameters(nullptr, 0));
+  m_archivePath = test::ToUtf16(data.ArchivePath());
+  m_dataFolder = test::ToUtf16(data.DataFolder());
+  world->m_charsetFontSwitch = 1;
+  world->m_platformIndex = kPlatformWin32;
+  if (Failed(world->SetParameters(m_engineStore.get(), m_gameStore.get(), nullptr, m_archivePath.c_str(), 0,
+                                  FindPackerEntry, u""))) {
+    return RESULT_FAILED;
+  }
+  CWorldData& record = Data();
+  if (test::RegisterRecordingRenderer(&record.modules) == nullptr) return RESULT_OUT_OF_MEMORY;
+  if (withAudio && test::RegisterRecordingAudio(&record.modules) == nullptr) return RESULT_OUT_OF_MEMORY;
+  if (Failed(
+          ValidPlatform(test::kRecordingRendererId, withAudio ? test::kRecordingAudioId : 0, 0, 0, &record.modules))) {
+    return RESULT_FAILED;
+  }
+  world->LoadOptions(u"Sample", m_dataFolder.c_str(), 0, 0);
+  world->m_Language = language;
+  if (window == nullptr) window = reinterpret_cast<platform::HWND>(&fakeWindow);
+  return world->Load(window, width, height, 32, 0, 0, 1, 1, m_dataFolder.c_str(), kWorldSizeFromVirtual,
+                     kWorldSizeFromVirtual);
+}
+
+bool SampleWorldFixture::EndWorld() {
+  world->Release();
+  delete world;
+  world = nullptr;
+  const test::RecordingScript& script = test::Script();
+  bool empty = script.leakChecked;
+  for (size_t listed : script.listedAtLeakCheck) empty = empty && listed == 0;
+  return empty;
+}
+
+}  // namespace pelago_test
