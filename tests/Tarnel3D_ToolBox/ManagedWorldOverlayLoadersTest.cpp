@@ -73,4 +73,15 @@ TEST_F(ManagedWorldOverlayLoadersTest, ReleaseGivesBackEveryObjectAndTextureOfTh
   }
 }
 
+// Without an input module (and this platform has none) there are no input handles to load,
+// before or after the world is loaded.
+TEST_F(ManagedWorldOverlayLoadersTest, InputHandlesFailWithoutAnInputModule) {
+  CManagedWorld& managed = world;
+  EXPECT_EQ(managed.LoadInputHandleA(), RESULT_FAILED);
+  EXPECT_EQ(managed.LoadInputHandleB(), RESULT_FAILED);
+  ASSERT_EQ(LoadWorld(), RESULT_OK);
+  EXPECT_EQ(managed.LoadInputHandleA(), RESULT_FAILED);
+  EXPECT_EQ(managed.LoadInputHandleB(), RESULT_FAILED);
+}
+
 }  // namespace

@@ -150,6 +150,10 @@ TResult CManagedWorld::LoadCursorCorner(int32_t flags) {
                           [flags](CCursorCorner* started) { return started->Create(flags); });
 }
 
+TResult CManagedWorld::LoadInputHandleA() { return RESULT_FAILED; }
+
+TResult CManagedWorld::LoadInputHandleB() { return RESULT_FAILED; }
+
 TResult CManagedWorld::OnSystemEvent(int32_t code, uintptr_t argument) {
   (void)code, (void)argument;
   return RESULT_OK;

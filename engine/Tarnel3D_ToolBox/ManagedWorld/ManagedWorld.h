@@ -115,6 +115,10 @@ class CManagedWorld : public CWorld, public CRawStreamSource {
   virtual TResult LoadMusicManager();
   // flags: kCursorCornerMouse, kCursorCornerWindow.
   virtual TResult LoadCursorCorner(int32_t flags);
+  // Handles of an input module; no input module here hands any out, so both answer
+  // RESULT_FAILED.
+  virtual TResult LoadInputHandleA();
+  virtual TResult LoadInputHandleB();
   virtual TResult OnHostQuery(int32_t value);
   // The main font from the MAIN_FONT section; a non-zero low byte forces the charset font.
   virtual TResult LoadFont(int32_t forceCharset);

@@ -20,6 +20,9 @@ class CWorld;
 
 // Text fields of the record hold this many UTF-16 units, NUL included.
 constexpr size_t kWorldTextUnits = 260;
+// The shared text buffer holds this many UTF-16 units, NUL included (long texts such as a
+// level's popup texts are copied into it).
+constexpr size_t kWorldSharedTextUnits = 4096;
 // Key arrays are indexed by the keyboard map's key index (0 = any unmapped key).
 constexpr size_t kWorldKeyCount = 101;
 // Mouse button arrays: left, middle, right.
@@ -79,6 +82,7 @@ struct CWorldData {
   int32_t dataPathLength;
   char16_t dataPath[kWorldTextUnits];
   char16_t workName[kWorldTextUnits];  // scratch for the name of the file about to be opened
+  char16_t sharedText[kWorldSharedTextUnits];  // scratch for a text being put together
 
   // Data sources.
   EmbeddedData embeddedResult;
