@@ -24,19 +24,11 @@ modelwrite::ModifierContent Constant(int32_t kind, std::vector<float> values, ui
 
 class LayeredTest : public test::ScreensFixture {
  protected:
-  // The screen with these elements, one quad per model group (groups of them only), and the
-  // animation list when one is given.
+  // The screen with these elements and one quad per model group (groups of them only).
   void Load(const std::vector<FileElement>& elements, size_t groups,
             const std::vector<std::vector<modelwrite::ModifierContent>>* animations = nullptr) {
-    std::vector<test::Quad> quads;
-    for (size_t i = 0; i < groups; ++i) quads.push_back({0, 0, 10, 10, ""});
-    const std::string model = test::QuadModelBytes(quads);
-    std::vector<std::pair<std::string, std::string>> entries = {{"scene.obj.3dx", model}, {"scene.col.3dx", model}};
-    if (animations != nullptr) entries.push_back({"scene.ani.3dx", test::AnimationBytes({*animations})});
-    OpenArchive(entries);
-    Description description;
-    description.elements = elements;
-    LoadScreen(&screen, description);
+    const std::vector<test::Quad> quads(groups, test::Quad{0, 0, 10, 10, ""});
+    LoadElements(elements, quads, quads, animations);
   }
   ScreenElement& At(uint32_t i) { return screen.m_pElements[i]; }
   test::RecordingObject* Model() { return static_cast<test::RecordingObject*>(screen.m_pModel); }

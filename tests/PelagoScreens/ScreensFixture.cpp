@@ -137,6 +137,18 @@ void ScreensFixture::LoadScreen(TestScreen* target, const Description& descripti
   TakeCalls();
 }
 
+void ScreensFixture::LoadElements(const std::vector<FileElement>& elements, const std::vector<Quad>& model,
+                                  const std::vector<Quad>& collision,
+                                  const std::vector<std::vector<modelwrite::ModifierContent>>* animations) {
+  std::vector<std::pair<std::string, std::string>> entries = {{"scene.obj.3dx", QuadModelBytes(model)},
+                                                              {"scene.col.3dx", QuadModelBytes(collision)}};
+  if (animations != nullptr) entries.push_back({"scene.ani.3dx", AnimationBytes({*animations})});
+  OpenArchive(entries);
+  Description description;
+  description.elements = elements;
+  LoadScreen(&screen, description);
+}
+
 std::vector<std::string> ScreensFixture::TakeLookups() {
   std::vector<std::string> taken;
   taken.swap(lookups);

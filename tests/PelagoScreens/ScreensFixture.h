@@ -92,6 +92,11 @@ class ScreensFixture : public ManagedWorldFixture {
   // (when there) and "scene.col.3dx" of the archive.
   void LoadScreen(TestScreen* screen, const Description& description);
   TResult ReadDescription(TestScreen* screen, const std::string& bytes);
+  // The fixture's screen with these elements, models of these quads and, when given, the
+  // animation list, through an archive of the three files.
+  void LoadElements(const std::vector<FileElement>& elements, const std::vector<Quad>& model,
+                    const std::vector<Quad>& collision,
+                    const std::vector<std::vector<modelwrite::ModifierContent>>* animations = nullptr);
 
   // Names the counting lookup was asked for since the last call.
   static std::vector<std::string> TakeLookups();
