@@ -43,7 +43,8 @@ class CScreenLayeredBase : public CScreenBase {
   TResult ReadReleaseData(CUtilsStream* stream) override;
 
   // Reads an ".ani.3dx" list by the model source kind, each animation aimed at the model. A file
-  // that is not there leaves the screen without animations and succeeds.
+  // that is not there leaves the screen without animations and succeeds; a model kind outside
+  // 1, 2 and 4 answers RESULT_OUT_OF_MEMORY, also kept as the world's last result.
   virtual TResult LoadAnimations(const char16_t* name);
   virtual void FreeAnimations();
   virtual void OnStageStart() {}
@@ -51,8 +52,9 @@ class CScreenLayeredBase : public CScreenBase {
   virtual void LeaveStage() {}
   // Copies every element's flags into the snapshot, replacing an older one.
   virtual TResult SnapshotElementFlags();
-  // Starts the pending toggles of key (or of elements of key kElementKeyAny) among the elements
-  // other than except whose flags differ from the snapshot; true when one started.
+  // Among the elements other than except whose flags differ from the snapshot: settles their
+  // running fades and starts the pending toggles of key (and of key kElementKeyAny) as fades;
+  // true when one started. Nothing without draw groups or without a snapshot.
   virtual bool ShowElements(uint32_t key, uint32_t except);
   virtual bool StartsAtTop() { return false; }
   virtual bool PinsRight() { return false; }

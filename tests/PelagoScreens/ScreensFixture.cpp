@@ -97,7 +97,6 @@ void ScreensFixture::SetUp() {
   Data().timeFactor = 1.0;
   game.DesignSize[0] = 1024.0f;
   game.DesignSize[1] = 768.0f;
-  game.ObjectsFadeOutSpeed = 0.05f;
   game.SceneMatrix = kIdentityMatrix;
   game.AnchoredCoverMatrix = kIdentityMatrix;
   game.CentredCoverMatrix = kIdentityMatrix;
