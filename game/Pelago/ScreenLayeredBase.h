@@ -30,7 +30,8 @@ class CScreenLayeredBase : public CScreenBase {
   TResult UnloadReleaseModel() override;
   // uint32 element count, then per element uint32 flags and float fade.
   TResult SaveState(CUtilsStream* stream) override;
-  // uint32 n (the element count with a snapshot, else 0), then the n snapshot words.
+  // uint32 n (the element count while the model has draw groups and a snapshot exists, else
+  // 0), then the n snapshot words.
   TResult SaveCurrentState(CUtilsStream* stream) override;
   // Reads SaveState's block back; the count must be the element count and every fade lie in
   // 0..1. Nothing changes on failure.

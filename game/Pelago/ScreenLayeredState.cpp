@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "Pelago/ScreenLayeredBase.h"
+#include "Tarnel3D/3DObject.h"
 #include "Tarnel3D/3DModelValidator.h"
 #include "TarnelUtils/UtilsBytes.h"
 #include "TarnelUtils/UtilsMemory.h"
@@ -65,7 +66,8 @@ TResult CScreenLayeredBase::LoadState(CUtilsStream* stream, int32_t version) {
 
 TResult CScreenLayeredBase::SaveCurrentState(CUtilsStream* stream) {
   if (stream == nullptr) return RESULT_FAILED;
-  const uint32_t count = m_pFlagsSnapshot != nullptr ? m_ElementCount : 0;
+  const bool drawn = m_pModel != nullptr && m_pModel->GetGroupCount() != 0;
+  const uint32_t count = drawn && m_pFlagsSnapshot != nullptr ? m_ElementCount : 0;
   if (!WriteWord(stream, count)) return RESULT_FAILED;
   for (uint32_t i = 0; i < count; ++i) {
     if (!WriteWord(stream, m_pFlagsSnapshot[i])) return RESULT_FAILED;

@@ -1,9 +1,8 @@
-#include <bit>
-#include <cmath>
 #include <limits>
 #include <string>
 
 #include "ScreensFixture.h"
+#include "Tarnel3D/3DObject.h"
 #include "TarnelUtils/UtilsStream_File.h"
 #include "support/Text16.h"
 
@@ -96,6 +95,10 @@ TEST_F(StateTest, TheSnapshotRoundTripsAsOneWordPerElementOrNone) {
   ASSERT_NE(screen.m_pFlagsSnapshot, nullptr);
   EXPECT_EQ(screen.m_pFlagsSnapshot[0], 3u);
   EXPECT_EQ(screen.m_pFlagsSnapshot[1], 0u);
+
+  // Without draw groups there is nothing to write.
+  screen.m_pModel->Release();
+  EXPECT_EQ(SaveCurrent(), std::string(4, '\0'));
 
   // A count other than the element count, or words missing, leaves no snapshot at all.
   for (const std::string& bytes : {test::ModelBytes().U32(1).U32(3).str(),
