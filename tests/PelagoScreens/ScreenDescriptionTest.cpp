@@ -1,4 +1,3 @@
-#include <cstring>
 #include <functional>
 
 #include "ScreensFixture.h"
