@@ -99,8 +99,12 @@ TResult CScreenBase::ReadReleaseData(CUtilsStream* stream) {
   return RESULT_OK;
 }
 
+CManagedWorld* CScreenBase::ManagedWorld() const {
+  return m_pWorld != nullptr ? dynamic_cast<CManagedWorld*>(m_pWorld->world) : nullptr;
+}
+
 int32_t CScreenBase::SourceSelector() const {
-  const CManagedWorld* managed = m_pWorld != nullptr ? dynamic_cast<CManagedWorld*>(m_pWorld->world) : nullptr;
+  const CManagedWorld* managed = ManagedWorld();
   return managed != nullptr ? managed->m_sourceSelector : 0;
 }
 
@@ -124,7 +128,7 @@ TResult CScreenBase::LoadModelFile(C3DObject* mesh, const char16_t* name) {
 }
 
 void CScreenBase::LocalizeModelTextures(C3DObjectRaw* raw) {
-  const CManagedWorld* managed = m_pWorld != nullptr ? dynamic_cast<CManagedWorld*>(m_pWorld->world) : nullptr;
+  const CManagedWorld* managed = ManagedWorld();
   const RawModelData* model = raw != nullptr ? raw->GetData() : nullptr;
   // Without a strings manager there is no current language to localise to.
   if (managed == nullptr || managed->m_pStringsManager == nullptr || model == nullptr || model->textureNames == nullptr) {

@@ -12,6 +12,7 @@
 
 class C3DObject;
 class C3DObjectRaw;
+class CManagedWorld;
 class CUtilsStream;
 struct CWorldData;
 
@@ -87,6 +88,8 @@ class CScreenBase : public CRootObject {
   uint8_t m_Available = 1;  // 0: the world skips the screen
 
  protected:
+  // The world the screen belongs to; null when the record's world is no managed world.
+  CManagedWorld* ManagedWorld() const;
   // Bits 0-3 (textures), 4-7 (models) and 12-15 (descriptions) of the managed world's selector.
   int32_t SourceSelector() const;
 };

@@ -96,15 +96,12 @@ TEST_F(LayeredTest, FadesRunBySpeedTimesTheTimeFactorAndFinishOnTheirEnds) {
     At(1).fade = 0.0f;
     int steps = 0;
     while (screen.StepElementFades(c.speed) && steps < 100) ++steps;
-    EXPECT_NEAR(steps, c.steps, 1);
+    EXPECT_EQ(steps, c.steps);
     EXPECT_EQ(At(0).flags, 0u);
     EXPECT_EQ(At(0).fade, 0.0f);
     EXPECT_EQ(At(1).flags, kElementVisible);
     EXPECT_EQ(At(1).fade, 1.0f);
     EXPECT_EQ(At(2).flags, kElementVisible);
-    if (c.speed == 0.25f) {
-      EXPECT_EQ(steps, c.steps);
-    }
   }
 }
 
