@@ -28,6 +28,23 @@ inline constexpr char16_t kMenuStarsFile[] = u"%s_menu_stars.raw";
 inline constexpr char16_t kMenuTutoFile[] = u"%s_menu_tuto.raw";
 inline constexpr char16_t kStartingProfileFile[] = u"%s_profile.full.raw";
 
+// The screens' models (.obj.3dx), animation lists (.ani.3dx), collision meshes (.col.3dx) and
+// silhouette models (.sil.3dx), numbered like their descriptions.
+inline constexpr char16_t kLevelModelFile[] = u"%s_level_%d.obj.3dx";
+inline constexpr char16_t kLevelAnimationFile[] = u"%s_level_%d.ani.3dx";
+inline constexpr char16_t kLevelCollisionFile[] = u"%s_level_%d.col.3dx";
+inline constexpr char16_t kLevelSilhouetteFile[] = u"%s_level_%d.sil.3dx";
+inline constexpr char16_t kTooltipModelFile[] = u"%s_tooltip_%d.obj.3dx";
+inline constexpr char16_t kTooltipAnimationFile[] = u"%s_tooltip_%d.ani.3dx";
+inline constexpr char16_t kTooltipCollisionFile[] = u"%s_tooltip_%d.col.3dx";
+inline constexpr char16_t kLabelsModelFile[] = u"%s_labels_%d.obj.3dx";
+inline constexpr char16_t kLabelsAnimationFile[] = u"%s_labels_%d.ani.3dx";
+inline constexpr char16_t kTimerModelFile[] = u"%s_timer_%d.obj.3dx";
+inline constexpr char16_t kTimerAnimationFile[] = u"%s_timer_%d.ani.3dx";
+inline constexpr char16_t kMenuModelFile[] = u"%s_menu_%d.obj.3dx";
+inline constexpr char16_t kMenuAnimationFile[] = u"%s_menu_%d.ani.3dx";
+inline constexpr char16_t kMenuCollisionFile[] = u"%s_menu_%d.col.3dx";
+
 // Parameter entries of the archives.
 inline constexpr char16_t kExternalParams[] = u"Pelago.External.ini";
 inline constexpr char16_t kMoreGamesParams[] = u"Pelago.MoreGames.%s.ini";  // platform name

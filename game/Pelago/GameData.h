@@ -57,6 +57,13 @@ struct CGameData {
   GameTextStyles TextStyles;
   uint16_t TextFormat;
   float MaxZoom;
+  // The camera's matrices and its parallax offset (x, y, z), written by the camera every frame:
+  // scene elements, screens anchored to a corner and interface elements are drawn and hit
+  // through them.
+  C3DMatrix SceneMatrix;
+  C3DMatrix AnchoredCoverMatrix;
+  C3DMatrix CentredCoverMatrix;
+  float ParallaxOffset[3];
   float DesignSize[2];
   float BackgroundSize[4];  // object width, height, texture width, height
   int32_t HelpPage;

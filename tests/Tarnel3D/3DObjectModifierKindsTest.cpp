@@ -336,6 +336,28 @@ TEST_F(VertexModifierTest, PositionKindInterpolatesTowardsTheNextKey) {
   EXPECT_EQ(Position(mesh, 0).x, 0.0f);
 }
 
+TEST_F(VertexModifierTest, RewrittenKeysAreWhatTheModifiersPlay) {
+  // A vertex kind: the second key's corners moved through the writable keys.
+  MakeModifier(5, 1, 1);
+  auto* vertex = static_cast<C3DObjectModifierVertexPosition*>(modifier);
+  ASSERT_EQ(static_cast<const void*>(vertex->GetWritableKeys()), static_cast<const void*>(vertex->GetKeys()));
+  vertex->GetWritableKeys()[1].triangles[0].corners[3] = 203.0f;
+  Advance(*modifier, 4);
+  EXPECT_EQ(Apply(), RESULT_OK);
+  EXPECT_EQ(Position(mesh, 7).x, 3.0f + 0.5f * 200.0f);
+
+  // A keyed kind: a vector key rewritten after SetKeyData.
+  ModifierVectorKey keys[] = {{0, 10.0f, 0.0f, 0.0f, 0.0f}, {0, 10.0f, 2.0f, 0.0f, 0.0f}};
+  C3DObjectModifierPosition position(&Data());
+  ASSERT_EQ(position.SetKeyData(nullptr, 0, keys, 2, 20, 1.0f), RESULT_OK);
+  position.GetWritableKeys()[1].x = 8.0f;
+  Advance(position, 4);
+  C3DVector3 out;
+  position.Apply(&out);
+  EXPECT_EQ(out.x, 4.0f);
+  position.ReleaseKeys();
+}
+
 TEST_F(VertexModifierTest, GroupsOrTrianglesTheMeshDoesNotHaveAreNotWritten) {
   struct Case {
     int32_t kind;

@@ -20,9 +20,11 @@ class C3DObjectModifierKeyed : public C3DObjectModifier {
   float GetKeyDuration(uint32_t key) const override;
 
   const Key* GetKeys() const { return static_cast<const Key*>(m_pKeyData); }
+  // The same keys for a caller that rewrites their values in place (a layout fitted after
+  // loading); the durations, and so the steps, must stay as they are.
+  Key* GetWritableKeys() { return static_cast<Key*>(m_pKeyData); }
 
  protected:
-  Key* Keys() { return static_cast<Key*>(m_pKeyData); }
   // The end of every kind's SetKeyData: a copy of the caller's records becomes the key array,
   // then the steps are built and play restarts. RESULT_FAILED when no table can be built.
   TResult TakeKeyCopy(C3DObject* target, int32_t group, const Key* keys, uint32_t keyCount, uint32_t stepCount,

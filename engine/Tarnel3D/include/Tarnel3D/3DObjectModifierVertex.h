@@ -35,6 +35,9 @@ class C3DObjectModifierVertex : public C3DObjectModifier {
   virtual TResult Apply();
 
   const Key* GetKeys() const { return static_cast<const Key*>(m_pKeyData); }
+  // The same keys for a caller that rewrites their triangles in place (a layout fitted after
+  // loading); the durations and triangle counts must stay as they are.
+  Key* GetWritableKeys() { return static_cast<Key*>(m_pKeyData); }
 
  private:
   // Triangles the current key writes, or false when the key pair cannot be written.

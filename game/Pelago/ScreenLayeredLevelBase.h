@@ -1,0 +1,10 @@
+#pragma once
+// A level: a layered screen with stages, played when the world enters it.
+#include "Pelago/ScreenLayeredBase.h"
+
+class CScreenLayeredLevelBase : public CScreenLayeredBase {
+ public:
+  CScreenLayeredLevelBase(CWorldData* world, uint16_t index) : CScreenLayeredBase(world, index) {
+    m_TypeCode = kScreenTypeLevel;
+  }
+};
