@@ -54,6 +54,8 @@ bool PeekMessageW(WindowMessage* message) {
   if (g_posted.PopFront(message) || g_fromEvents.PopFront(message)) {
     return true;
   }
+  // Before the display's events, so that what a raise request changes comes in this call.
+  detail::ServeInstanceRequests();
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
     SDL_Event event;
     for (int i = 0; i < kMaxEventsPerPeek && SDL_PollEvent(&event) != 0; ++i) {

@@ -46,6 +46,19 @@ WindowObject* LiveWindow(HWND handle) {
 
 WindowObject* FirstWindow() { return g_windows; }
 
+WindowObject* FindLocalWindow(const char16_t* className) {
+  const WindowClassEntry* windowClass = FindClass(className);
+  if (windowClass == nullptr) {
+    return nullptr;
+  }
+  for (WindowObject* window = g_windows; window != nullptr; window = window->next) {
+    if (window->windowClass == windowClass) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
 WindowObject* WindowOfSdlId(uint32_t id) {
   for (WindowObject* window = g_windows; window != nullptr; window = window->next) {
     if (window->sdlId == id) {
@@ -140,6 +153,7 @@ HWND CreateWindowExW(uint32_t, const char16_t* className, const char16_t* title,
   detail::ApplyCursorVisibility();
   detail::ApplyDisplayMode(window);
   detail::ApplyCursorClip(window);
+  detail::TakeInstanceLock(windowClass->name);
   if ((style & WS_VISIBLE) != 0) {
     ShowWindow(window, SW_SHOW);
   }
@@ -178,16 +192,8 @@ bool DestroyWindow(HWND handle) {
 bool IsWindow(HWND window) { return detail::LiveWindow(window) != nullptr; }
 
 HWND FindWindowW(const char16_t* className) {
-  const WindowClassEntry* windowClass = detail::FindClass(className);
-  if (windowClass == nullptr) {
-    return nullptr;
-  }
-  for (WindowObject* window = g_windows; window != nullptr; window = window->next) {
-    if (window->windowClass == windowClass) {
-      return window;
-    }
-  }
-  return nullptr;
+  HWND window = detail::FindLocalWindow(className);
+  return window != nullptr ? window : detail::FindRemoteWindow(className);
 }
 
 bool SetWindowTextW(HWND handle, const char16_t* title) {

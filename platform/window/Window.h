@@ -25,14 +25,17 @@ bool DestroyWindow(HWND window);
 
 bool IsWindow(HWND window);
 
-// The first window of that class, or null.
+// This process's first window of that class; else, for a class opted in to a single instance
+// (SingleInstance.h), the handle that stands for another process's window while that process
+// holds the class's lock; else null. Only SetForegroundWindow and ShowWindow(SW_SHOW) act on
+// such a handle (they ask the other process to show and raise its window); IsWindow is false.
 HWND FindWindowW(const char16_t* className);
 
 // The title is converted to UTF-8 and cut at 1023 bytes. False for no window or no title.
 bool SetWindowTextW(HWND window, const char16_t* title);
 
-// SW_SHOW, SW_HIDE, SW_MINIMIZE, SW_RESTORE; returns whether the window was visible before.
-// Any other command does nothing.
+// SW_SHOW, SW_HIDE, SW_MINIMIZE, SW_RESTORE; returns whether the window was visible before
+// (false for another process's window). Any other command does nothing.
 bool ShowWindow(HWND window, int32_t command);
 // There is no painting outside OpenGL: true for a window, false otherwise.
 bool UpdateWindow(HWND window);

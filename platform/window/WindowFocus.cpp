@@ -29,6 +29,9 @@ HWND SetFocus(HWND handle) {
 }
 
 bool SetForegroundWindow(HWND handle) {
+  if (detail::IsRemoteWindow(handle)) {
+    return detail::AskRemoteToRaise(handle);
+  }
   WindowObject* window = detail::LiveWindow(handle);
   if (window == nullptr) {
     return false;

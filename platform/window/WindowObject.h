@@ -61,6 +61,20 @@ bool SameName(const char16_t* stored, const char16_t* name, int limit);
 
 // The registered class of that name, or null.
 const WindowClassEntry* FindClass(const char16_t* name);
+// This process's first window of that class, or null.
+WindowObject* FindLocalWindow(const char16_t* className);
+
+// Single instance (SingleInstance.h), for classes opted in; the others are left alone.
+// Takes the class's lock unless this process holds it already (after a window was made).
+void TakeInstanceLock(const char16_t* className);
+// The handle standing for another process's window of the class, while that process holds the
+// lock; null otherwise.
+HWND FindRemoteWindow(const char16_t* className);
+bool IsRemoteWindow(HWND handle);
+// Asks the holder to show and raise its window; false when the request could not be handed over.
+bool AskRemoteToRaise(HWND handle);
+// Answers the raise requests waiting for this process's windows (from the message pump).
+void ServeInstanceRequests();
 
 // The frame AdjustWindowRect adds around the client area for a style.
 struct Frame {

@@ -117,6 +117,13 @@ bool SetWindowPos(HWND handle, HWND insertAfter, int32_t x, int32_t y, int32_t c
 }
 
 bool ShowWindow(HWND handle, int32_t command) {
+  if (detail::IsRemoteWindow(handle)) {
+    // Whether the other process's window was visible is not known here.
+    if (command == SW_SHOW) {
+      detail::AskRemoteToRaise(handle);
+    }
+    return false;
+  }
   WindowObject* window = detail::LiveWindow(handle);
   if (window == nullptr) {
     return false;
