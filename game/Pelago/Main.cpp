@@ -1,10 +1,13 @@
-// The program Pelago: one copy per user (a start without arguments raises the running one), run
-// with the arguments joined into its command line.
+// The program Pelago: one copy per user (a start without arguments raises the running one), the
+// Direct3D renderer drawing through the device layer's OpenGL back end, run with the arguments
+// joined into its command line.
 #include <cstring>
 
 #include "Pelago/ProgramEntry.h"
 #include "Pelago/WindowProcedure.h"
 #include "TarnelUtils/UtilsMemory.h"
+#include "platform/d3d8/Backend.h"
+#include "platform/d3d8gl/GLBackend.h"
 #include "platform/text/Utf.h"
 #include "platform/window/SingleInstance.h"
 
@@ -32,7 +35,10 @@ int main(int argc, char** argv) {
   platform::EnableSingleInstance(kMainWindowClass);
   char16_t* commandLine = JoinArguments(argc, argv);
   if (commandLine == nullptr) return -1;
+  platform::d3d8gl::GLBackend backend;
+  platform::d3d8::SetBackend(&backend);
   const int result = wWinMain(nullptr, nullptr, commandLine, 0);
+  platform::d3d8::SetBackend(nullptr);
   MemoryFree(commandLine, __FILE__, __LINE__);
   return result;
 }
