@@ -29,7 +29,10 @@ std::string TitleOf(Display* display, Window window) {
 }
 
 void Collect(Display* display, Window window, int depth, std::vector<std::string>* titles) {
-  const std::string title = TitleOf(display, window);
+  // Only shown windows: the game names its window before it shows it.
+  XWindowAttributes attributes{};
+  const bool shown = XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+  const std::string title = shown ? TitleOf(display, window) : std::string();
   if (!title.empty()) titles->push_back(title);
   Window root = 0, parent = 0;
   Window* children = nullptr;

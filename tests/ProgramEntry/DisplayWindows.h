@@ -6,10 +6,10 @@
 
 namespace test {
 
-// The titles (UTF-8) of every window on the display's screen.
+// The titles (UTF-8) of every window shown on the display's screen.
 std::vector<std::string> WindowTitles();
 
-// How many windows have this title.
+// How many shown windows have this title.
 int CountWindowsTitled(const std::string& title);
 
 // Presses (or releases) the left Shift key on the display, as the player's keyboard would.
