@@ -1,11 +1,11 @@
-# Thin wrapper over CMake: `make` builds, `make test` builds and runs every test,
-# `make bench` runs the benchmarks, `make fuzz` runs the long fuzzing campaign.
+# Thin wrapper over CMake: `make` builds, `make run` builds and starts the game, `make test` builds
+# and runs every test, `make bench` runs the benchmarks, `make fuzz` runs the long fuzzing campaign.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 20
 FUZZ_CAMPAIGN_SECONDS ?= 600
 
-.PHONY: all deps release asan fuzz-build test test-release test-asan test-fuzz bench fuzz clean
+.PHONY: all deps release asan fuzz-build run test test-release test-asan test-fuzz bench fuzz clean
 
 all: release
 
@@ -24,6 +24,14 @@ fuzz-build: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNEL_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTARNEL_FUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_FLAGS)
 	cmake --build build/fuzz -j $(JOBS)
+
+# The release build makes the program and the sample data; the game runs in the release build's
+# run folder (TARNEL_RUN_DIR), beside its data folder.
+RUN_DIR = build/run
+
+run: release
+	mkdir -p $(RUN_DIR)
+	cd $(RUN_DIR) && $(CURDIR)/build/release/game/Pelago/Pelago
 
 test-release: release
 	cd build/release && ctest --output-on-failure -j $(JOBS)

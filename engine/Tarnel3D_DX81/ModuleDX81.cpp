@@ -12,10 +12,5 @@ CRootObject* CreateRendererDX81(CWorldData* world) {
 }
 
 ModuleEntry* Register3DEngineDX81(ModuleRegistry* registry) {
-  ModuleEntry* entry = RegisterModule(MODULE_3D, registry);
-  if (entry == nullptr) return nullptr;
-  entry->descriptor = &kRendererDescriptors[2];
-  entry->create = &CreateRendererDX81;
-  entry->destroy = &DestroyModule;
-  return entry;
+  return RegisterModuleEntry(MODULE_3D, registry, &kRendererDescriptors[2], &CreateRendererDX81, &DestroyModule);
 }

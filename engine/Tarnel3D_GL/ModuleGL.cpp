@@ -12,10 +12,5 @@ CRootObject* Create3DEngineGL(CWorldData* world) {
 }
 
 ModuleEntry* Register3DEngineGL(ModuleRegistry* registry) {
-  ModuleEntry* entry = RegisterModule(MODULE_3D, registry);
-  if (entry == nullptr) return nullptr;
-  entry->descriptor = &kRendererDescriptors[4];
-  entry->create = &Create3DEngineGL;
-  entry->destroy = &DestroyModule;
-  return entry;
+  return RegisterModuleEntry(MODULE_3D, registry, &kRendererDescriptors[4], &Create3DEngineGL, &DestroyModule);
 }

@@ -1,7 +1,9 @@
 #include "TarnelAudio/AudioEngineDX81.h"
 
 #include "Tarnel3D/3DWorldData.h"
+#include "Tarnel3D/DestroyModule.h"
 #include "TarnelAudio/AudioObjectDX81.h"
+#include "TarnelUtils/UtilsTables.h"
 
 using namespace platform::dsound;
 
@@ -120,4 +122,8 @@ CRootObject* CreateAudioDX81(CWorldData* world) {
   CRootObject* engine = new CAudioEngineDX81(world);
   if (engine == nullptr) world->lastResult = RESULT_OUT_OF_MEMORY;
   return engine;
+}
+
+ModuleEntry* RegisterAudioDX81(ModuleRegistry* registry) {
+  return RegisterModuleEntry(MODULE_AUDIO, registry, &kAudioDescriptors[2], &CreateAudioDX81, &DestroyModule);
 }

@@ -5,6 +5,7 @@
 
 #include "Tarnel3D/AudioEngine.h"
 #include "TarnelAudio/AudioDevice.h"
+#include "TarnelUtils/ModuleRegistry.h"
 
 class CAudioEngineDX81 : public CAudioEngine {
  public:
@@ -30,3 +31,7 @@ class CAudioEngineDX81 : public CAudioEngine {
 // The audio module entry's create function: a new engine for the world record, not yet loaded,
 // or null (the world's last result then RESULT_OUT_OF_MEMORY).
 CRootObject* CreateAudioDX81(CWorldData* world);
+
+// Appends the audio row's entry ("DX81", id 2, destroyed by DestroyModule); null when out of
+// memory.
+ModuleEntry* RegisterAudioDX81(ModuleRegistry* registry);

@@ -44,6 +44,16 @@ ModuleEntry* RegisterModule(int32_t row, ModuleRegistry* registry) {
   return entry;
 }
 
+ModuleEntry* RegisterModuleEntry(int32_t row, ModuleRegistry* registry, const ModuleDescriptor* descriptor,
+                                 ModuleCreateFunction create, ModuleDestroyFunction destroy) {
+  ModuleEntry* entry = RegisterModule(row, registry);
+  if (entry == nullptr) return nullptr;
+  entry->descriptor = descriptor;
+  entry->create = create;
+  entry->destroy = destroy;
+  return entry;
+}
+
 TResult ValidPlatform(int32_t rendererId, int32_t audioId, int32_t inputId, int32_t networkId,
                       ModuleRegistry* registry) {
   SelectEntry(registry->rows[MODULE_AUDIO], audioId, &registry->selected[MODULE_AUDIO]);

@@ -53,6 +53,9 @@ struct ModuleRegistry {
 // Appends a zeroed entry to the row and returns it for the caller to fill; null for a row number
 // outside MODULE_3D..MODULE_NETWORK or when out of memory, the row then keeping its content.
 ModuleEntry* RegisterModule(int32_t row, ModuleRegistry* registry);
+// RegisterModule with the entry filled in: what every module's registration does.
+ModuleEntry* RegisterModuleEntry(int32_t row, ModuleRegistry* registry, const ModuleDescriptor* descriptor,
+                                 ModuleCreateFunction create, ModuleDestroyFunction destroy);
 
 // Selects for each kind the first registered entry whose descriptor id equals the requested one
 // (ids compared as 16-bit values); a kind without a match keeps its selection. Fails with

@@ -17,6 +17,8 @@
 #include "ManagedWorld/ManagedWorld.h"
 #include "Sounds/SoundsManager.h"
 #include "Strings/StringsManager.h"
+#include "TarnelAudio/AudioEngineDX81.h"
+#include "TarnelNetwork/CreateNetworkOS.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "TarnelUtils/ModuleRegistry.h"
 #include "TarnelUtils/UtilsPacker.h"
@@ -28,7 +30,6 @@
 #include "platform/window/WindowBackend.h"
 #include "platform/window/WindowClass.h"
 #include "support/FakeClock.h"
-#include "support/ProgramEntry.h"
 #include "support/RendererKind.h"
 #include "support/TempFolder.h"
 #include "support/Text16.h"
@@ -58,7 +59,7 @@ class ProgramRunFixture : public TestBase {
     appName_ = appName;
     static const bool held = platform::backend::AcquireVideo();
     ASSERT_TRUE(held);
-    const platform::WNDCLASSW windowClass{0, &WorldWindowProcedure, nullptr, className_};
+    const platform::WNDCLASSW windowClass{0, &ManagedWorldWindowProcedure, nullptr, className_};
     ASSERT_NE(platform::RegisterClassW(&windowClass), 0);
     std::string problem;
     ASSERT_TRUE(BuildSceneData(folder.path(), texts, &scene, &problem)) << problem;

@@ -50,7 +50,6 @@
 #include "platform/window/WindowStyles.h"
 #include "support/ExternalTool.h"
 #include "support/FakeClock.h"
-#include "support/ProgramEntry.h"
 #include "support/TempFolder.h"
 #include "support/Text16.h"
 #include "support/XvfbDisplay.h"

@@ -9,7 +9,6 @@
 #include "platform/window/WindowBackend.h"
 #include "platform/window/WindowClass.h"
 #include "platform/window/WindowProperties.h"
-#include "support/ProgramEntry.h"
 #include "support/XvfbDisplay.h"
 
 namespace {
@@ -25,7 +24,7 @@ class ManagedWorldWindowTest : public test::ManagedWorldFixture {
     // Held to the end of the program, as the display's libraries must stay loaded.
     static const bool held = platform::backend::AcquireVideo();
     ASSERT_TRUE(held);
-    const platform::WNDCLASSW windowClass{0, &test::WorldWindowProcedure, nullptr, kClass};
+    const platform::WNDCLASSW windowClass{0, &ManagedWorldWindowProcedure, nullptr, kClass};
     ASSERT_NE(platform::RegisterClassW(&windowClass), 0);
   }
   void TearDown() override {

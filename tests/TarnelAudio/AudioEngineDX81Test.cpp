@@ -13,7 +13,6 @@
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsTables.h"
 #include "support/FakeClock.h"
-#include "support/ProgramEntry.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingScript.h"
 #include "support/TestWorld.h"
@@ -159,7 +158,7 @@ class AudioWorldTest : public ::testing::Test {
   static TResult Load(test::TestWorld* world, const char* driver, bool manual) {
     CWorldData& data = *world->GetWorldData();
     if (test::RegisterRecordingRenderer(&data.modules) == nullptr ||
-        test::RegisterAudioDX81(&data.modules) == nullptr ||
+        RegisterAudioDX81(&data.modules) == nullptr ||
         Failed(ValidPlatform(test::kRecordingRendererId, kAudioDX81Id, 0, 1, &data.modules))) {
       return RESULT_FAILED;
     }

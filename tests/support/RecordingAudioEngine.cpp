@@ -58,12 +58,7 @@ TResult RecordingAudioEngine::DeleteAudioObject(CAudioObject* sound) {
 }
 
 ModuleEntry* RegisterRecordingAudio(ModuleRegistry* registry) {
-  ModuleEntry* entry = RegisterModule(MODULE_AUDIO, registry);
-  if (entry == nullptr) return nullptr;
-  entry->descriptor = &kRecordingAudioDescriptor;
-  entry->create = &RecordingAudioEngine::Create;
-  entry->destroy = &DestroyModule;
-  return entry;
+  return RegisterModuleEntry(MODULE_AUDIO, registry, &kRecordingAudioDescriptor, &RecordingAudioEngine::Create, &DestroyModule);
 }
 
 }  // namespace test

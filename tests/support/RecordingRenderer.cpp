@@ -182,12 +182,7 @@ TResult RecordingRenderer::DeleteStencilShadow(C3DStencilShadow* shadow) {
 TResult RecordingRenderer::CheckStencilSupport() { return RESULT_OK; }
 
 ModuleEntry* RegisterRecordingRenderer(ModuleRegistry* registry) {
-  ModuleEntry* entry = RegisterModule(MODULE_3D, registry);
-  if (entry == nullptr) return nullptr;
-  entry->descriptor = &kRecordingRendererDescriptor;
-  entry->create = &RecordingRenderer::Create;
-  entry->destroy = &DestroyModule;
-  return entry;
+  return RegisterModuleEntry(MODULE_3D, registry, &kRecordingRendererDescriptor, &RecordingRenderer::Create, &DestroyModule);
 }
 
 }  // namespace test

@@ -206,3 +206,11 @@ class CManagedWorld : public CWorld, public CRawStreamSource {
   // Set by an Alt+Enter toggle until the next WM_SYSKEYUP, so a held key toggles once.
   bool m_altEnterToggled = false;
 };
+
+// The world that the window's "pWorld" property names, or null.
+CManagedWorld* ManagedWorldOfWindow(platform::HWND window);
+
+// A window procedure for the main window: the message goes to the window's world, whose negative
+// answer makes the procedure answer -1; anything else goes on to the default procedure.
+platform::LRESULT ManagedWorldWindowProcedure(platform::HWND window, uint32_t message, platform::WPARAM wParam,
+                                              platform::LPARAM lParam);

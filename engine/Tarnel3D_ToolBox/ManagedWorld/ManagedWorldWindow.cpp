@@ -7,6 +7,7 @@
 #include "platform/window/Display.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowClass.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowProperties.h"
 
@@ -24,6 +25,20 @@ uint32_t WindowStyle(uint8_t fullScreen, uint8_t resizable) {
 }
 
 }  // namespace
+
+CManagedWorld* ManagedWorldOfWindow(platform::HWND window) {
+  return static_cast<CManagedWorld*>(platform::GetPropW(window, kWorldProperty));
+}
+
+platform::LRESULT ManagedWorldWindowProcedure(platform::HWND window, uint32_t message, platform::WPARAM wParam,
+                                              platform::LPARAM lParam) {
+  CManagedWorld* world = ManagedWorldOfWindow(window);
+  if (world != nullptr) {
+    const platform::WindowMessage record{window, message, wParam, lParam};
+    if (Failed(world->OnMessage(&record))) return -1;
+  }
+  return platform::DefWindowProcW(window, message, wParam, lParam);
+}
 
 TResult CManagedWorld::GetWindowTitle(const char16_t* title, const char16_t* appName, char16_t* out,
                                       size_t capacity) {
