@@ -40,8 +40,8 @@ constexpr int kFrames = 12;
 constexpr size_t kFrameLimit = 5000;
 
 // Time passes one millisecond at each look at the tick count (the message pump looks once each
-// time it finds the queue empty) and by every sleep. Each read of the counter counts as
-// a frame (the world may read it more often).
+// time it finds the queue empty) and by every sleep. A frame is a read of the counter at a new
+// time: the world may read it again within the frame, as it does after a long load.
 class SteppingClock final : public platform::Clock {
  public:
   SteppingClock() { platform::SetCurrentClock(this); }
@@ -49,6 +49,7 @@ class SteppingClock final : public platform::Clock {
 
   bool QueryCounter(int64_t* counter) override {
     *counter = int64_t{ticks} * 1000;
+    if (!frameTicks.empty() && frameTicks.back() == ticks) return true;
     frameTicks.push_back(ticks);
     if (frameTicks.size() == static_cast<size_t>(kFrames) && atLastFrame) atLastFrame();
     if (frameTicks.size() == kFrameLimit) platform::PostQuitMessage(0);
