@@ -338,10 +338,7 @@ TEST_F(RiffTest, SeeksOnlyInsideTheFile) {
 TEST_F(RiffTest, OpensWindowsPathsAndRefusesWhatItCannotRead) {
   test::WriteFileBytes(folder_.File("Sound \xc3\xa9t\xc3\xa9.WAV"), Riff(Chunk("data", "ab")));
   // Backslashes, UTF-16 and a name whose ASCII letters differ in case.
-  std::u16string path = test::ToUtf16(folder_.File("sound \xc3\xa9t\xc3\xa9.wav"));
-  for (char16_t& unit : path) {
-    if (unit == u'/') unit = u'\\';
-  }
+  const std::u16string path = test::ToWindowsPath(folder_.File("sound \xc3\xa9t\xc3\xa9.wav"));
   RiffFile* file = Track(Open(path.c_str(), kAllocBuffer | kRead));
   ASSERT_NE(nullptr, file);
   ChunkInfo riff;

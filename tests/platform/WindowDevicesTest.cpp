@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowBackend.h"
+#include "support/ScopedVariable.h"
 
 namespace {
 
@@ -121,36 +121,9 @@ TEST_F(WindowDevicesTest, GammaRampsGoToTheDisplayAndAnswerNonZero) {
   EXPECT_EQ(SetDeviceGammaRamp(nullptr, ramp.data()), 0);
 }
 
-// Sets or clears an environment variable for the lifetime of the object.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    const char* old = getenv(name);
-    if (old != nullptr) {
-      old_ = old;
-    }
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 TEST_F(WindowDevicesTest, MessageBoxesOfUnattendedRunsGoToTheErrorStreamAndReturnAtOnce) {
   {
-    ScopedVariable ci("CI", "1");
+    test::ScopedVariable ci("CI", "1");
     testing::internal::CaptureStderr();
     EXPECT_EQ(MessageBoxW(window_, u"The Data path is unreachable.", u"Warning (v2,539)", MB_ICONWARNING | MB_OK),
               IDOK);
@@ -159,9 +132,9 @@ TEST_F(WindowDevicesTest, MessageBoxesOfUnattendedRunsGoToTheErrorStreamAndRetur
     EXPECT_NE(shown.find("The Data path is unreachable."), std::string::npos);
   }
   {
-    ScopedVariable ci("CI", nullptr);
-    ScopedVariable display("DISPLAY", nullptr);
-    ScopedVariable wayland("WAYLAND_DISPLAY", nullptr);
+    test::ScopedVariable ci("CI", nullptr);
+    test::ScopedVariable display("DISPLAY", nullptr);
+    test::ScopedVariable wayland("WAYLAND_DISPLAY", nullptr);
     testing::internal::CaptureStderr();
     EXPECT_EQ(MessageBoxW(nullptr, nullptr, u"Error (v2,539)", MB_ICONERROR | MB_SETFOREGROUND), IDOK);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Error (v2,539)"), std::string::npos);

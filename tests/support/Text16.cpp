@@ -18,4 +18,12 @@ std::u16string ToUtf16(const std::string& text) {
   return out.data();
 }
 
+std::u16string ToWindowsPath(const std::string& path) {
+  std::u16string text = ToUtf16(path);
+  for (char16_t& unit : text) {
+    if (unit == u'/') unit = u'\\';
+  }
+  return text;
+}
+
 }  // namespace test
