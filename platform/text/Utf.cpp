@@ -102,4 +102,12 @@ bool Utf8ToUtf16(const char* text, char16_t* out, size_t capacity) {
   return true;
 }
 
+bool SameText(const char16_t* a, const char16_t* b) {
+  while (*a != 0 && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return *a == *b;
+}
+
 }  // namespace platform

@@ -13,4 +13,7 @@ bool Utf16ToUtf8(const char16_t* text, char* out, size_t capacity);
 // Returns false when the text was cut; a cut never splits a surrogate pair.
 bool Utf8ToUtf16(const char* text, char16_t* out, size_t capacity);
 
+// True when both NUL-terminated UTF-16 texts hold the same units.
+bool SameText(const char16_t* a, const char16_t* b);
+
 }  // namespace platform
