@@ -15,6 +15,8 @@ constexpr size_t kGameUrlUnits = 260;
 constexpr size_t kGamePathUnits = 260;
 constexpr size_t kTutorialEntries = 50;
 constexpr size_t kIntroLogos = 4;
+// Fixed-width texts of the saves: so many units in the file, one more (the terminator) in memory.
+constexpr size_t kProfileNameUnits = 32;
 constexpr size_t kAccountLoginUnits = 12;
 constexpr size_t kAccountPasswordUnits = 12;
 constexpr size_t kAccountEmailUnits = 32;
@@ -84,7 +86,7 @@ struct CGameData {
   uint16_t QuizQuestionBorder;
   uint16_t QuizAnswersBorder;
   ProfileRecord ProfileRecords[kProfileSlots];
-  char16_t ProfileNames[kProfileSlots][kGameNameUnits];
+  char16_t ProfileNames[kProfileSlots][kProfileNameUnits + 1];
   uint8_t CurrentProfile;
   int32_t PlayMode;
   uint8_t LegalsEnabled;
@@ -100,9 +102,9 @@ struct CGameData {
   uint8_t TwitterEnabled;
   char16_t TwitterUrl[kGameUrlUnits];
   uint8_t AccountRegistered;
-  char16_t AccountLogin[kAccountLoginUnits];
-  char16_t AccountPassword[kAccountPasswordUnits];
-  char16_t AccountEmail[kAccountEmailUnits];
+  char16_t AccountLogin[kAccountLoginUnits + 1];
+  char16_t AccountPassword[kAccountPasswordUnits + 1];
+  char16_t AccountEmail[kAccountEmailUnits + 1];
   int32_t ScoringVersion;
   char16_t PendingUrl[kGameUrlUnits];
   char16_t LogoNames[kIntroLogos][kGameNameUnits];

@@ -7,6 +7,7 @@
 
 #include "ManagedWorld/ManagedWorld.h"
 #include "Pelago/GameData.h"
+#include "Pelago/PasswordStore.h"
 #include "TarnelUtils/FIFOList.h"
 
 class CBackground;
@@ -28,6 +29,7 @@ class CScreenLayeredTooltipBase;
 class CStars;
 class CToolbar;
 class CTouchScreen;
+class CUtilsStream;
 class CWebScoring;
 
 // Screen states the frame dispatches on.
@@ -114,6 +116,9 @@ class CPelagoWorld : public CManagedWorld {
   TResult LoadWorld(int32_t argument);
   TResult UnloadWorld();
   TResult SetPaths(const char16_t* appName, const char16_t* dataFolder, uint8_t flagA, uint8_t flagB);
+  // The developer, scoreboard, link and force-charset-font bytes of the data folder's
+  // prefetch.params; RESULT_FAILED when the file is missing.
+  TResult ReadPrefetchParams();
   TResult SetLanguage(int32_t language);
   // Frees every laid-out legal line (blocks of the memory wrappers) and empties the list.
   void ClearLegals();
@@ -194,8 +199,18 @@ class CPelagoWorld : public CManagedWorld {
   float m_MusicVolume = 1.0f;
   float m_SoundVolume = 1.0f;
   uint16_t m_Brightness = 0xFFFF;
+  // Where the scoreboard password is kept between runs; not owned.
+  CPasswordStore* m_pPasswordStore = PlatformPasswordStore();
 
  private:
+  // The options file after its version and marker, applied field by field.
+  TResult ReadOptionsFields(CUtilsStream* stream);
+  TResult WriteOptionsFields(CUtilsStream* stream, bool audio);
+  // The password of an older file, else the store's when the scoreboard can use it.
+  void LoadPassword(const char16_t* legacyPassword);
+  // Hands a changed password to the store, or removes it there when it was emptied.
+  void SavePassword();
+
   // The steps of LoadWorld, in their order; each issues its own failure line.
   TResult LoadExternalParamStep();
   TResult LoadFontStep();
@@ -246,6 +261,8 @@ class CPelagoWorld : public CManagedWorld {
   void RenderMenuPrepare();
 
   CGameData* m_pGameData;
+  // What the store holds as far as this run knows: what it gave or took.
+  char16_t m_StoredPassword[kAccountPasswordUnits + 1] = {};
 };
 
 // The one game world of the program; null when it cannot be allocated.

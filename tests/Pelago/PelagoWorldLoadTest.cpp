@@ -61,7 +61,8 @@ TEST(PelagoWorldOptions, PathsComeBeforeTheMissingOptionsFile) {
   EXPECT_EQ(ToUtf8(world->GameData()->RawPrefix), "_raw.full.Win32/");
   EXPECT_EQ(world->m_sourceSelector, 0x42422);
   EXPECT_EQ(ToUtf8(world->m_appName), "Sample");
-  EXPECT_EQ(world->SaveOptions(), RESULT_OK);
+  // Nothing to take the settings from yet.
+  EXPECT_EQ(world->SaveOptions(), RESULT_FAILED);
   // A name longer than the managed world keeps gives no paths.
   EXPECT_EQ(world->SetPaths(u"AnApplicationNameOfMoreThanThirtyOneUnits", nullptr, 0, 0), RESULT_FAILED);
   delete world;

@@ -93,6 +93,8 @@ void WriteArchive(const std::string& path, const std::vector<ArchiveEntry>& entr
 SampleDataCopy::SampleDataCopy() {
   std::filesystem::copy(std::string(PELAGO_RUN_FOLDER) + "/Data_full_Win32", DataFolder(),
                         std::filesystem::copy_options::recursive);
+  // A developer's run may have left one in the run folder; the tests start as a fresh install.
+  std::filesystem::remove(DataFolder() + "prefetch.params");
 }
 
 bool SampleDataCopy::RemoveEntries(const std::string& prefix) {
@@ -157,6 +159,7 @@ TResult SampleWorldFixture::StartWorld(bool withAudio, uint16_t width, uint16_t 
           ValidPlatform(test::kRecordingRendererId, withAudio ? test::kRecordingAudioId : 0, 0, 0, &record.modules))) {
     return RESULT_FAILED;
   }
+  if (passwordStore != nullptr) world->m_pPasswordStore = passwordStore;
   world->LoadOptions(u"Sample", m_dataFolder.c_str(), 0, 0);
   world->m_Language = language;
   if (window == nullptr) window = reinterpret_cast<platform::HWND>(&fakeWindow);

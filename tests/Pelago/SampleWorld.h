@@ -70,6 +70,8 @@ class SampleWorldFixture : public ::testing::Test {
   std::string gameParameters = SampleGameParameters();
   // The language the options would give; English unless a test says otherwise.
   int32_t language = 0;
+  // The password store the world uses from its start, when set.
+  CPasswordStore* passwordStore = nullptr;
   CPelagoWorld* world = nullptr;
 
  private:
