@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 20
 FUZZ_CAMPAIGN_SECONDS ?= 600
 
-.PHONY: all deps release asan fuzz-build run test test-release test-asan test-fuzz bench fuzz clean
+.PHONY: all deps release asan fuzz-build run run-dev test test-release test-asan test-fuzz bench fuzz clean
 
 all: release
 
@@ -31,6 +31,13 @@ RUN_DIR = build/run
 
 run: release
 	mkdir -p $(RUN_DIR)
+	cd $(RUN_DIR) && $(CURDIR)/build/release/game/Pelago/Pelago
+
+# As run, with the developer mode and the partner links switched on by a prefetch.params
+# (marker 2, developer 1, scoreboard 0, links 1, unused 0, charset font 1) in the data folder.
+run-dev: release
+	mkdir -p $(RUN_DIR)/Data_full_Win32
+	printf '\002\001\000\001\000\001' > $(RUN_DIR)/Data_full_Win32/prefetch.params
 	cd $(RUN_DIR) && $(CURDIR)/build/release/game/Pelago/Pelago
 
 test-release: release
