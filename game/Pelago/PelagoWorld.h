@@ -210,6 +210,8 @@ class CPelagoWorld : public CManagedWorld {
   void LoadPassword(const char16_t* legacyPassword);
   // Hands a changed password to the store, or removes it there when it was emptied.
   void SavePassword();
+  // The store's password in the menus' form, once the strings that make it are loaded.
+  void ApplyStoredPassword();
 
   // The steps of LoadWorld, in their order; each issues its own failure line.
   TResult LoadExternalParamStep();
@@ -261,7 +263,7 @@ class CPelagoWorld : public CManagedWorld {
   void RenderMenuPrepare();
 
   CGameData* m_pGameData;
-  // What the store holds as far as this run knows: what it gave or took.
+  // What the store holds as far as this run knows, in characters: what it gave or took.
   char16_t m_StoredPassword[kAccountPasswordUnits + 1] = {};
 };
 

@@ -239,6 +239,7 @@ TResult CPelagoWorld::LoadStringsStep() {
       Failed(strings->ProbeLanguages(m_fontKind, pelago::names::kStringsFolder, 0))) {
     return RESULT_FAILED;
   }
+  ApplyStoredPassword();
   return SetLanguage(kCurrentLanguage);
 }
 

@@ -1,6 +1,4 @@
 // The game world's paths, options file, prefetch parameters and the scoreboard password's keeping.
-#include <cmath>
-
 #include "Brightness/BrightnessManager.h"
 #include "Music/MusicManager.h"
 #include "Pelago/DataFileNames.h"
@@ -143,22 +141,32 @@ TResult CPelagoWorld::ReadOptionsFields(CUtilsStream* stream) {
 
 void CPelagoWorld::LoadPassword(const char16_t* legacyPassword) {
   CGameData* game = m_pGameData;
-  // An older save kept the password in the file: it is used and goes to the store at the next
-  // save, which leaves the field empty.
-  if (IsAcceptablePassword(legacyPassword)) {
+  // An older save kept the password in the file, in the menus' form: it is used and goes to the
+  // store at the next save, which leaves the field empty.
+  if (legacyPassword[0] != 0) {
     StringCopy(game->AccountPassword, kAccountPasswordUnits + 1, legacyPassword);
     return;
   }
-  // The store is asked only when its password can be used.
+  // The store is asked only when its password can be used. It keeps characters, which the
+  // menus' form takes once the strings are loaded (ApplyStoredPassword).
   if (game->WebScoringEnabled == 0 || game->AccountLogin[0] == 0) return;
-  char16_t stored[kAccountPasswordUnits + 1];
-  if (!m_pPasswordStore->Read(m_appName, stored, kAccountPasswordUnits + 1) || !IsAcceptablePassword(stored)) return;
-  StringCopy(game->AccountPassword, kAccountPasswordUnits + 1, stored);
-  StringCopy(m_StoredPassword, kAccountPasswordUnits + 1, stored);
+  if (!m_pPasswordStore->Read(m_appName, m_StoredPassword, kAccountPasswordUnits + 1) ||
+      !IsAcceptablePassword(m_StoredPassword)) {
+    m_StoredPassword[0] = 0;
+  }
+}
+
+void CPelagoWorld::ApplyStoredPassword() {
+  char16_t* password = m_pGameData->AccountPassword;
+  if (m_StoredPassword[0] == 0 || password[0] != 0) return;
+  StringCopy(password, kAccountPasswordUnits + 1, m_StoredPassword);
+  if (m_fontKind == kFontKindCharset) m_pStringsManager->TextToSymbols(password);
 }
 
 void CPelagoWorld::SavePassword() {
-  const char16_t* password = m_pGameData->AccountPassword;
+  char16_t password[kAccountPasswordUnits + 1];
+  StringCopy(password, kAccountPasswordUnits + 1, m_pGameData->AccountPassword);
+  if (m_fontKind == kFontKindCharset) m_pStringsManager->SymbolsToText(password);
   // A run that neither read nor changed the password leaves the store alone.
   if (StringCompare(password, m_StoredPassword) == 0) return;
   const bool kept = password[0] == 0 ? m_pPasswordStore->Remove(m_appName) : m_pPasswordStore->Write(m_appName, password);

@@ -1,12 +1,13 @@
-// The scoreboard password: kept by the store, never in the options file or the log; an older
-// file's password used once and moved to the store.
+// The scoreboard password: kept by the store in characters, never in the options file or the log;
+// an older file's password used once and moved to the store. With a charset font the menus keep
+// their texts as symbols, so the password in memory is in that form (the sample's table leaves
+// ASCII as it is).
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 #include "Pelago/PelagoWorld.h"
 #include "SampleWorld.h"
 #include "SavedOptions.h"
+#include "Strings/StringsManager.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "TarnelUtils/UtilsLog.h"
 #include "support/TempFolder.h"
@@ -28,45 +29,58 @@ class OptionsPassword : public SampleWorldFixture {
     passwordStore = &store;
   }
 
-  // prefetch.params with the scoreboard on or off.
+  // prefetch.params with the scoreboard on or off (and the charset font).
   void Scoreboard(bool enabled) {
-    test::WriteFileBytes(data.DataFolder() + "prefetch.params", std::string("\2\0", 2) + (enabled ? "\1" : "\0") +
-                                                                    std::string("\1\0\1", 3));
+    test::WriteFileBytes(data.DataFolder() + "prefetch.params",
+                         std::string("\2\0", 2) + (enabled ? "\1" : "\0") + std::string("\1\0\1", 3));
   }
-  // A new run's read of the options, with the same data and store.
-  std::string PasswordOfNextRun() {
-    CPelagoWorld* next = CreateWorld();
-    next->m_pPasswordStore = &store;
-    const std::u16string folder = ToUtf16(data.DataFolder());
-    next->LoadOptions(u"Sample", folder.c_str(), 0, 0);
-    const std::string password = ToUtf8(next->GameData()->AccountPassword);
-    delete next;
-    return password;
+  // A run's start; false when it failed.
+  bool Start() {
+    if (world != nullptr) EndWorld();
+    return StartWorld() == RESULT_OK && world->m_fontKind == kFontKindCharset;
+  }
+  // The world's password in characters.
+  std::u16string Password() {
+    std::u16string text = Game().AccountPassword;
+    world->m_pStringsManager->SymbolsToText(text.data());
+    return text;
+  }
+  // The text as the menus keep it.
+  std::u16string MenuForm(std::u16string text) {
+    world->m_pStringsManager->TextToSymbols(text.data());
+    return text;
+  }
+  // An older options file holding the secret in the menus' form.
+  void WriteLegacyFile() {
+    ASSERT_TRUE(Start());
+    file.SetText(kAtPassword, 12, MenuForm(kSecret), true);
+    EndWorld();
+    file.Write("Sample");
+  }
+  void ExpectNoSecretIn(const std::string& bytes, const std::string& what) {
+    for (const std::u16string& form : {kSecret, MenuForm(kSecret)}) {
+      EXPECT_EQ(bytes.find(Utf16Bytes(form, false)), std::string::npos) << what;
+      EXPECT_EQ(bytes.find(Utf16Bytes(form, true)), std::string::npos) << what;
+    }
+    EXPECT_EQ(bytes.find(ToUtf8(kSecret)), std::string::npos) << what;
   }
 
   FakePasswordStore store;
   OptionsBytes file;
 };
 
-// No form of the secret's bytes in the text.
-void ExpectNoSecretIn(const std::string& bytes, const std::string& what) {
-  EXPECT_EQ(bytes.find(Utf16Bytes(kSecret, false)), std::string::npos) << what;
-  EXPECT_EQ(bytes.find(Utf16Bytes(kSecret, true)), std::string::npos) << what;
-  EXPECT_EQ(bytes.find(ToUtf8(kSecret)), std::string::npos) << what;
-}
-
 TEST_F(OptionsPassword, AnOlderFilesPasswordIsUsedThenMovedToTheStore) {
   Scoreboard(true);
-  file.SetText(kAtPassword, 12, kSecret, true);
-  file.Write("Sample");
-  ASSERT_EQ(StartWorld(), RESULT_OK);
-  EXPECT_EQ(Game().AccountPassword, kSecret);
+  WriteLegacyFile();
+  store = FakePasswordStore();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Password(), kSecret);
   EXPECT_EQ(store.reads, 0);  // the file's own password needs no store
   test::TempFolder logFolder;
   const std::u16string log = ToUtf16(logFolder.File("game.log"));
   std::char_traits<char16_t>::copy(Data().logPath, log.c_str(), log.size() + 1);
   LogPrint(Data().logPath, 1, u"# the log exists\n");
-  ASSERT_TRUE(EndWorld());
+  EXPECT_EQ(world->SaveOptions(), RESULT_OK);
 
   EXPECT_EQ(store.value, kSecret);
   EXPECT_EQ(store.writes, 1);
@@ -74,19 +88,21 @@ TEST_F(OptionsPassword, AnOlderFilesPasswordIsUsedThenMovedToTheStore) {
   EXPECT_EQ(saved.substr(kAtPassword, 24), std::string(24, '\0'));
   ExpectNoSecretIn(saved, "options.sav");
   ExpectNoSecretIn(test::ReadFileBytes(logFolder.File("game.log")), "log");
-  EXPECT_EQ(PasswordOfNextRun(), ToUtf8(kSecret));
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Password(), kSecret);
+  EXPECT_EQ(store.writes, 1);
 }
 
 TEST_F(OptionsPassword, WithoutAStoreAnOlderFilesPasswordLastsOneRun) {
   Scoreboard(true);
+  WriteLegacyFile();
+  store = FakePasswordStore();
   store.available = false;
-  file.SetText(kAtPassword, 12, kSecret, true);
-  file.Write("Sample");
-  ASSERT_EQ(StartWorld(), RESULT_OK);
-  EXPECT_EQ(Game().AccountPassword, kSecret);
-  ASSERT_TRUE(EndWorld());
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Password(), kSecret);
+  ASSERT_TRUE(Start());
   ExpectNoSecretIn(test::ReadFileBytes(SavedFilePath("Sample")), "options.sav");
-  EXPECT_EQ(PasswordOfNextRun(), "");
+  EXPECT_EQ(Password(), u"");
 }
 
 // Asked only when the scoreboard can use it; a value the password dialog could not have made
@@ -96,12 +112,13 @@ TEST_F(OptionsPassword, TheStoreIsAskedOnlyWithTheScoreboardAndALogin) {
     bool scoreboard;
     std::u16string login, stored;
     int reads;
-    std::string password;
+    std::u16string password;
   };
   const Case cases[] = {
-      {true, u"abc", u"pw 12", 1, "pw 12"},   {false, u"abc", u"pw", 0, ""},  {true, u"", u"pw", 0, ""},
-      {true, u"abc", u"", 1, ""},             {true, u"abc", u"a;b", 1, ""},  {true, u"abc", u"\u00e9t\u00e9", 1, ""},
-      {true, u"abc", u"line\nfeed", 1, ""},   {true, u"abc", u"abcdefghijkl", 1, "abcdefghijkl"},
+      {true, u"abc", u"pw 12", 1, u"pw 12"},        {false, u"abc", u"pw", 0, u""},
+      {true, u"", u"pw", 0, u""},                   {true, u"abc", u"", 1, u""},
+      {true, u"abc", u"a;b", 1, u""},               {true, u"abc", u"\u00e9t\u00e9", 1, u""},
+      {true, u"abc", u"line\nfeed", 1, u""},        {true, u"abc", u"abcdefghijkl", 1, u"abcdefghijkl"},
   };
   for (const Case& c : cases) {
     Scoreboard(c.scoreboard);
@@ -109,8 +126,12 @@ TEST_F(OptionsPassword, TheStoreIsAskedOnlyWithTheScoreboardAndALogin) {
     file.Write("Sample");
     store = FakePasswordStore();
     store.value = c.stored;
-    EXPECT_EQ(PasswordOfNextRun(), c.password) << ToUtf8(c.stored);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(ToUtf8(Password()), ToUtf8(c.password)) << ToUtf8(c.stored);
     EXPECT_EQ(store.reads, c.reads) << ToUtf8(c.stored);
+    EndWorld();
+    // Nothing the player changed: the store keeps what it had, accepted or not.
+    EXPECT_EQ(store.writes + store.removes, 0) << ToUtf8(c.stored);
   }
 }
 
@@ -118,9 +139,9 @@ TEST_F(OptionsPassword, ARunThatDidNotReadThePasswordLeavesTheStoreAlone) {
   Scoreboard(false);
   file.Write("Sample");
   store.value = kSecret;
-  ASSERT_EQ(StartWorld(), RESULT_OK);
+  ASSERT_TRUE(Start());
   EXPECT_EQ(world->SaveOptions(), RESULT_OK);
-  ASSERT_TRUE(EndWorld());
+  EndWorld();
   EXPECT_EQ(store.reads + store.writes + store.removes, 0);
   EXPECT_EQ(store.value, kSecret);
 }
@@ -129,18 +150,19 @@ TEST_F(OptionsPassword, AChangedPasswordIsStoredAndAnEmptiedOneRemoved) {
   Scoreboard(true);
   file.Write("Sample");
   store.value = u"old";
-  ASSERT_EQ(StartWorld(), RESULT_OK);
-  EXPECT_EQ(ToUtf8(Game().AccountPassword), "old");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Password(), u"old");
   EXPECT_EQ(world->SaveOptions(), RESULT_OK);
   EXPECT_EQ(store.writes + store.removes, 0);
-  std::char_traits<char16_t>::copy(Game().AccountPassword, kSecret.c_str(), kSecret.size() + 1);
+  const std::u16string changed = MenuForm(kSecret);
+  std::char_traits<char16_t>::copy(Game().AccountPassword, changed.c_str(), changed.size() + 1);
   EXPECT_EQ(world->SaveOptions(), RESULT_OK);
   EXPECT_EQ(store.value, kSecret);
   ExpectNoSecretIn(test::ReadFileBytes(SavedFilePath("Sample")), "options.sav");
   Game().AccountPassword[0] = 0;
   EXPECT_EQ(world->SaveOptions(), RESULT_OK);
   EXPECT_FALSE(store.value.has_value());
-  ASSERT_TRUE(EndWorld());
+  EndWorld();
   EXPECT_EQ(store.writes, 1);
   EXPECT_EQ(store.removes, 1);
 }
