@@ -25,7 +25,6 @@ class OptionsPassword : public SampleWorldFixture {
  protected:
   void SetUp() override {
     SampleWorldFixture::SetUp();
-    ResetSaveFolder("Sample");
     passwordStore = &store;
   }
 

@@ -40,7 +40,6 @@ void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 class OptionsRead : public ::testing::TestWithParam<ReadCase> {
  protected:
   void SetUp() override {
-    ResetSaveFolder(kApp);
     world = CreateWorld();
     ASSERT_NE(world, nullptr);
     world->GetWorldData()->fullScreen = 7;
@@ -150,7 +149,6 @@ using OptionsSave = SampleWorldFixture;
 // Every setting as the world holds it at the end lands in its field, and a new start reads
 // them all back.
 TEST_F(OptionsSave, WritesEveryFieldAndReadsThemBack) {
-  ResetSaveFolder("Sample");
   ASSERT_EQ(StartWorld(), RESULT_OK);
   CGameData& game = Game();
   Data().fullScreen = 1;
@@ -198,12 +196,10 @@ TEST_F(OptionsSave, WritesEveryFieldAndReadsThemBack) {
 
 TEST_F(OptionsSave, AFileThatCannotBeMadeIsNoFailure) {
   // A save folder that cannot be made: the file does not open, which the save does not report.
-  ResetSaveFolder("Sample");
   test::WriteFileBytes(TestAppData() + "/Pelago Sample", "in the way");
   ASSERT_EQ(StartWorld(), RESULT_OK);
   EXPECT_EQ(world->SaveOptions(), RESULT_OK);
   EndWorld();
-  std::filesystem::remove(TestAppData() + "/Pelago Sample");
 }
 
 struct PrefetchCase {

@@ -35,7 +35,6 @@ class FailingSave : public SampleWorldFixture {
  protected:
   void SetUp() override {
     SampleWorldFixture::SetUp();
-    ResetSaveFolder("Sample");
     ASSERT_EQ(StartWorld(), RESULT_OK);
     OptionsBytes().Write("Sample");
     old = test::ReadFileBytes(SavedFilePath("Sample"));

@@ -5,31 +5,37 @@
 
 #include <bit>
 #include <filesystem>
+#include <memory>
 
 #include "support/TempFolder.h"
 
 namespace pelago_test {
 namespace {
 
-class PrivateAppData : public ::testing::Environment {
+std::unique_ptr<test::TempFolder> g_appData;
+
+// Each test starts with an APPDATA of its own, empty, whatever ran before it in the process.
+class PrivateAppData : public ::testing::EmptyTestEventListener {
  public:
-  void SetUp() override { setenv("APPDATA", TestAppData().c_str(), 1); }
+  void OnTestStart(const ::testing::TestInfo&) override {
+    g_appData = std::make_unique<test::TempFolder>();
+    setenv("APPDATA", g_appData->path().c_str(), 1);
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override { g_appData.reset(); }
 };
 
-const ::testing::Environment* const kPrivateAppData = ::testing::AddGlobalTestEnvironment(new PrivateAppData);
+const bool kPrivateAppData = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new PrivateAppData);
+  return true;
+}();
 
 }  // namespace
 
-const std::string& TestAppData() {
-  static const test::TempFolder folder;
-  return folder.path();
-}
+const std::string& TestAppData() { return g_appData->path(); }
 
 std::string SavedFilePath(const std::string& app, const std::string& file) {
   return TestAppData() + "/Pelago " + app + "/" + app + ".v2.5." + file;
 }
-
-void ResetSaveFolder(const std::string& app) { std::filesystem::remove_all(TestAppData() + "/Pelago " + app); }
 
 OptionsBytes::OptionsBytes() : bytes(326, '\0') {
   bytes[kAtVersion] = 14;

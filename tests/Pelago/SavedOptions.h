@@ -1,6 +1,6 @@
 #pragma once
 // The options file as bytes, a password store whose calls the tests count, and where the test
-// program's saves go: every test process saves under a private APPDATA, never the player's.
+// program's saves go: every test saves under a private APPDATA of its own, never the player's.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,12 +9,10 @@
 
 namespace pelago_test {
 
-// The private APPDATA folder of this test process.
+// The private APPDATA folder of the running test.
 const std::string& TestAppData();
 // The saved file's path for APP_NAME app ("options.sav" unless told).
 std::string SavedFilePath(const std::string& app, const std::string& file = "options.sav");
-// The save folder emptied, with or without the options file given.
-void ResetSaveFolder(const std::string& app);
 
 // options.sav of 326 bytes with every field set to a value other than its default.
 struct OptionsBytes {
