@@ -41,16 +41,6 @@ bool IsAcceptablePassword(const char16_t* text) {
   return true;
 }
 
-// Opens a stream that the caller deletes; null when it does not open.
-CUtilsStream_File* OpenForReading(const char16_t* path) {
-  CUtilsStream_File* stream = new CUtilsStream_File(kStreamRead, path);
-  if (stream != nullptr && Failed(stream->Open())) {
-    delete stream;
-    return nullptr;
-  }
-  return stream;
-}
-
 }  // namespace
 
 TResult CPelagoWorld::SetPaths(const char16_t* appName, const char16_t* dataFolder, uint8_t flagA, uint8_t flagB) {
@@ -70,18 +60,18 @@ TResult CPelagoWorld::ReadPrefetchParams() {
   char16_t path[kGamePathUnits];
   TResult result = RESULT_FAILED;
   if (StringPrintf(path, kGamePathUnits, u"%s%s", m_pWorldData->dataPath, pelago::names::kPrefetchParams) >= 0) {
-    if (CUtilsStream_File* stream = OpenForReading(path)) {
+    CUtilsStream_File stream(kStreamRead, path);
+    if (Succeeded(stream.Open())) {
       result = RESULT_OK;
       uint8_t marker;
       uint8_t bytes[kPrefetchBytes];
-      if (ReadSaveByte(stream, &marker) && marker == kSaveMarker && stream->Read(bytes, 1, kPrefetchBytes)) {
+      if (ReadSaveByte(&stream, &marker) && marker == kSaveMarker && stream.Read(bytes, 1, kPrefetchBytes)) {
         game->DeveloperMode = bytes[0];
         game->WebScoringEnabled = bytes[1];
         game->WebLinksEnabled = bytes[2];
         m_charsetFontSwitch = bytes[4];
       }
-      stream->Close();
-      delete stream;
+      stream.Close();
     }
   }
   game->DeveloperOverlay = game->DeveloperMode;
@@ -91,24 +81,19 @@ TResult CPelagoWorld::ReadPrefetchParams() {
 TResult CPelagoWorld::LoadOptions(const char16_t* appName, const char16_t* dataFolder, uint8_t flagA, uint8_t flagB) {
   SetPaths(appName, dataFolder, flagA, flagB);
   ReadPrefetchParams();
-  CGameData* game = m_pGameData;
   char16_t path[kGamePathUnits];
-  CUtilsStream_File* stream = nullptr;
-  if (Succeeded(GetSaveFilePath(pelago::names::kOptionsFile, false, path, kGamePathUnits, appName))) {
-    stream = OpenForReading(path);
-  }
   TResult result = RESULT_FAILED;
-  if (stream != nullptr) {
+  if (Succeeded(GetSaveFilePath(pelago::names::kOptionsFile, false, path, kGamePathUnits, appName))) {
+    CUtilsStream_File stream(kStreamRead, path);
     uint16_t version;
     uint8_t marker;
-    if (ReadSaveWord16(stream, &version) && version == kOptionsVersion && ReadSaveByte(stream, &marker) &&
-        marker == kSaveMarker) {
-      result = ReadOptionsFields(stream);
+    if (Succeeded(stream.Open()) && ReadSaveWord16(&stream, &version) && version == kOptionsVersion &&
+        ReadSaveByte(&stream, &marker) && marker == kSaveMarker) {
+      result = ReadOptionsFields(&stream);
     }
-    stream->Close();
-    delete stream;
+    stream.Close();
   }
-  if (game->CurrentProfile > kLastProfileSlot) game->CurrentProfile = kLastProfileSlot;
+  if (m_pGameData->CurrentProfile > kLastProfileSlot) m_pGameData->CurrentProfile = kLastProfileSlot;
   return result;
 }
 
