@@ -42,6 +42,8 @@ RunFolder::RunFolder(bool sampleData)
   if (!sampleData) return;
   if (fs::exists(TARNEL_RUN_DIR "/Data_full_Win32")) {
     fs::copy(TARNEL_RUN_DIR "/Data_full_Win32", run_ + "/Data_full_Win32", fs::copy_options::recursive);
+    // A developer's run (make run-dev) may have left one; the tests start as a fresh install.
+    fs::remove(run_ + "/Data_full_Win32/prefetch.params");
   }
   const std::string archive = run_ + "/Data_full_Win32/Sample_full_Win32.pak";
   if (!fs::exists(archive)) {
