@@ -144,6 +144,7 @@ TResult CPelagoWorld::LoadWorld(int32_t) {
       {nullptr, &CPelagoWorld::ReadBackgroundSizeStep},
       {u"CWebScoring", &CPelagoWorld::ReadGameSettingsStep},
       {u"GET_PARAMETERS_MORE_GAMES", &CPelagoWorld::ReadMoreGamesStep},
+      {u"OnPrepareGame", &CPelagoWorld::PrepareGameStep},
       {u"UniqueIdentifier", &CPelagoWorld::UniqueIdentifierStep},
       {u"OnLoadProfile", &CPelagoWorld::LoadProfilesStep},
   };
