@@ -124,8 +124,9 @@ class CPelagoWorld : public CManagedWorld {
   // made stays in the world's arrays for UnloadWorld.
   TResult OnPrepareGame(int32_t argument);
   // The data file of the pattern (with index for a numbered one) opened past its raw file header;
-  // null, with the missing-file line issued, when it is not there or its header does not match.
-  CUtilsStream* OpenDataFile(const char16_t* pattern, int32_t index);
+  // null, with missingLine issued for the file's name (its %s), when it is not there or its
+  // header does not match.
+  CUtilsStream* OpenDataFile(const char16_t* pattern, int32_t index, const char16_t* missingLine);
 
   // State changes: immediate, or at the end of the next Render under a captured picture.
   void SetScreenState(int32_t state, bool transition);

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr uint8_t kNoLog = 0;
+constexpr char16_t kMissingLine[] = u"# CPelagoWorld::OnPrepareGame failed! \"%s\" is missing !!!\n";
 // Element references name levels and panels in 7 bits: a list longer than that is damage.
 constexpr uint64_t kMostScreensOfAKind = 0x80;
 
@@ -87,7 +88,7 @@ TResult PrepareScreen(CPelagoWorld& world, CScreenBase* screen, const char16_t* 
   const char16_t* log = world.GetWorldData()->logPath;
   const bool logged = how == Preparation::kModelsLogged;
   if (screen == nullptr || Failed(screen->Create())) return RESULT_FAILED;
-  CUtilsStream* stream = world.OpenDataFile(pattern, screen->m_Index);
+  CUtilsStream* stream = world.OpenDataFile(pattern, screen->m_Index, kMissingLine);
   if (stream == nullptr) return RESULT_FAILED;
   const TResult read = screen->ReadReleaseData(stream);
   CloseAndDelete(stream);
@@ -122,14 +123,11 @@ TResult PrepareFamily(CPelagoWorld& world, int32_t count, const int32_t* types,
 
 }  // namespace
 
-CUtilsStream* CPelagoWorld::OpenDataFile(const char16_t* pattern, int32_t index) {
+CUtilsStream* CPelagoWorld::OpenDataFile(const char16_t* pattern, int32_t index, const char16_t* missingLine) {
   CWorldData* world = m_pWorldData;
   if (Failed(MakeDataFileName(world, GetRawSourceKind(), pattern, index))) return nullptr;
   CUtilsStream* stream = OpenRawFile(world->workName, kRawFileVersion, m_appName8, 0);
-  if (stream == nullptr) {
-    LogPrint(world->logPath, kNoLog, u"# CPelagoWorld::OnPrepareGame failed! \"%s\" is missing !!!\n",
-             static_cast<const char16_t*>(world->workName));
-  }
+  if (stream == nullptr) LogPrint(world->logPath, kNoLog, missingLine, static_cast<const char16_t*>(world->workName));
   return stream;
 }
 
@@ -138,7 +136,7 @@ TResult CPelagoWorld::OnPrepareGame(int32_t) {
   SeedRandom(&world->random, static_cast<uint32_t>(RandomFromTime()));
 
   ConstructFile construct;
-  CUtilsStream* stream = OpenDataFile(pelago::names::kConstructFile, 0);
+  CUtilsStream* stream = OpenDataFile(pelago::names::kConstructFile, 0, kMissingLine);
   if (stream == nullptr) return RESULT_FAILED;
   const bool read = construct.Read(stream);
   CloseAndDelete(stream);
@@ -170,7 +168,7 @@ TResult CPelagoWorld::OnPrepareGame(int32_t) {
     return RESULT_FAILED;
   }
 
-  stream = OpenDataFile(pelago::names::kMenuTutoFile, 0);
+  stream = OpenDataFile(pelago::names::kMenuTutoFile, 0, kMissingLine);
   if (stream == nullptr) return RESULT_FAILED;
   int32_t table[kTutorialEntries];
   const bool tutorial = ReadInt32s(stream, table, kTutorialEntries);
