@@ -25,7 +25,6 @@ class CScreenLayeredLevelBase;
 class CScreenLayeredMenu;
 class CScreenLayeredTimer;
 class CScreenLayeredTooltipBase;
-class CScreenBase;
 class CUtilsStream;
 class CStars;
 class CToolbar;
