@@ -142,7 +142,7 @@ const DefectRow kDefects[] = {
     {"NegativeLevelCount", WithConstruct(Counts(-1, 0))},
     {"LevelCountPastTheFile", WithConstruct(Counts(0x7FFFFFFF, 0))},
     {"NegativePanelCount", WithConstruct(Counts(0, -5))},
-    {"PanelCountPastTheFile", WithConstruct(Counts(0, 1000))},
+    {"PanelCountPastTheFile", WithConstruct(Counts(0, 100))},
     {"NoConstructionFile", Without(kConstruct)},
     {"NoLabelsDescription", Without("_raw.full.Win32/_labels_0.raw"), true},
     {"NoLabelsModel", Without("_raw.full.Win32/_labels_0.obj"), true},
