@@ -4,10 +4,9 @@
 // has one word per element; the fades then run to their ends.
 #include <cstdlib>
 
-#include "Pelago/GameData.h"
+#include "FuzzGameRecord.h"
 #include "Pelago/ScreenLayeredBase.h"
 #include "TarnelUtils/UtilsMemory.h"
-#include "TarnelUtils/UtilsStream_Memory.h"
 
 namespace {
 
@@ -25,25 +24,6 @@ class FuzzScreen : public CScreenLayeredBase {
     return &static_cast<LayeredStage*>(m_pStages)[i];
   }
 };
-
-CWorldData* World() {
-  static CGameData game{};
-  static CWorldData* world = [] {
-    CWorldData* fresh = new CWorldData();
-    fresh->timeFactor = 1.0;
-    fresh->gameData = &game;
-    return fresh;
-  }();
-  return world;
-}
-
-TResult ReadWith(const uint8_t* data, size_t size, TResult (*read)(FuzzScreen*, CUtilsStream*), FuzzScreen* screen) {
-  CUtilsStream_Memory stream(kStreamRead, data, size);
-  stream.Open();
-  const TResult result = read(screen, &stream);
-  stream.Close();
-  return result;
-}
 
 void Check(FuzzScreen& screen) {
   for (uint32_t i = 0; i < screen.m_ElementCount; ++i) {
@@ -63,21 +43,21 @@ void Check(FuzzScreen& screen) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzScreen screen(World(), 0);
-  const auto description = [](FuzzScreen* s, CUtilsStream* stream) { return s->ReadReleaseData(stream); };
-  if (ReadWith(data, size, description, &screen) != RESULT_OK) {
+  FuzzScreen screen(fuzz::GameRecord(), 0);
+  const auto description = [&screen](CUtilsStream* stream) { return screen.ReadReleaseData(stream); };
+  if (fuzz::ReadFromBytes(data, size, description) != RESULT_OK) {
     if (screen.m_ElementCount != 0 || screen.m_pElements != nullptr || screen.m_StageCount != 0) abort();
     return 0;
   }
   Check(screen);
-  const auto state = [](FuzzScreen* s, CUtilsStream* stream) { return s->LoadState(stream, 101); };
-  if (ReadWith(data, size, state, &screen) == RESULT_OK) {
+  const auto state = [&screen](CUtilsStream* stream) { return screen.LoadState(stream, 101); };
+  if (fuzz::ReadFromBytes(data, size, state) == RESULT_OK) {
     for (uint32_t i = 0; i < screen.m_ElementCount; ++i) {
       if (!(screen.m_pElements[i].fade >= 0.0f && screen.m_pElements[i].fade <= 1.0f)) abort();
     }
   }
-  const auto current = [](FuzzScreen* s, CUtilsStream* stream) { return s->LoadCurrentState(stream, 101); };
-  if (ReadWith(data, size, current, &screen) == RESULT_OK && screen.m_pFlagsSnapshot != nullptr) {
+  const auto current = [&screen](CUtilsStream* stream) { return screen.LoadCurrentState(stream, 101); };
+  if (fuzz::ReadFromBytes(data, size, current) == RESULT_OK && screen.m_pFlagsSnapshot != nullptr) {
     for (uint32_t i = 0; i < screen.m_ElementCount; ++i) (void)*(volatile uint32_t*)&screen.m_pFlagsSnapshot[i];
   }
   for (int frame = 0; frame < 25 && screen.StepElementFades(0.05f); ++frame) {
