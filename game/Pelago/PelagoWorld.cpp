@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Pelago/ScreenLayeredMenu.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsParametersBase.h"
 
@@ -20,6 +21,8 @@ CPelagoWorld::CPelagoWorld() {
 }
 
 CPelagoWorld::~CPelagoWorld() {
+  delete m_pIntroMenu;
+  delete m_pOutroMenu;
   if (m_pGameData != nullptr) DeleteParts();
   if (m_pWorldData != nullptr) m_pWorldData->gameData = nullptr;
   MemoryFree(m_pGameData, __FILE__, __LINE__);
