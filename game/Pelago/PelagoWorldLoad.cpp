@@ -144,6 +144,8 @@ TResult CPelagoWorld::LoadWorld(int32_t) {
       {nullptr, &CPelagoWorld::ReadBackgroundSizeStep},
       {u"CWebScoring", &CPelagoWorld::ReadGameSettingsStep},
       {u"GET_PARAMETERS_MORE_GAMES", &CPelagoWorld::ReadMoreGamesStep},
+      {u"CScreenLayeredMenu intro", &CPelagoWorld::LoadIntroMenuStep},
+      {u"CScreenLayeredMenu outro", &CPelagoWorld::LoadOutroMenuStep},
       {u"UniqueIdentifier", &CPelagoWorld::UniqueIdentifierStep},
       {u"OnLoadProfile", &CPelagoWorld::LoadProfilesStep},
   };

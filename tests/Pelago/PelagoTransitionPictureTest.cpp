@@ -12,6 +12,7 @@
 #include "BackBufferPicture.h"
 #include "PngPicture.h"
 #include "Pelago/PelagoWorld.h"
+#include "SampleWorld.h"
 #include "Screenshot/Screenshot.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D_DX81/ModuleDX81.h"
@@ -101,8 +102,9 @@ std::vector<Picture> DrawTransition(Renderer renderer, float* fadeSpeed) {
     CUtilsParameters engineStore(reinterpret_cast<const uint8_t*>(engineText.data()),
                                  static_cast<int32_t>(engineText.size()));
     CUtilsParameters gameStore(reinterpret_cast<const uint8_t*>(gameText.data()), static_cast<int32_t>(gameText.size()));
-    const std::u16string dataFolder = test::ToUtf16(PELAGO_RUN_FOLDER "/Data_full_Win32/");
-    const std::u16string archive = dataFolder + u"Sample_full_Win32.pak";
+    const pelago_test::SampleDataCopy sample;
+    const std::u16string dataFolder = test::ToUtf16(sample.DataFolder());
+    const std::u16string archive = test::ToUtf16(sample.ArchivePath());
     const bool loaded =
         entry != nullptr &&
         Succeeded(world.SetParameters(&engineStore, &gameStore, nullptr, archive.c_str(), 0, FindPackerEntry,
