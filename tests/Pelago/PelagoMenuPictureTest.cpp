@@ -1,10 +1,10 @@
 // The main menu's scene as both renderers draw it in a real window on the test display: in state
 // 10 the pointer's move from x 256 to x 768 slides the island (zoom 0.35, slide 28) by
-// 1.35 x 28 = 37.8 pixels, and the title shows the picture of the current language. Each frame is
-// kept as a PNG picture and the two renderers' pictures must match.
+// 1.35 x 28 = 37.8 pixels, and the title shows the picture of the current language. The scene is
+// the sample data's, drawn with its island and title only. Each frame is kept as a PNG picture
+// and the two renderers' pictures must match.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,10 +15,8 @@
 #include "Tarnel3D/3DWorldData.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WindowMessages.h"
-#include "support/ExternalTool.h"
 #include "support/FakeClock.h"
 #include "support/FixedTestWindow.h"
-#include "support/TempFolder.h"
 #include "support/Text16.h"
 
 namespace pelago_test {
@@ -31,13 +29,11 @@ constexpr uint16_t kWidth = 1024;
 constexpr uint16_t kHeight = 768;
 constexpr int32_t kEnglish = 0;
 constexpr int32_t kFrench = 1;
-constexpr uint32_t kIsland = 0x20C040;
-constexpr uint32_t kTitle = 0xE02020;
-constexpr uint32_t kFrenchTitle = 0x2040E0;
-// The island's row at the pointer's middle height, and a point of the title.
-constexpr int kIslandRow = 340;
-constexpr int kTitleX = 512;
-constexpr int kTitleY = 80;
+constexpr uint32_t kBackground = 0x000000;
+// The island's middle row with the pointer at the middle height, and the title's place (its
+// 512 x 128 picture centred on (512, 140)).
+constexpr int kIslandRow = 520;
+constexpr int kTitleLeft = 256, kTitleRight = 768, kTitleTop = 76, kTitleBottom = 204;
 
 bool Near(uint32_t pixel, uint32_t color) {
   for (int shift = 0; shift < 24; shift += 8) {
@@ -47,32 +43,42 @@ bool Near(uint32_t pixel, uint32_t color) {
   return true;
 }
 
-// The middle of the island's run of pixels in its row, or -1 without one.
+// The middle of the island's run of pixels in its row: the columns brighter than the
+// background, or -1 without any.
 double IslandMiddle(const Picture& picture) {
   int first = -1, last = -1;
   for (int x = 0; x < kWidth; ++x) {
-    if (!Near(picture[static_cast<size_t>(kIslandRow) * kWidth + x], kIsland)) continue;
+    const uint32_t pixel = picture[static_cast<size_t>(kIslandRow) * kWidth + x];
+    if (Near(pixel, kBackground)) continue;
     if (first < 0) first = x;
     last = x;
   }
   return first < 0 ? -1.0 : (first + last + 1) / 2.0;
 }
 
-// The intro scene of the test: the island moving, the title fitted and still in size (zoom 0),
-// pictures of solid colours made by ImageMagick, the title's French one beside it.
-void PutScene(SampleDataCopy* data, const test::TempFolder& folder) {
-  const std::pair<std::string, uint32_t> pictures[] = {
-      {"island.png", kIsland}, {"title.png", kTitle}, {"title.fr.png", kFrenchTitle}};
-  std::vector<ArchiveEntry> entries =
-      MenuSceneFiles(0, {{400, 300, 128, 64, "island.png", 0.35f, 28.0f}, {312, 40, 400, 80, "title.png", 0, 0, true}});
-  for (const auto& [name, color] : pictures) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "#%06X", color);
-    ASSERT_TRUE(test::RunTool("convert", {"-size", "16x16", std::string("xc:") + hex, "-type", "TrueColor",
-                                          folder.File(name)}));
-    entries.push_back({name, test::ReadFileBytes(folder.File(name))});
+// The pixels of the title's place that differ between two pictures.
+size_t TitleDifference(const Picture& a, const Picture& b) {
+  size_t differing = 0;
+  for (int y = kTitleTop; y < kTitleBottom; ++y) {
+    for (int x = kTitleLeft; x < kTitleRight; ++x) {
+      const size_t i = static_cast<size_t>(y) * kWidth + x;
+      differing += Near(a[i], b[i]) ? 0 : 1;
+    }
   }
-  data->PutEntries(entries);
+  return differing;
+}
+
+// Leaves the island and the title, the entries the test measures, the only ones the menu draws.
+void KeepIslandAndTitle(CScreenLayeredMenu* scene) {
+  bool island = false;
+  for (uint32_t i = 0; i < scene->m_MovingCount; ++i) {
+    MenuSceneEntry& entry = scene->m_pMoving[i];
+    const bool isIsland = entry.zoom == 0.35f && entry.slideX == 28.0f;
+    island = island || isIsland;
+    entry.hidden = isIsland || entry.fitted != 0 ? 0 : 1;
+  }
+  EXPECT_TRUE(island) << "the sample's intro scene has no island of zoom 0.35 and slide 28";
+  scene->m_StillCount = 0;  // the vignette
 }
 
 // The pictures of state 10 with the pointer at x 256, then at x 768.
@@ -81,9 +87,7 @@ std::vector<Picture> DrawMenu(Renderer renderer, int32_t language) {
   test::FakeClock clock;
   clock.frequency = 3000;
   clock.counter = 1000;
-  test::TempFolder folder;
-  SampleDataCopy sample;
-  PutScene(&sample, folder);
+  const SampleDataCopy sample;
   {
     PictureSession session(renderer);
     test::FixedTestWindow window(u"PelagoMenuPicture", u"Pelago menu", kWidth, kHeight);
@@ -98,6 +102,7 @@ std::vector<Picture> DrawMenu(Renderer renderer, int32_t language) {
       data.clearColor = 0xFF000000;
       world.m_pCurrentMenu = world.PrepareIntroMenu();
       EXPECT_EQ(world.m_pCurrentMenu->m_Loaded, 1);
+      KeepIslandAndTitle(world.m_pCurrentMenu);
       world.m_ScreenState = kStateMenu;
       world.onRendered = [&] { pictures.push_back(test::ReadBackBuffer(renderer, &data, kWidth, kHeight)); };
       for (const int32_t x : {256, 768}) {
@@ -128,8 +133,6 @@ TEST(PelagoMenuPictureTest, ThePointerSlidesTheIslandAndTheTitleFollowsTheLangua
         EXPECT_TRUE(test::SavePicture("pelago_menu_" + std::string(language == kFrench ? "fr_" : "en_") +
                                           std::to_string(k) + "_" + test::RendererName(renderers[r]),
                                       pictures[k], kWidth, kHeight));
-        const uint32_t title = pictures[k][static_cast<size_t>(kTitleY) * kWidth + kTitleX];
-        EXPECT_TRUE(Near(title, language == kFrench ? kFrenchTitle : kTitle)) << std::hex << title;
         byRenderer[r].push_back(pictures[k]);
       }
       const double from = IslandMiddle(pictures[0]);
@@ -138,6 +141,9 @@ TEST(PelagoMenuPictureTest, ThePointerSlidesTheIslandAndTheTitleFollowsTheLangua
       ASSERT_GE(to, 0.0);
       EXPECT_NEAR(from - to, 1.35 * 28.0, 1.0);
     }
+    // The pictures are English 0 and 1, then French 0 and 1.
+    EXPECT_GT(TitleDifference(byRenderer[r][0], byRenderer[r][2]), size_t{kTitleRight - kTitleLeft})
+        << "the title looks the same in English and French";
   }
   ASSERT_EQ(byRenderer[0].size(), byRenderer[1].size());
   for (size_t k = 0; k < byRenderer[0].size(); ++k) {

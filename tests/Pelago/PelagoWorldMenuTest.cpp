@@ -8,13 +8,11 @@
 #include "Pelago/ScreenLayeredLevelBase.h"
 #include "Pelago/ScreenLayeredMenu.h"
 #include "RecordingGameFixture.h"
+#include "SampleWorld.h"
 #include "Tarnel3D/3DObject.h"
-#include "Tarnel3D/RawModelData.h"
-#include "support/ModelBytes.h"
 #include "support/RecordingObject.h"
 #include "TarnelUtils/UtilsString.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
-#include "modelwrite/ModelWriter.h"
 
 namespace {
 
@@ -22,28 +20,7 @@ namespace {
 constexpr int32_t kLooseEverything = 0x4044;
 
 // A scene of one element at (400, 300), a 10 x 10 quad, moving by zoom 0.35 and slide 28.
-std::string SceneDescription() {
-  test::ModelBytes bytes;
-  bytes.Raw(std::string(1, '\x01')).F32(1024).F32(768).U32(0).U32(1);
-  bytes.Raw(std::string(1, '\0')).U32(0).U32(kElementVisible).U32(0).F32(400).F32(300).F32(0);
-  bytes.F32(0).F32(0).F32(0).Raw(std::string(1, '\0')).F32(0).U16(0).F32(0).F32(0).Raw(std::string(3, '\0'));
-  bytes.F32(0).F32(0).F32(10).F32(10).U16(0);
-  bytes.U32(1).U32(0).Raw(std::string(4, '\0')).F32(0.35f).F32(28.0f).F32(28.0f).U32(0);
-  return bytes.str();
-}
-
-std::string QuadModel() {
-  modelwrite::ModelContent content;
-  content.flags = kModelPositions | kModelDiffuse;
-  modelwrite::GroupContent group;
-  group.vertices = {{0, 0, 0, 0xFFFFFFFF, 0, 0}, {10, 0, 0, 0xFFFFFFFF, 0, 0}, {10, 10, 0, 0xFFFFFFFF, 0, 0},
-                    {0, 10, 0, 0xFFFFFFFF, 0, 0}};
-  group.indices = {0, 1, 2, 0, 2, 3};
-  content.groups.push_back(group);
-  std::string bytes, error;
-  EXPECT_TRUE(modelwrite::ModelBytes(content, &bytes, &error)) << error;
-  return bytes;
-}
+const std::vector<pelago_test::MenuFixtureElement> kScene = {{400, 300, 10, 10, "", 0.35f, 28.0f}};
 
 class TestLevel : public CScreenLayeredLevelBase {
  public:
@@ -64,9 +41,9 @@ class PelagoWorldMenuTest : public test::RecordingGameFixture {
     world.m_sourceSelector = kLooseEverything;
     std::filesystem::create_directories(folder.File("_raw.full.Win32"));
     for (int scene = 0; scene < 2; ++scene) {
-      const std::string name = folder.File("_raw.full.Win32/_menu_" + std::to_string(scene));
-      test::WriteFileBytes(name + ".obj.3dx", QuadModel());
-      test::WriteFileBytes(name + ".col.3dx", QuadModel());
+      for (const pelago_test::ArchiveEntry& file : pelago_test::MenuSceneFiles(scene, kScene)) {
+        test::WriteFileBytes(folder.File(file.name), file.data);
+      }
     }
     world.m_pIntroMenu = MakeScene(0);
     world.m_pOutroMenu = MakeScene(1);
@@ -75,7 +52,7 @@ class PelagoWorldMenuTest : public test::RecordingGameFixture {
   CScreenLayeredMenu* MakeScene(uint16_t index) {
     auto* scene = new CScreenLayeredMenu(&Data(), index);
     EXPECT_EQ(scene->Create(), RESULT_OK);
-    const std::string bytes = SceneDescription();
+    const std::string bytes = pelago_test::MenuSceneDescription(kScene);
     CUtilsStream_Memory stream(kStreamRead, bytes.data(), bytes.size());
     EXPECT_EQ(stream.Open(), RESULT_OK);
     EXPECT_EQ(scene->ReadReleaseData(&stream), RESULT_OK);

@@ -95,23 +95,13 @@ void WriteArchive(const std::string& path, const std::vector<ArchiveEntry>& entr
   if (!writer.WriteFile(path, &error)) ADD_FAILURE() << "archive not written: " << error;
 }
 
-std::vector<ArchiveEntry> MenuSceneFiles(int index, const std::vector<MenuFixtureElement>& elements,
-                                         const std::string& appName) {
+std::string MenuSceneDescription(const std::vector<MenuFixtureElement>& elements) {
   test::ModelBytes description;
-  description.U16(kRawFileVersion).U32(static_cast<uint32_t>(appName.size() + 1)).Raw(appName + '\0');
   description.Raw(std::string(1, '\x01')).F32(1024).F32(768).U32(0).U32(static_cast<uint32_t>(elements.size()));
-  modelwrite::ModelContent model;
-  model.flags = kModelPositions | kModelDiffuse | kModelTexCoords | kModelTextureNames;
   for (const MenuFixtureElement& e : elements) {
     description.Raw(std::string(1, '\0')).U32(0).U32(1).U32(0).F32(e.x).F32(e.y).F32(0).F32(0).F32(0).F32(0);
     description.Raw(std::string(1, '\0')).F32(0).U16(0).F32(0).F32(0).Raw(std::string(3, '\0'));
     description.F32(e.x).F32(e.y).F32(e.x + e.w).F32(e.y + e.h);
-    modelwrite::GroupContent group;
-    group.texture = e.texture;
-    group.vertices = {{0, 0, 0, 0xFFFFFFFF, 0, 0}, {e.w, 0, 0, 0xFFFFFFFF, 1, 0}, {e.w, e.h, 0, 0xFFFFFFFF, 1, 1},
-                      {0, e.h, 0, 0xFFFFFFFF, 0, 1}};
-    group.indices = {0, 1, 2, 0, 2, 3};
-    model.groups.push_back(group);
   }
   for (size_t i = 0; i < elements.size(); ++i) description.U16(static_cast<uint16_t>(i));
   const auto count = [&elements](bool still) {
@@ -129,6 +119,24 @@ std::vector<ArchiveEntry> MenuSceneFiles(int index, const std::vector<MenuFixtur
   for (size_t i = 0; i < elements.size(); ++i) {
     if (elements[i].still) description.U32(static_cast<uint32_t>(i)).Raw(std::string(52, '\0'));
   }
+  return description.str();
+}
+
+std::vector<ArchiveEntry> MenuSceneFiles(int index, const std::vector<MenuFixtureElement>& elements,
+                                         const std::string& appName) {
+  test::ModelBytes description;
+  description.U16(kRawFileVersion).U32(static_cast<uint32_t>(appName.size() + 1)).Raw(appName + '\0');
+  description.Raw(MenuSceneDescription(elements));
+  modelwrite::ModelContent model;
+  model.flags = kModelPositions | kModelDiffuse | kModelTexCoords | kModelTextureNames;
+  for (const MenuFixtureElement& e : elements) {
+    modelwrite::GroupContent group;
+    group.texture = e.texture;
+    group.vertices = {{0, 0, 0, 0xFFFFFFFF, 0, 0}, {e.w, 0, 0, 0xFFFFFFFF, 1, 0}, {e.w, e.h, 0, 0xFFFFFFFF, 1, 1},
+                      {0, e.h, 0, 0xFFFFFFFF, 0, 1}};
+    group.indices = {0, 1, 2, 0, 2, 3};
+    model.groups.push_back(group);
+  }
   std::string modelBytes, error;
   if (!modelwrite::ModelBytes(model, &modelBytes, &error)) ADD_FAILURE() << error;
   const std::string name = "_raw.full.Win32/_menu_" + std::to_string(index);
@@ -138,21 +146,6 @@ std::vector<ArchiveEntry> MenuSceneFiles(int index, const std::vector<MenuFixtur
 SampleDataCopy::SampleDataCopy() {
   std::filesystem::copy(std::string(PELAGO_RUN_FOLDER) + "/Data_full_Win32", DataFolder(),
                         std::filesystem::copy_options::recursive);
-  // Until the sample data builds its menu scenes, plain scenes of one quad stand in for them.
-  std::vector<ArchiveEntry> entries = ReadArchive(ArchivePath());
-  if (std::none_of(entries.begin(), entries.end(),
-                   [](const ArchiveEntry& e) { return e.name == "_raw.full.Win32/_menu_0.raw"; })) {
-    for (int scene = 0; scene < 2; ++scene) PutEntries(MenuSceneFiles(scene, {{100, 100, 64, 64, ""}}));
-  }
-}
-
-void SampleDataCopy::PutEntries(const std::vector<ArchiveEntry>& added) {
-  std::vector<ArchiveEntry> entries = ReadArchive(ArchivePath());
-  for (const ArchiveEntry& entry : added) {
-    std::erase_if(entries, [&entry](const ArchiveEntry& e) { return e.name == entry.name; });
-    entries.push_back(entry);
-  }
-  WriteArchive(ArchivePath(), entries);
 }
 
 bool SampleDataCopy::RemoveEntries(const std::string& prefix) {

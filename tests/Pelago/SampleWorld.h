@@ -42,6 +42,8 @@ struct MenuFixtureElement {
   bool fitted = false;
   bool still = false;
 };
+// The description of a menu scene of these elements as the world hands it to the scene.
+std::string MenuSceneDescription(const std::vector<MenuFixtureElement>& elements);
 // The description (with its raw header for application name), model and collision mesh of menu
 // scene index.
 std::vector<ArchiveEntry> MenuSceneFiles(int index, const std::vector<MenuFixtureElement>& elements,
@@ -59,8 +61,6 @@ class SampleDataCopy {
   bool RemoveEntries(const std::string& prefix);
   // Rebuilds the archive with that entry's data replaced; false when it is not there.
   bool ReplaceEntry(const std::string& name, const std::string& data);
-  // Rebuilds the archive with these entries, replacing those of the same name.
-  void PutEntries(const std::vector<ArchiveEntry>& entries);
   std::string EntryData(const std::string& name) const;
 
  private:
