@@ -4,7 +4,7 @@
 // has one word per element; the fades then run to their ends.
 #include <cstdlib>
 
-#include "Pelago/GameData.h"
+#include "FuzzGameRecord.h"
 #include "Pelago/ScreenLayeredBase.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
@@ -26,16 +26,6 @@ class FuzzScreen : public CScreenLayeredBase {
   }
 };
 
-CWorldData* World() {
-  static CGameData game{};
-  static CWorldData* world = [] {
-    CWorldData* fresh = new CWorldData();
-    fresh->timeFactor = 1.0;
-    fresh->gameData = &game;
-    return fresh;
-  }();
-  return world;
-}
 
 TResult ReadWith(const uint8_t* data, size_t size, TResult (*read)(FuzzScreen*, CUtilsStream*), FuzzScreen* screen) {
   CUtilsStream_Memory stream(kStreamRead, data, size);
@@ -63,7 +53,7 @@ void Check(FuzzScreen& screen) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzScreen screen(World(), 0);
+  FuzzScreen screen(fuzz::GameWorldRecord(), 0);
   const auto description = [](FuzzScreen* s, CUtilsStream* stream) { return s->ReadReleaseData(stream); };
   if (ReadWith(data, size, description, &screen) != RESULT_OK) {
     if (screen.m_ElementCount != 0 || screen.m_pElements != nullptr || screen.m_StageCount != 0) abort();
