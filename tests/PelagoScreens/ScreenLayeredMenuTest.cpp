@@ -395,6 +395,22 @@ TEST_F(MenuSceneTest, TheEdgeCasesOfTheDrawing) {
   }
 }
 
+TEST_F(MenuSceneTest, TheDeveloperOverlayDrawsEachGroupAgainAsATintedWireframe) {
+  Files({{0, 0, 10, 10, ""}, {0, 0, 10, 10, ""}});
+  Describe({At(0, 0), At(0, 0)}, {{0}, {1}});
+  ASSERT_EQ(menu.LoadReleaseModel(), RESULT_OK);
+  const uint32_t flags = menu.m_pModel->GetRenderFlags();
+  const auto parallax = [](CScreenLayeredMenu& m) { m.RenderParallax(false, false); };
+  EXPECT_EQ(Draw(parallax), (std::vector<uint32_t>{0, 1}));
+  game.DeveloperMode = 1;
+  EXPECT_EQ(Draw(parallax), (std::vector<uint32_t>{0, 1})) << "only with the overlay's detail byte";
+  game.DeveloperOverlayDetail = 1;
+  EXPECT_EQ(Draw(parallax), (std::vector<uint32_t>{0, 0, 1, 1}));
+  // The second entry of two: f = 0.5 gives (1, 0.75, 0).
+  EXPECT_EQ(menu.m_pModel->GetColor(), 0xFFFFB130u);
+  EXPECT_EQ(menu.m_pModel->GetRenderFlags(), flags);
+}
+
 TEST_F(MenuSceneTest, ProgressRunsToOneAndFallsBackToZero) {
   Data().timeFactor = 2.0;
   menu.m_AppearProgress = 0.9f;
