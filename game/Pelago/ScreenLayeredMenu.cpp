@@ -163,16 +163,19 @@ TResult CScreenLayeredMenu::ReadReleaseData(CUtilsStream* stream) {
 }
 
 TResult CScreenLayeredMenu::LoadFiles() {
-  const char16_t* patterns[] = {pelago::names::kMenuModelFile, pelago::names::kMenuAnimationFile,
-                                pelago::names::kMenuCollisionFile};
-  for (const char16_t* pattern : patterns) {
+  struct File {
+    const char16_t* pattern;
+    C3DObject* mesh;  // null: the animation list
+  };
+  const File files[] = {{pelago::names::kMenuModelFile, m_pModel},
+                        {pelago::names::kMenuAnimationFile, nullptr},
+                        {pelago::names::kMenuCollisionFile, m_pCollision}};
+  for (const File& file : files) {
     // The model loaders add the data folder themselves: the archive form.
-    if (Failed(MakeDataFileName(m_pWorld, kSourcePacker, pattern, m_Index))) return RESULT_FAILED;
+    if (Failed(MakeDataFileName(m_pWorld, kSourcePacker, file.pattern, m_Index))) return RESULT_FAILED;
     char16_t name[kWorldTextUnits];
     StringCopy(name, kWorldTextUnits, m_pWorld->workName);
-    const TResult result = pattern == pelago::names::kMenuAnimationFile ? LoadAnimations(name)
-                           : pattern == pelago::names::kMenuModelFile   ? LoadModelFile(m_pModel, name)
-                                                                        : LoadModelFile(m_pCollision, name);
+    const TResult result = file.mesh != nullptr ? LoadModelFile(file.mesh, name) : LoadAnimations(name);
     if (Failed(result)) return RESULT_FAILED;
   }
   return RESULT_OK;
