@@ -13,6 +13,7 @@
 #include "Font/FontEx.h"
 #include "Pelago/DataFileNames.h"
 #include "Pelago/ScreenLayeredBase.h"
+#include "Tarnel3D/3DCreateModifier.h"
 #include "Tarnel3D/3DObjectRaw.h"
 #include "Tarnel3D/RawModelData.h"
 #include "TarnelUtils/UtilsMemory.h"
@@ -372,6 +373,20 @@ TEST_F(SampleDataReadBackTest, LayeredScreenDescriptionsReadBackAsTheirSources) 
     ExpectAdditions(screen, &additions);
     stream->Close();
     delete stream;
+    // The animation list through the game's reader: each animation where the source puts it.
+    const char16_t* animations = NamesOf(screen.kind).animations;
+    if (animations != nullptr) {
+      ASSERT_EQ(read.LoadAnimations(FileOf(animations, screen).c_str()), RESULT_OK);
+      ASSERT_NE(read.m_ppAnimations, nullptr);
+      size_t present = 0;
+      for (uint32_t slot = 0; slot < read.m_ElementCount * kModifierKindCount; ++slot) {
+        present += read.m_ppAnimations[slot] != nullptr ? 1 : 0;
+      }
+      EXPECT_EQ(present, screen.animations.size());
+      for (const mkdata::AnimationSource& animation : screen.animations) {
+        EXPECT_NE(read.m_ppAnimations[animation.element * kModifierKindCount + animation.kind], nullptr);
+      }
+    }
     read.Release();
   }
 }
