@@ -144,6 +144,7 @@ TResult CPelagoWorld::LoadWorld(int32_t) {
       {nullptr, &CPelagoWorld::ReadBackgroundSizeStep},
       {u"CWebScoring", &CPelagoWorld::ReadGameSettingsStep},
       {u"GET_PARAMETERS_MORE_GAMES", &CPelagoWorld::ReadMoreGamesStep},
+      {u"OnPrepareGame", &CPelagoWorld::PrepareGameStep},
       {u"UniqueIdentifier", &CPelagoWorld::UniqueIdentifierStep},
       {u"OnLoadProfile", &CPelagoWorld::LoadProfilesStep},
   };
@@ -284,6 +285,12 @@ TResult CPelagoWorld::ReadMoreGamesStep() {
   return RESULT_OK;
 }
 
+TResult CPelagoWorld::PrepareGameStep() {
+  if (Succeeded(OnPrepareGame(0))) return RESULT_OK;
+  LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::Load failed! OnPrepareGame error\n");
+  return RESULT_FAILED;
+}
+
 TResult CPelagoWorld::UniqueIdentifierStep() {
   // The time-attack keys of each level and the mini-game mark follow once levels are read.
   m_pGameData->AppName8Length = static_cast<int32_t>(GetAppName8(m_pGameData->AppName8));
@@ -324,6 +331,7 @@ TResult CPelagoWorld::UnloadWorld() {
   // A settings file that cannot be written does not stop the release. The current profile is
   // saved here, or the slots reset, once the menu dialog exists.
   SaveOptions();
+  DeleteScreens(true);
   DeleteParts();
   return RESULT_OK;
 }
