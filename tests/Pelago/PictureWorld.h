@@ -4,6 +4,7 @@
 // the built data, with each finished picture handed to the test before it is shown.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "Pelago/PelagoWorld.h"
 #include "SampleWorld.h"
@@ -41,6 +42,8 @@ class PictureSession {
  private:
   test::Renderer m_renderer;
   std::unique_ptr<platform::d3d8gl::GLBackend> m_backend;
+  std::string m_engineText;
+  std::string m_gameText;
   std::unique_ptr<CUtilsParameters> m_engineStore;
   std::unique_ptr<CUtilsParameters> m_gameStore;
   std::u16string m_dataFolder;
