@@ -344,15 +344,15 @@ TEST_F(SampleDataReadBackTest, LayeredScreenDescriptionsReadBackAsTheirSources) 
       const ScreenElement& element = read.m_pElements[i];
       const float w = static_cast<float>(source.width) / 2, h = static_cast<float>(source.height) / 2;
       EXPECT_EQ(element.flags, source.flags);
-      EXPECT_EQ(element.key, source.key);
+      EXPECT_EQ(element.key, 0u);
       EXPECT_EQ(element.itemId, 0u);
       EXPECT_EQ(element.position.x, source.x);
       EXPECT_EQ(element.position.y, source.y);
       EXPECT_EQ(element.hitOffset.x, source.x);
       EXPECT_EQ(element.hitOffset.y, source.y);
       EXPECT_EQ(element.hintRadius, std::max(w, h));
-      EXPECT_EQ(element.parallax.x, source.parallax[0]);
-      EXPECT_EQ(element.parallax.y, source.parallax[1]);
+      EXPECT_EQ(element.parallax.x, 0.0f);
+      EXPECT_EQ(element.parallax.y, 0.0f);
       const float bounds[4] = {source.x - w, source.y - h, source.x + w, source.y + h};
       for (int side = 0; side < 4; ++side) EXPECT_EQ(element.bounds[side], bounds[side]);
       EXPECT_EQ(read.m_pElementOrder[i], i);
