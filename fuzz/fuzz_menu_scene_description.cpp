@@ -5,15 +5,11 @@
 
 #include "FuzzGameRecord.h"
 #include "Pelago/ScreenLayeredMenu.h"
-#include "TarnelUtils/UtilsStream_Memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  CScreenLayeredMenu scene(fuzz::GameWorldRecord(), 0);
-  CUtilsStream_Memory stream(kStreamRead, data, size);
-  stream.Open();
-  const TResult result = scene.ReadReleaseData(&stream);
-  stream.Close();
-  if (result != RESULT_OK) {
+  CScreenLayeredMenu scene(fuzz::GameRecord(), 0);
+  if (fuzz::ReadFromBytes(data, size, [&scene](CUtilsStream* stream) { return scene.ReadReleaseData(stream); }) !=
+      RESULT_OK) {
     if (scene.m_pMoving != nullptr || scene.m_pStill != nullptr || scene.m_MovingCount + scene.m_StillCount != 0) {
       abort();
     }

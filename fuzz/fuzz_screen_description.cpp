@@ -53,7 +53,7 @@ void Check(FuzzScreen& screen) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzScreen screen(fuzz::GameWorldRecord(), 0);
+  FuzzScreen screen(fuzz::GameRecord(), 0);
   const auto description = [](FuzzScreen* s, CUtilsStream* stream) { return s->ReadReleaseData(stream); };
   if (ReadWith(data, size, description, &screen) != RESULT_OK) {
     if (screen.m_ElementCount != 0 || screen.m_pElements != nullptr || screen.m_StageCount != 0) abort();

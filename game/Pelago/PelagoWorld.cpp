@@ -2,7 +2,11 @@
 
 #include <new>
 
+#include "Pelago/ScreenLayeredLabels.h"
+#include "Pelago/ScreenLayeredLevelBase.h"
 #include "Pelago/ScreenLayeredMenu.h"
+#include "Pelago/ScreenLayeredTimer.h"
+#include "Pelago/ScreenLayeredTooltipBase.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsParametersBase.h"
 
@@ -21,11 +25,41 @@ CPelagoWorld::CPelagoWorld() {
 }
 
 CPelagoWorld::~CPelagoWorld() {
+  DeleteScreens(false);
   delete m_pIntroMenu;
   delete m_pOutroMenu;
   if (m_pGameData != nullptr) DeleteParts();
   if (m_pWorldData != nullptr) m_pWorldData->gameData = nullptr;
   MemoryFree(m_pGameData, __FILE__, __LINE__);
+}
+
+namespace {
+
+// Levels, panels, labels and timer are layered screens: deleted through their base.
+void DeleteScreen(CScreenBase* screen, bool release) {
+  if (screen == nullptr) return;
+  if (release) screen->Release();
+  delete screen;
+}
+
+template <typename Screen>
+void DeleteScreenArray(Screen*** screens, uint32_t* count, bool release) {
+  for (uint32_t i = 0; *screens != nullptr && i < *count; ++i) DeleteScreen((*screens)[i], release);
+  MemoryFree(*screens, __FILE__, __LINE__);
+  *screens = nullptr;
+  *count = 0;
+}
+
+}  // namespace
+
+void CPelagoWorld::DeleteScreens(bool release) {
+  DeleteScreenArray(&m_ppLevels, &m_LevelCount, release);
+  m_CurrentLevel = -1;
+  DeleteScreenArray(&m_ppTooltips, &m_TooltipCount, release);
+  DeleteScreen(m_pLabels, release);
+  m_pLabels = nullptr;
+  DeleteScreen(m_pTimer, release);
+  m_pTimer = nullptr;
 }
 
 void CPelagoWorld::DeleteParts() {

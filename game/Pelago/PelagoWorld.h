@@ -25,6 +25,8 @@ class CScreenLayeredLevelBase;
 class CScreenLayeredMenu;
 class CScreenLayeredTimer;
 class CScreenLayeredTooltipBase;
+class CScreenBase;
+class CUtilsStream;
 class CStars;
 class CToolbar;
 class CTouchScreen;
@@ -117,6 +119,13 @@ class CPelagoWorld : public CManagedWorld {
   TResult SetLanguage(int32_t language);
   // Frees every laid-out legal line (blocks of the memory wrappers) and empties the list.
   void ClearLegals();
+  // Reads the construction file and builds every level and tooltip panel by its type code, the
+  // labels and timer screens with their descriptions, and the tutorial table. On failure what was
+  // made stays in the world's arrays for UnloadWorld.
+  TResult OnPrepareGame(int32_t argument);
+  // The data file of the pattern (with index for a numbered one) opened past its raw file header;
+  // null, with the missing-file line issued, when it is not there or its header does not match.
+  CUtilsStream* OpenDataFile(const char16_t* pattern, int32_t index);
 
   // State changes: immediate, or at the end of the next Render under a captured picture.
   void SetScreenState(int32_t state, bool transition);
@@ -215,6 +224,7 @@ class CPelagoWorld : public CManagedWorld {
   TResult ReadMoreGamesStep();
   TResult LoadIntroMenuStep();
   TResult LoadOutroMenuStep();
+  TResult PrepareGameStep();
   TResult UniqueIdentifierStep();
   TResult LoadProfilesStep();
   // The text sizes of the main font's keys, scaled by the text factor.
@@ -222,6 +232,9 @@ class CPelagoWorld : public CManagedWorld {
   // Gives every profile slot a level-time array of m_LevelCount times, all "none".
   TResult MakeLevelTimes();
   void FreeLevelTimes();
+  // Deletes the levels, tooltip panels, labels and timer, each released first when release is
+  // set, and frees the arrays.
+  void DeleteScreens(bool release);
   // Deletes every part that LoadWorld made and frees the texts and stores: the shared end of
   // UnloadWorld and the destructor.
   void DeleteParts();

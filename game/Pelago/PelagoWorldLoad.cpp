@@ -146,6 +146,7 @@ TResult CPelagoWorld::LoadWorld(int32_t) {
       {u"GET_PARAMETERS_MORE_GAMES", &CPelagoWorld::ReadMoreGamesStep},
       {u"CScreenLayeredMenu intro", &CPelagoWorld::LoadIntroMenuStep},
       {u"CScreenLayeredMenu outro", &CPelagoWorld::LoadOutroMenuStep},
+      {u"OnPrepareGame", &CPelagoWorld::PrepareGameStep},
       {u"UniqueIdentifier", &CPelagoWorld::UniqueIdentifierStep},
       {u"OnLoadProfile", &CPelagoWorld::LoadProfilesStep},
   };
@@ -286,6 +287,12 @@ TResult CPelagoWorld::ReadMoreGamesStep() {
   return RESULT_OK;
 }
 
+TResult CPelagoWorld::PrepareGameStep() {
+  if (Succeeded(OnPrepareGame(0))) return RESULT_OK;
+  LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::Load failed! OnPrepareGame error\n");
+  return RESULT_FAILED;
+}
+
 TResult CPelagoWorld::UniqueIdentifierStep() {
   // The time-attack keys of each level and the mini-game mark follow once levels are read.
   m_pGameData->AppName8Length = static_cast<int32_t>(GetAppName8(m_pGameData->AppName8));
@@ -328,6 +335,7 @@ TResult CPelagoWorld::UnloadWorld() {
   SaveOptions();
   ReleaseMenuScene(&m_pIntroMenu);
   ReleaseMenuScene(&m_pOutroMenu);
+  DeleteScreens(true);
   DeleteParts();
   return RESULT_OK;
 }

@@ -15,10 +15,11 @@ namespace pelago_test {
 
 namespace {
 
-// A store over text, which must outlive it.
-std::unique_ptr<CUtilsParameters> Store(const std::string& text) {
-  return std::make_unique<CUtilsParameters>(reinterpret_cast<const uint8_t*>(text.data()),
-                                            static_cast<int32_t>(text.size()));
+// The store reads its text where it lies: the text lives as long as the store.
+std::unique_ptr<CUtilsParameters> Store(const std::string& path, std::string* text) {
+  *text = test::ReadFileBytes(path);
+  return std::make_unique<CUtilsParameters>(reinterpret_cast<const uint8_t*>(text->data()),
+                                            static_cast<int32_t>(text->size()));
 }
 
 }  // namespace
@@ -40,10 +41,8 @@ bool PictureSession::Load(PictureWorld* world, platform::HWND window, uint16_t w
   ModuleEntry* entry = m_renderer == test::Renderer::OpenGL ? Register3DEngineGL(&record.modules)
                                                             : Register3DEngineDX81(&record.modules);
   if (entry == nullptr) return false;
-  m_engineText = test::ReadFileBytes(PELAGO_SAMPLE_SOURCES "/params/engine.ini");
-  m_gameText = test::ReadFileBytes(PELAGO_SAMPLE_SOURCES "/params/game.ini");
-  m_engineStore = Store(m_engineText);
-  m_gameStore = Store(m_gameText);
+  m_engineStore = Store(PELAGO_SAMPLE_SOURCES "/params/engine.ini", &m_engineText);
+  m_gameStore = Store(PELAGO_SAMPLE_SOURCES "/params/game.ini", &m_gameText);
   m_dataFolder = test::ToUtf16(data.DataFolder());
   m_archive = test::ToUtf16(data.ArchivePath());
   return Succeeded(world->SetParameters(m_engineStore.get(), m_gameStore.get(), nullptr, m_archive.c_str(), 0,

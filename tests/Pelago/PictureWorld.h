@@ -42,7 +42,7 @@ class PictureSession {
  private:
   test::Renderer m_renderer;
   std::unique_ptr<platform::d3d8gl::GLBackend> m_backend;
-  std::string m_engineText;  // the stores read their texts in place
+  std::string m_engineText;
   std::string m_gameText;
   std::unique_ptr<CUtilsParameters> m_engineStore;
   std::unique_ptr<CUtilsParameters> m_gameStore;

@@ -137,10 +137,17 @@ std::vector<ArchiveEntry> MenuSceneFiles(int index, const std::vector<MenuFixtur
     group.indices = {0, 1, 2, 0, 2, 3};
     model.groups.push_back(group);
   }
-  std::string modelBytes, error;
+  std::string modelBytes, animationBytes, error;
   if (!modelwrite::ModelBytes(model, &modelBytes, &error)) ADD_FAILURE() << error;
+  // No animations, but a list of the scene's own elements in place of the sample's.
+  modelwrite::AnimationListContent animations;
+  animations.elements.resize(elements.size());
+  if (!modelwrite::AnimationListBytes(animations, &animationBytes, &error)) ADD_FAILURE() << error;
   const std::string name = "_raw.full.Win32/_menu_" + std::to_string(index);
-  return {{name + ".raw", description.str()}, {name + ".obj.3dx", modelBytes}, {name + ".col.3dx", modelBytes}};
+  return {{name + ".raw", description.str()},
+          {name + ".obj.3dx", modelBytes},
+          {name + ".col.3dx", modelBytes},
+          {name + ".ani.3dx", animationBytes}};
 }
 
 SampleDataCopy::SampleDataCopy() {

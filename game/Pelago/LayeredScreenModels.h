@@ -1,0 +1,18 @@
+#pragma once
+// The model files of the interface screens (timer, labels): their model and animation list named
+// from the screen's patterns and index, loaded with the world's texture reduction held at the
+// screen's shift, and their release.
+#include <cstdint>
+
+#include "TarnelUtils/UtilsResult.h"
+
+class CScreenLayeredBase;
+
+// The model, then the animation list (a missing list is none), with the world's texture shift
+// at shift and back to 0 afterwards on every path; then the root's load. A failure leaves nothing
+// loaded.
+TResult LoadScreenModels(CScreenLayeredBase* screen, uint8_t shift, const char16_t* modelPattern,
+                         const char16_t* animationPattern);
+// The layered screen's unload, then the geometry and textures of both meshes; the mesh objects
+// stay for a new load.
+TResult UnloadScreenModels(CScreenLayeredBase* screen);
