@@ -144,6 +144,8 @@ TResult CPelagoWorld::LoadWorld(int32_t) {
       {nullptr, &CPelagoWorld::ReadBackgroundSizeStep},
       {u"CWebScoring", &CPelagoWorld::ReadGameSettingsStep},
       {u"GET_PARAMETERS_MORE_GAMES", &CPelagoWorld::ReadMoreGamesStep},
+      {u"CScreenLayeredMenu intro", &CPelagoWorld::LoadIntroMenuStep},
+      {u"CScreenLayeredMenu outro", &CPelagoWorld::LoadOutroMenuStep},
       {u"OnPrepareGame", &CPelagoWorld::PrepareGameStep},
       {u"UniqueIdentifier", &CPelagoWorld::UniqueIdentifierStep},
       {u"OnLoadProfile", &CPelagoWorld::LoadProfilesStep},
@@ -332,6 +334,8 @@ TResult CPelagoWorld::UnloadWorld() {
   // A settings file that cannot be written does not stop the release. The current profile is
   // saved here, or the slots reset, once the menu dialog exists.
   SaveOptions();
+  ReleaseMenuScene(&m_pIntroMenu);
+  ReleaseMenuScene(&m_pOutroMenu);
   DeleteScreens(true);
   DeleteParts();
   return RESULT_OK;

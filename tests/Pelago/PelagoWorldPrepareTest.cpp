@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Pelago/ScreenLayeredLabels.h"
+#include "Pelago/ScreenLayeredMenu.h"
 #include "Pelago/ScreenLayeredTimer.h"
 #include "SampleWorld.h"
 #include "Tarnel3D/3DObject.h"
@@ -82,7 +83,9 @@ TEST_F(PreparedSampleWorld, TheSampleBuildsNoLevelsNorPanelsButItsLabelsTimerAnd
   EXPECT_EQ(timer->m_TextPosition.x, 448.0f);
   EXPECT_EQ(timer->m_TextPosition.y, 36.0f);
   EXPECT_EQ(timer->m_TextHeight, 30.0f);
-  EXPECT_EQ(Game().ElementTotal, static_cast<int32_t>(labels->m_ElementCount + timer->m_ElementCount));
+  EXPECT_EQ(Game().ElementTotal, static_cast<int32_t>(world->m_pIntroMenu->m_ElementCount +
+                                                     world->m_pOutroMenu->m_ElementCount + labels->m_ElementCount +
+                                                     timer->m_ElementCount));
 
   const std::string tutorial = data.EntryData(kTutorial);
   ASSERT_GE(tutorial.size(), 200u);

@@ -1,32 +1,97 @@
 // The sample data the build wrote into the run folder, read back with the engine's own readers
 // the way the game reads it: the main archive, the external parameters, the string and symbol
 // tables of every language, the charset font and its pages, the sound list and the WAVE files,
-// the construction file.
+// the construction file and the tutorial table, the layered screens' descriptions (with the
+// game's reader), models, collision meshes and animation lists, and every picture.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "common/NamePattern.h"
 #include "Font/FontEx.h"
 #include "ManagedWorldFixture.h"
+#include "mkdata/ArtRecipes.h"
+#include "mkdata/Emitters.h"
+#include "mkdata/Resolver.h"
+#include "mkdata/SampleSources.h"
+#include "Pelago/DataFileNames.h"
+#include "Pelago/GameData.h"
+#include "Pelago/ScreenLayeredLabels.h"
+#include "Pelago/ScreenLayeredMenu.h"
+#include "Pelago/ScreenLayeredTimer.h"
 #include "Strings/StringsManager.h"
 #include "Strings/StringsRaw.h"
+#include "support/TempFolder.h"
+#include "support/Text16.h"
+#include "Tarnel3D/3DCreateModifier.h"
+#include "Tarnel3D/3DObjectRaw.h"
 #include "Tarnel3D/3DTexture.h"
 #include "Tarnel3D/3DTextureRaw.h"
+#include "Tarnel3D/RawModelData.h"
 #include "Tarnel3D/WaveReader.h"
 #include "TarnelUtils/UtilsPacker.h"
 #include "TarnelUtils/UtilsParameters.h"
 #include "TarnelUtils/UtilsTables.h"
-#include "mkdata/SampleSources.h"
-#include "support/TempFolder.h"
-#include "support/Text16.h"
 
 namespace {
 
 constexpr int32_t kGameSelector = 0x42422;
 constexpr int32_t kCharsetFont = 2;
 const std::string kDataFolder = std::string(SAMPLE_RUN_FOLDER) + "/Data_full_Win32/";
+
+// The game's screen of the source's kind.
+std::unique_ptr<CScreenLayeredBase> MakeScreen(mkdata::ScreenKind kind, CWorldData* world, uint16_t index) {
+  switch (kind) {
+    case mkdata::ScreenKind::kMenu: return std::make_unique<CScreenLayeredMenu>(world, index);
+    case mkdata::ScreenKind::kLabels: return std::make_unique<CScreenLayeredLabels>(world, index);
+    case mkdata::ScreenKind::kTimer: return std::make_unique<CScreenLayeredTimer>(world, index);
+  }
+  return nullptr;
+}
+
+struct ScreenNames {
+  const char16_t* description;
+  const char16_t* model;
+  const char16_t* collision;
+  const char16_t* animations;
+};
+
+ScreenNames NamesOf(mkdata::ScreenKind kind) {
+  using namespace pelago::names;
+  switch (kind) {
+    case mkdata::ScreenKind::kMenu: return {kMenuFile, kMenuModelFile, kMenuCollisionFile, kMenuAnimationFile};
+    case mkdata::ScreenKind::kLabels: return {kLabelsFile, kLabelsModelFile, nullptr, kLabelsAnimationFile};
+    case mkdata::ScreenKind::kTimer: return {kTimerFile, kTimerModelFile, nullptr, nullptr};
+  }
+  return {};
+}
+
+std::u16string FileOf(const char16_t* pattern, const mkdata::ScreenSource& screen) {
+  return test::ToUtf16(toolcommon::NameOf(pattern, {mkdata::RawPrefix(), std::to_string(screen.index)}));
+}
+
+// Little-endian values read one after the other from a stream; false once a read fell short.
+class StreamValues {
+ public:
+  explicit StreamValues(CUtilsStream* stream) : m_stream(stream) {}
+  uint32_t Word() {
+    uint8_t data[4] = {};
+    m_good = m_good && m_stream->Read(data, 1, sizeof data);
+    return data[0] | data[1] << 8 | data[2] << 16 | uint32_t{data[3]} << 24;
+  }
+  bool Good() const { return m_good; }
+  bool AtEnd() {
+    uint8_t extra = 0;
+    return !m_stream->Read(&extra, 1, 1);
+  }
+
+ private:
+  CUtilsStream* m_stream;
+  bool m_good = true;
+};
 
 class SampleDataReadBackTest : public test::ManagedWorldFixture {
  protected:
@@ -41,12 +106,17 @@ class SampleDataReadBackTest : public test::ManagedWorldFixture {
     ASSERT_EQ(PackerOpenArchive(&Data().mainArchive, test::ToUtf16(kDataFolder + "Sample_full_Win32.pak").c_str(), 0),
               RESULT_OK);
     Data().archiveLookup = FindPackerEntry;
+    // The labels' reader scales anchors by the layout factors: 1 keeps the file's values.
+    game_ = std::make_unique<CGameData>();
+    for (float& factor : game_->LayoutFactor) factor = 1.0f;
+    Data().gameData = game_.get();
     mkdata::Diagnostics diagnostics;
     ASSERT_TRUE(mkdata::LoadSampleSources(SAMPLE_SOURCE_FOLDER, &sources_, &diagnostics)) << diagnostics.Report();
   }
   void TearDown() override {
     world.Release();
     Data().gameParameters = nullptr;
+    Data().gameData = nullptr;
     PackerCloseArchive(&Data().mainArchive);
     ManagedWorldFixture::TearDown();
   }
@@ -68,6 +138,7 @@ class SampleDataReadBackTest : public test::ManagedWorldFixture {
 
   std::string gameText_;
   std::unique_ptr<CUtilsParameters> gameStore_;
+  std::unique_ptr<CGameData> game_;
   mkdata::SampleSources sources_;
 };
 
@@ -213,6 +284,182 @@ TEST_F(SampleDataReadBackTest, ConstructionFileHasTheRawHeaderAndTheScreenList) 
   EXPECT_EQ(int32At(22), 512);
   EXPECT_EQ(int32At(26), 512);
   EXPECT_EQ(int32At(30), 256);
+}
+
+// What the kind's reader took after the layered part: the menu scene's moving and still
+// entries, the labels, the timer's text place.
+void ExpectAdditions(const mkdata::ScreenSource& screen, CScreenLayeredBase* read) {
+  if (auto* menu = dynamic_cast<CScreenLayeredMenu*>(read)) {
+    ASSERT_EQ(menu->m_MovingCount, screen.moving.size());
+    for (uint32_t i = 0; i < menu->m_MovingCount; ++i) {
+      const MenuSceneEntry& entry = menu->m_pMoving[i];
+      EXPECT_EQ(entry.element, screen.moving[i].element);
+      EXPECT_EQ(entry.hidden != 0, screen.moving[i].hidden);
+      EXPECT_EQ(entry.fitted != 0, screen.moving[i].fitted);
+      EXPECT_EQ(entry.zoom, screen.moving[i].zoom);
+      EXPECT_EQ(entry.slideX, screen.moving[i].slide[0]);
+      EXPECT_EQ(entry.slideY, screen.moving[i].slide[1]);
+    }
+    ASSERT_EQ(menu->m_StillCount, screen.still.size());
+    for (uint32_t i = 0; i < menu->m_StillCount; ++i) EXPECT_EQ(menu->m_pStill[i].element, screen.still[i]);
+  } else if (auto* labels = dynamic_cast<CScreenLayeredLabels*>(read)) {
+    ASSERT_EQ(labels->m_LabelCount, screen.labels.size());
+    for (uint32_t i = 0; i < labels->m_LabelCount; ++i) {
+      const LabelRecord& label = labels->m_pLabels[i];
+      EXPECT_EQ(label.element, screen.labels[i].element);
+      EXPECT_EQ(label.bottom != 0, screen.labels[i].bottom);
+      EXPECT_EQ(label.slide, screen.labels[i].slide);
+      EXPECT_EQ(label.anchor.x, screen.labels[i].anchor[0]);  // layout factors of 1
+      EXPECT_EQ(label.anchor.y, screen.labels[i].anchor[1]);
+      EXPECT_EQ(label.anchor.z, screen.labels[i].anchor[2]);
+      EXPECT_EQ(label.side, screen.labels[i].side);
+    }
+  } else {
+    auto* timer = dynamic_cast<CScreenLayeredTimer*>(read);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->m_TextPosition.x, screen.textPosition[0]);
+    EXPECT_EQ(timer->m_TextPosition.y, screen.textPosition[1]);
+    EXPECT_EQ(timer->m_TextHeight, screen.textHeight);
+  }
+}
+
+// The menu scenes, the labels and the timer: the game's readers give back every element, stage
+// entry, element order and addition of the sources, and nothing follows the additions.
+TEST_F(SampleDataReadBackTest, LayeredScreenDescriptionsReadBackAsTheirSources) {
+  ASSERT_EQ(sources_.screens.size(), 4u);
+  for (const mkdata::ScreenSource& screen : sources_.screens) {
+    SCOPED_TRACE(screen.origin.file);
+    CUtilsStream* stream = world.OpenRawFile(FileOf(NamesOf(screen.kind).description, screen).c_str(), 324, "Sample",
+                                             kRawOpenAny);
+    ASSERT_NE(stream, nullptr) << test::ToUtf8(Data().lastError);
+    std::unique_ptr<CScreenLayeredBase> screenRead = MakeScreen(screen.kind, &Data(), static_cast<uint16_t>(screen.index));
+    CScreenLayeredBase& read = *screenRead;
+    ASSERT_EQ(read.ReadReleaseData(stream), RESULT_OK);
+    EXPECT_EQ(read.m_ReferenceWidth, static_cast<float>(screen.reference[0]));
+    EXPECT_EQ(read.m_ReferenceHeight, static_cast<float>(screen.reference[1]));
+    ASSERT_EQ(read.m_ElementCount, screen.elements.size());
+    for (uint32_t i = 0; i < read.m_ElementCount; ++i) {
+      SCOPED_TRACE(screen.elements[i].name);
+      const mkdata::ScreenElementSource& source = screen.elements[i];
+      const ScreenElement& element = read.m_pElements[i];
+      const float w = static_cast<float>(source.width) / 2, h = static_cast<float>(source.height) / 2;
+      EXPECT_EQ(element.flags, source.flags);
+      EXPECT_EQ(element.key, 0u);
+      EXPECT_EQ(element.itemId, 0u);
+      EXPECT_EQ(element.position.x, source.x);
+      EXPECT_EQ(element.position.y, source.y);
+      EXPECT_EQ(element.hitOffset.x, source.x);
+      EXPECT_EQ(element.hitOffset.y, source.y);
+      EXPECT_EQ(element.hintRadius, std::max(w, h));
+      EXPECT_EQ(element.parallax.x, 0.0f);
+      EXPECT_EQ(element.parallax.y, 0.0f);
+      const float bounds[4] = {source.x - w, source.y - h, source.x + w, source.y + h};
+      for (int side = 0; side < 4; ++side) EXPECT_EQ(element.bounds[side], bounds[side]);
+      EXPECT_EQ(read.m_pElementOrder[i], i);
+    }
+    ASSERT_EQ(read.m_StageCount, screen.stages.size());
+    for (uint32_t stage = 0; stage < read.m_StageCount; ++stage) {
+      const ElementEntry* entries = read.GetStage(stage)->entries;
+      ASSERT_NE(entries, nullptr);
+      for (uint32_t i = 0; i < read.m_ElementCount; ++i) {
+        std::vector<uint32_t> expected;
+        for (const mkdata::StageEntrySource& entry : screen.stages[stage]) {
+          if (entry.element == i) expected = entry.values;
+        }
+        EXPECT_EQ(std::vector<uint32_t>(entries[i].values, entries[i].values + entries[i].count), expected);
+      }
+    }
+    ExpectAdditions(screen, &read);
+    EXPECT_TRUE(StreamValues(stream).AtEnd()) << "nothing follows the additions";
+    stream->Close();
+    delete stream;
+    // The animation list through the game's reader: each animation where the source puts it.
+    const char16_t* animations = NamesOf(screen.kind).animations;
+    if (animations != nullptr) {
+      ASSERT_EQ(read.LoadAnimations(FileOf(animations, screen).c_str()), RESULT_OK);
+      ASSERT_NE(read.m_ppAnimations, nullptr);
+      size_t present = 0;
+      for (uint32_t slot = 0; slot < read.m_ElementCount * kModifierKindCount; ++slot) {
+        present += read.m_ppAnimations[slot] != nullptr ? 1 : 0;
+      }
+      EXPECT_EQ(present, screen.animations.size());
+      for (const mkdata::AnimationSource& animation : screen.animations) {
+        EXPECT_NE(read.m_ppAnimations[animation.element * kModifierKindCount + animation.kind], nullptr);
+      }
+    }
+    read.Release();
+  }
+}
+
+// Each screen's model and collision mesh hold one quad group per element (a triangle list) named
+// after it, the model's with the element's picture; the animation list has the element word.
+TEST_F(SampleDataReadBackTest, ScreenModelsHoldOneGroupPerElement) {
+  for (const mkdata::ScreenSource& screen : sources_.screens) {
+    SCOPED_TRACE(screen.origin.file);
+    const ScreenNames names = NamesOf(screen.kind);
+    for (const char16_t* pattern : {names.model, names.collision}) {
+      if (pattern == nullptr) continue;
+      ASSERT_EQ(FindPackerEntry(FileOf(pattern, screen).c_str(), &Data().mainArchive), RESULT_OK);
+      C3DObjectRaw raw(&Data());
+      ASSERT_EQ(raw.LoadFromPacker(&Data().mainArchive), RESULT_OK);
+      const RawModelData& data = *raw.GetData();
+      ASSERT_EQ(data.groupCount, screen.elements.size());
+      EXPECT_EQ(data.indexCount, 6 * data.groupCount);
+      EXPECT_EQ(data.vertexCount, 4 * data.groupCount);
+      for (uint32_t g = 0; g < data.groupCount; ++g) {
+        EXPECT_EQ(data.groups[g].primitiveKind, kPrimitiveTriangleList);
+        EXPECT_EQ(std::string(data.groupNames[g].text), screen.elements[g].name);
+        if (pattern == names.model) {
+          EXPECT_EQ(std::string(data.textureNames[g].text), screen.elements[g].texture);
+        }
+      }
+      raw.Free();
+    }
+    const std::string animations = names.animations == nullptr ? "" : EntryBytes(FileOf(names.animations, screen).c_str());
+    EXPECT_EQ(animations.empty(), names.animations == nullptr);
+    if (!animations.empty()) {
+      EXPECT_EQ(mkdata::AnimationListElements(animations), static_cast<int64_t>(screen.elements.size()));
+    }
+  }
+}
+
+// Every picture decodes at its recipe's size, a localised one in every language.
+TEST_F(SampleDataReadBackTest, EveryPictureDecodesAtItsSizeInEveryLanguage) {
+  ASSERT_FALSE(sources_.pictures.empty());
+  for (const mkdata::PictureRecipe& picture : sources_.pictures) {
+    std::vector<std::string> names = {picture.name};
+    for (size_t l = 1; picture.localised && l < sources_.languages.size(); ++l) {
+      names.push_back(mkdata::LocalisedName(picture.name, sources_.languages[l].code));
+    }
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      ASSERT_EQ(FindPackerEntry(test::ToUtf16(name).c_str(), &Data().mainArchive), RESULT_OK);
+      C3DTextureRaw decoded(&Data());
+      ASSERT_EQ(decoded.LoadFromPacker(&Data().mainArchive), RESULT_OK);
+      EXPECT_EQ(decoded.GetWidth(), picture.width);
+      EXPECT_EQ(decoded.GetHeight(), picture.height);
+      EXPECT_EQ(decoded.GetBitsPerPixel(), 32);
+      decoded.Release();
+    }
+  }
+}
+
+// The tutorial table: 50 string indices, the ones its entries name, and nothing after them.
+TEST_F(SampleDataReadBackTest, TutorialTableHoldsTheIndicesOfItsStrings) {
+  mkdata::Resolver resolver;
+  mkdata::Diagnostics diagnostics;
+  ASSERT_TRUE(resolver.Resolve(sources_, &diagnostics));
+  ASSERT_EQ(sources_.game.tutorial.size(), mkdata::kTutorialEntries);
+  CUtilsStream* stream = world.OpenRawFile(u"_raw.full.Win32/_menu_tuto.raw", 324, "Sample", kRawOpenAny);
+  ASSERT_NE(stream, nullptr) << test::ToUtf8(Data().lastError);
+  StreamValues table(stream);
+  for (const mkdata::TutorialEntry& entry : sources_.game.tutorial) {
+    EXPECT_EQ(static_cast<int32_t>(table.Word()), resolver.StringIndex(entry.string, entry.origin, &diagnostics));
+  }
+  EXPECT_TRUE(table.Good());
+  EXPECT_TRUE(table.AtEnd());
+  stream->Close();
+  delete stream;
 }
 
 }  // namespace

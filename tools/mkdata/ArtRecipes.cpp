@@ -1,6 +1,5 @@
 #include "mkdata/ArtRecipes.h"
 
-#include <cstdio>
 
 #include "common/Paint.h"
 #include "common/Shapes.h"
@@ -17,18 +16,18 @@ constexpr int kLargestSide = 1024;
 
 bool PowerOfTwo(int side) { return side >= 1 && side <= kLargestSide && (side & (side - 1)) == 0; }
 
-// "name.WxH.png" carries a size when a dot-separated part is two numbers around an "x".
+bool Digits(const std::string& text) {
+  return !text.empty() && text.size() <= 4 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// "name.WxH.png" carries a size: a dot-separated part of two numbers around an "x".
 bool NamedSize(const std::string& name, int* width, int* height) {
-  size_t start = 0;
-  while (start < name.size()) {
-    size_t end = name.find('.', start);
-    if (end == std::string::npos) end = name.size();
-    const std::string part = name.substr(start, end - start);
-    char tail = 0;
-    if (std::sscanf(part.c_str(), "%dx%d%c", width, height, &tail) == 2 && part.find_first_not_of("0123456789x") == std::string::npos) {
-      return true;
-    }
-    start = end + 1;
+  for (const std::string& part : SplitAt(name, '.')) {
+    const size_t x = part.find('x');
+    if (x == std::string::npos || !Digits(part.substr(0, x)) || !Digits(part.substr(x + 1))) continue;
+    *width = std::stoi(part.substr(0, x));
+    *height = std::stoi(part.substr(x + 1));
+    return true;
   }
   return false;
 }

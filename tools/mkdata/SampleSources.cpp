@@ -7,13 +7,14 @@
 #include "TarnelUtils/UtilsTables.h"
 
 namespace mkdata {
-namespace {
 
 std::string Code8(const char16_t* code) {
   std::string text;
   for (; *code != 0; ++code) text.push_back(static_cast<char>(*code));
   return text;
 }
+
+namespace {
 
 void LoadParameters(const std::string& root, const std::string& name, ParameterFile* file,
                     Diagnostics* diagnostics) {

@@ -27,6 +27,9 @@ struct SampleSources {
   std::vector<PictureRecipe> pictures;    // art/*.art, by file name, then in file order
 };
 
+// A language table code ("en", "jp", ...) in 8 bits.
+std::string Code8(const char16_t* code);
+
 // Reads and parses every source under root. Every problem is recorded; false when any was.
 bool LoadSampleSources(const std::string& root, SampleSources* sources, Diagnostics* diagnostics);
 

@@ -21,7 +21,6 @@ constexpr uint32_t kModelContent = 0x1D150000;
 constexpr uint32_t kCollisionContent = 0x01010000;
 constexpr uint32_t kTextureFlags = 1;
 constexpr uint32_t kTextureKey = 82;
-constexpr uint32_t kGlowTextureKey = 210;
 constexpr uint8_t kDescriptionByte = 1;
 constexpr size_t kStillRecordSpare = 52;
 
@@ -45,7 +44,7 @@ ScreenFiles FilesOf(ScreenKind kind) {
 void PutElement(const ScreenElementSource& element, toolcommon::LittleEndianWriter* out) {
   const float halfWidth = static_cast<float>(element.width) / 2, halfHeight = static_cast<float>(element.height) / 2;
   out->Put8(0);
-  out->Put32(element.key);
+  out->Put32(0);  // key
   out->Put32(element.flags);
   out->Put32(0);  // item id
   for (int twice = 0; twice < 2; ++twice) {  // position, then the hit offset: the anchor both
@@ -56,8 +55,8 @@ void PutElement(const ScreenElementSource& element, toolcommon::LittleEndianWrit
   out->Put8(0);
   out->PutFloat(std::max(halfWidth, halfHeight));
   out->Put16(0);  // no panel
-  out->PutFloat(element.parallax[0]);
-  out->PutFloat(element.parallax[1]);
+  out->PutFloat(0);  // no parallax factors: menu scenes slide by their entries
+  out->PutFloat(0);
   out->Put8(0);
   out->Put8(0);
   out->Put8(0);
@@ -127,7 +126,7 @@ modelwrite::ModelContent Mesh(const ScreenSource& screen, bool textured) {
     if (textured) {
       group.texture = element.texture;
       group.textureFlags = kTextureFlags;
-      group.textureKey = element.glow ? kGlowTextureKey : kTextureKey;
+      group.textureKey = kTextureKey;
     }
     const float w = static_cast<float>(element.width) / 2, h = static_cast<float>(element.height) / 2;
     const float corners[4][4] = {{-w, -h, 0, 0}, {w, -h, 1, 0}, {-w, h, 0, 1}, {w, h, 1, 1}};

@@ -21,6 +21,8 @@ struct AnimationKind {
 };
 constexpr AnimationKind kAnimationKinds[] = {{"scale", 0, 1}, {"position", 1, 3}, {"rotation", 2, 3}, {"alpha", 3, 1}};
 
+float Single(double value) { return static_cast<float>(value); }
+
 class ScreenParser {
  public:
   ScreenParser(ScreenSource* screen, Diagnostics* diagnostics) : m_screen(screen), m_diagnostics(diagnostics) {}
@@ -38,7 +40,6 @@ class ScreenParser {
   void ReadLabel(const Statement& statement);
   void ReadEntry(const Statement& statement);
   void ReadStage(const Statement& statement);
-  float Coordinate(double value) const { return static_cast<float>(value); }
   // The element a statement's first word names.
   bool FirstElement(const Statement& statement, uint32_t* index);
 
@@ -79,15 +80,10 @@ void ScreenParser::ReadElement(const Statement& statement) {
   FieldReader fields(statement, m_diagnostics);
   element.name = statement.words.empty() ? "" : statement.words[0];
   const std::vector<double> pos = fields.Numbers("pos", {0, 0}, 2);
-  element.x = Coordinate(pos[0]);
-  element.y = Coordinate(pos[1]);
+  element.x = Single(pos[0]);
+  element.y = Single(pos[1]);
   fields.Pair("size", 0, 0, &element.width, &element.height);
   element.texture = fields.Text("tex", "");
-  element.key = static_cast<uint32_t>(fields.Integer("key", 0, 0, 2147483647));
-  const std::vector<double> parallax = fields.Numbers("parallax", {0, 0}, 2);
-  element.parallax[0] = Coordinate(parallax[0]);
-  element.parallax[1] = Coordinate(parallax[1]);
-  element.glow = fields.Integer("glow", 0, 0, 1) == 1;
   const std::string flags = fields.Text("flags", "V,A");
   for (size_t i = 0; i < flags.size(); i += 2) {
     const bool separated = i + 1 >= flags.size() || flags[i + 1] == ',';
@@ -136,8 +132,8 @@ void ScreenParser::ReadMoving(const Statement& statement) {
   const bool named = FirstElement(statement, &entry.element);
   entry.zoom = static_cast<float>(fields.Number("zoom", 0, 0, 100));
   const std::vector<double> slide = fields.Numbers("slide", {0, 0}, 2);
-  entry.slide[0] = Coordinate(slide[0]);
-  entry.slide[1] = Coordinate(slide[1]);
+  entry.slide[0] = Single(slide[0]);
+  entry.slide[1] = Single(slide[1]);
   entry.hidden = fields.Integer("hidden", 0, 0, 1) == 1;
   entry.fitted = fields.Integer("fitted", 0, 0, 1) == 1;
   fields.Finish(1);
@@ -151,8 +147,8 @@ void ScreenParser::ReadLabel(const Statement& statement) {
   label.bottom = fields.Integer("bottom", 0, 0, 1) == 1;
   label.slide = static_cast<uint16_t>(fields.Integer("slide", 0, 0, 65535));
   const std::vector<double> anchor = fields.Numbers("anchor", {0, 0}, 2);
-  label.anchor[0] = Coordinate(anchor[0]);
-  label.anchor[1] = Coordinate(anchor[1]);
+  label.anchor[0] = Single(anchor[0]);
+  label.anchor[1] = Single(anchor[1]);
   // Five side matrices: a side past them would be drawn through none.
   label.side = static_cast<uint32_t>(fields.Integer("side", 0, 0, 4));
   fields.Finish(1);
@@ -237,8 +233,8 @@ void ScreenParser::Read(const Statement& statement) {
     if (!Only(statement, ScreenKind::kTimer)) return;
     FieldReader fields(statement, m_diagnostics);
     const std::vector<double> pos = fields.Numbers("pos", {0, 0}, 2);
-    m_screen->textPosition[0] = Coordinate(pos[0]);
-    m_screen->textPosition[1] = Coordinate(pos[1]);
+    m_screen->textPosition[0] = Single(pos[0]);
+    m_screen->textPosition[1] = Single(pos[1]);
     m_screen->textHeight = static_cast<float>(fields.Number("height", 0, 0, kFarthest));
     fields.Finish();
   } else {

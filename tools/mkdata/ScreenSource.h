@@ -1,7 +1,7 @@
 #pragma once
 // A layered screen's source screens/*.scn. The first statement names the screen's kind and
 // number: "screen menu|labels|timer index=n [reference=WxH]". Then, in any order:
-//   element NAME pos=x,y size=WxH tex=PICTURE [flags=V,A] [key=n] [parallax=x,y] [glow=1]
+//   element NAME pos=x,y size=WxH tex=PICTURE [flags=V,A]
 //   animate &ELEMENT kind=scale|position|rotation|alpha [step=s] durations=d,... values=v,...
 // menu scenes:   moving &ELEMENT [zoom=z] [slide=x,y] [hidden=1] [fitted=1];  still &ELEMENT
 // labels:        stage N {  entry &ELEMENT values=&E,...  }   (one block per stage, in order)
@@ -26,9 +26,6 @@ struct ScreenElementSource {
   int width = 0, height = 0;
   std::string texture;
   uint32_t flags = 0;
-  uint32_t key = 0;
-  float parallax[2] = {0, 0};
-  bool glow = false;  // drawn additively
 };
 
 struct AnimationSource {

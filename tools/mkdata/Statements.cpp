@@ -86,11 +86,11 @@ std::vector<Statement> ParseStatements(const SourceFile& file, Diagnostics* diag
   return statements;
 }
 
-std::vector<std::string> SplitList(const std::string& text) {
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
   std::vector<std::string> items;
   size_t start = 0;
   while (start <= text.size()) {
-    size_t end = text.find(',', start);
+    size_t end = text.find(separator, start);
     if (end == std::string::npos) end = text.size();
     items.push_back(text.substr(start, end - start));
     start = end + 1;

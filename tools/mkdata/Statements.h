@@ -22,8 +22,10 @@ struct Statement {
 // is an error on its line.
 std::vector<Statement> ParseStatements(const SourceFile& file, Diagnostics* diagnostics);
 
-// "a,b,c" split at its commas: "" gives one empty item.
-std::vector<std::string> SplitList(const std::string& text);
+// text split at every separator: "" gives one empty item.
+std::vector<std::string> SplitAt(const std::string& text, char separator);
+// "a,b,c" split at its commas.
+inline std::vector<std::string> SplitList(const std::string& text) { return SplitAt(text, ','); }
 
 // Reads the fields of one statement: each getter takes the field once, records an error for a
 // malformed value, and Finish reports every field nobody asked for.

@@ -123,9 +123,7 @@ void CheckPictures(const SampleSources& sources, Diagnostics* diagnostics) {
   }
   for (const PictureRecipe& picture : sources.pictures) {
     for (const LanguageInfo& info : kLanguages) {
-      std::string code;
-      for (const char16_t* unit = info.code; *unit != 0; ++unit) code.push_back(static_cast<char>(*unit));
-      const std::string mark = "." + code + ".";
+      const std::string mark = "." + Code8(info.code) + ".";
       const size_t at = picture.name.rfind(mark);
       if (at == std::string::npos || picture.name.find('.', at + mark.size()) != std::string::npos) continue;
       const std::string plain = picture.name.substr(0, at) + picture.name.substr(at + mark.size() - 1);
