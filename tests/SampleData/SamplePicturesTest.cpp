@@ -99,6 +99,19 @@ TEST(SamplePicturesTest, NoiseIsSmoothWithinRangeAndSetByItsSeed) {
   EXPECT_GE(low, 0.0f);
   EXPECT_LE(high, 1.0f);
   EXPECT_GT(high - low, 0.3f);
+
+  // Noise tints what is drawn; around it the picture stays transparent.
+  Canvas layer(8, 1);
+  for (int x = 0; x < 4; ++x) layer.Blend(x, 0, kBlue, 1.0f);
+  toolcommon::ApplyNoise(&layer, toolcommon::ValueNoise(3, 2, 1), kRed);
+  int tinted = 0;
+  for (int x = 0; x < 4; ++x) {
+    EXPECT_EQ(PixelAt(layer, x, 0)[3], 255);
+    EXPECT_NEAR(PixelAt(layer, x, 0)[0] + PixelAt(layer, x, 0)[2], 255, 1) << "red mixed into the blue";
+    tinted += PixelAt(layer, x, 0)[0] > 0 ? 1 : 0;
+  }
+  EXPECT_GT(tinted, 0);
+  for (int x = 4; x < 8; ++x) EXPECT_EQ(PixelAt(layer, x, 0)[3], 0);
 }
 
 // Text is centred on its point and shrunk to its width; a character the face lacks is refused.

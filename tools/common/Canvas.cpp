@@ -37,4 +37,12 @@ void Canvas::Blend(int x, int y, const Colour& colour, float coverage) {
   pixel[3] = Byte(out);
 }
 
+void Canvas::Tint(int x, int y, const Colour& colour, float amount) {
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+  const float share = std::clamp(colour.a * amount, 0.0f, 1.0f);
+  uint8_t* pixel = &m_pixels[(static_cast<size_t>(y) * m_width + x) * 4];
+  const float tint[3] = {colour.r, colour.g, colour.b};
+  for (int c = 0; c < 3; ++c) pixel[c] = Byte(pixel[c] / 255.0f + (tint[c] - pixel[c] / 255.0f) * share);
+}
+
 }  // namespace toolcommon

@@ -25,6 +25,9 @@ class Canvas {
 
   // Blends colour over pixel (x, y) with its alpha times coverage (0..1); nothing off the canvas.
   void Blend(int x, int y, const Colour& colour, float coverage);
+  // Mixes colour into pixel (x, y) by its alpha times amount, keeping the pixel's own alpha: a
+  // transparent pixel stays transparent.
+  void Tint(int x, int y, const Colour& colour, float amount);
 
  private:
   int m_width;

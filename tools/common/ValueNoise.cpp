@@ -43,7 +43,7 @@ float ValueNoise::At(float x, float y) const {
 
 void ApplyNoise(Canvas* canvas, const ValueNoise& noise, const Colour& colour) {
   for (int y = 0; y < canvas->Height(); ++y) {
-    for (int x = 0; x < canvas->Width(); ++x) canvas->Blend(x, y, colour, noise.At(x + 0.5f, y + 0.5f));
+    for (int x = 0; x < canvas->Width(); ++x) canvas->Tint(x, y, colour, noise.At(x + 0.5f, y + 0.5f));
   }
 }
 

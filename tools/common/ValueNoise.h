@@ -22,7 +22,7 @@ class ValueNoise {
   int m_octaves;
 };
 
-// Blends colour over every pixel with the noise there as coverage.
+// Tints every pixel with colour by the noise there; transparent pixels stay transparent.
 void ApplyNoise(Canvas* canvas, const ValueNoise& noise, const Colour& colour);
 
 }  // namespace toolcommon

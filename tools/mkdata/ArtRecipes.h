@@ -7,7 +7,7 @@
 //   polygon points=x,y,x,y,... PAINT
 //   star centre=x,y outer=R inner=r tips=n PAINT
 //   stroke points=x,y,x,y,... width=w PAINT      an open line
-//   noise seed=n cell=c [octaves=k] colour=#AARRGGBB   value noise blended over the picture
+//   noise seed=n cell=c [octaves=k] colour=#AARRGGBB   value noise tinting what is drawn
 //   text value=@id|"words" centre=x,y height=h [max_width=w] colour=#AARRGGBB
 // PAINT is colour=#AARRGGBB, linear=x0,y0,x1,y1 from=# to=#, or radial=cx,cy,r from=# to=#.
 // A localised picture is drawn once per language, its "@id" texts taken from that language: the

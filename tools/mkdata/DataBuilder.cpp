@@ -55,12 +55,14 @@ bool BuildSampleData(const BuildOptions& options, DataOutput* output, Diagnostic
   const std::string appName = sources.gameParams.Find("PATH", "APP_NAME")->text;
   using namespace pelago::names;
   output->archiveName = toolcommon::NameOf(kMainArchive, {"", appName, toolcommon::NameOf(kPlatformName)});
-  EmitParameters(sources, options.key, output, diagnostics);
-  EmitTexts(sources, options.fontPath, face.Index(), output, diagnostics);
-  EmitAudio(sources, output, diagnostics);
+  // The tables and screens first: a fault of theirs stops the build before the slow emitters.
   EmitConstruct(sources, resolver, appName, output, diagnostics);
   EmitTutorialTable(sources, resolver, appName, output, diagnostics);
   EmitScreens(sources, appName, output, diagnostics);
+  if (diagnostics->HasErrors()) return false;
+  EmitParameters(sources, options.key, output, diagnostics);
+  EmitTexts(sources, options.fontPath, face.Index(), output, diagnostics);
+  EmitAudio(sources, output, diagnostics);
   EmitPictures(sources, options.fontPath, face.Index(), output, diagnostics);
   ValidateOutputNames(*output, diagnostics);
   return !diagnostics->HasErrors();

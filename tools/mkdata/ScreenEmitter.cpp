@@ -191,23 +191,23 @@ void EmitScreen(const ScreenSource& screen, const std::string& appName, DataOutp
   for (const std::vector<StageEntrySource>& stage : screen.stages) PutStage(screen, stage, &body);
   for (uint32_t i = 0; i < screen.elements.size(); ++i) body.Put16(static_cast<uint16_t>(i));
   PutAdditions(screen, &body);
-  if (!AddRawEntry(FileName(files.description, screen), appName, body.Bytes(), screen.origin, output, diagnostics)) {
-    return;
-  }
-  std::string error;
 
-  ScreenCounts counts{static_cast<int64_t>(screen.elements.size())};
-  std::string model, collision, animations;
+  // The meshes and the list first: a screen whose files disagree is not written at all.
+  std::string model, collision, animations, error;
   if (!modelwrite::ModelBytes(Mesh(screen, true), &model, &error) ||
       (files.collision != nullptr && !modelwrite::ModelBytes(Mesh(screen, false), &collision, &error)) ||
       (files.animations != nullptr && !modelwrite::AnimationListBytes(Animations(screen), &animations, &error))) {
     diagnostics->Error(screen.origin, error);
     return;
   }
+  ScreenCounts counts{static_cast<int64_t>(screen.elements.size())};
   counts.modelGroups = GroupsOf(model);
   if (files.collision != nullptr) counts.collisionGroups = GroupsOf(collision);
   if (files.animations != nullptr) counts.animationElements = AnimationListElements(animations);
-  if (!CheckScreenCounts(counts, screen.origin, diagnostics)) return;
+  if (!CheckScreenCounts(counts, screen.origin, diagnostics) ||
+      !AddRawEntry(FileName(files.description, screen), appName, body.Bytes(), screen.origin, output, diagnostics)) {
+    return;
+  }
   output->AddEntry(FileName(files.model, screen), model, screen.origin, diagnostics);
   if (files.collision != nullptr) output->AddEntry(FileName(files.collision, screen), collision, screen.origin, diagnostics);
   if (files.animations != nullptr) {
