@@ -21,9 +21,10 @@
 
 namespace {
 
-// A fake xdg-open first in PATH. Each run waits until the test lets it go (so the caller cannot
-// have waited for it, for ten seconds at most), then writes its arguments (each ended by a zero byte), its process id, what
-// its stdin is and whether it holds the test's extra descriptor.
+// A fake xdg-open first in PATH. Each run waits until the test lets it go after the call (ten
+// seconds at most), then writes whether it was let go (else the call waited for it), its
+// arguments (each ended by a zero byte), what its stdin is, whether it holds the test's extra
+// descriptor, and last its process id.
 class FakeOpener {
  public:
   explicit FakeOpener(int extraDescriptor) : path_(std::string(folder_.path()) + ":" + getenv("PATH")) {
@@ -33,6 +34,8 @@ class FakeOpener {
                                "  sleep 0.01; i=$((i + 1))\n"
                                "done\n"
                                "out='" + folder_.File("run") + "'$$\n"
+                               "if [ -e '" + folder_.File("go") + "' ]; then echo let-go; else echo timed-out; fi"
+                               " > \"$out.go\"\n"
                                "printf '%s\\0' \"$@\" > \"$out.args\"\n"
                                "readlink /proc/$$/fd/0 > \"$out.stdin\"\n"
                                "if [ -e /proc/$$/fd/" + std::to_string(extraDescriptor) + " ]; then echo held; "
@@ -97,12 +100,23 @@ TEST(ShellExecuteExW, HandsTheAddressToXdgOpenAsOneArgumentAndDoesNotWait) {
   const std::string address = "hTTps://example.org/a b;c$(id)'q'\"d\"&e|f`g`?h=\xc3\xa9";
   const std::u16string wide = test::ToUtf16(address);
   platform::SHELLEXECUTEINFOW info = OpenRecord(wide.c_str());
-  ASSERT_TRUE(platform::ShellExecuteExW(&info));
+  // The test's own stdin may be /dev/null already: give it another one for the call.
+  test::TempFolder input;
+  test::WriteFileBytes(input.File("stdin"), "");
+  const int savedInput = dup(0);
+  const int otherInput = open(input.File("stdin").c_str(), O_RDONLY);
+  ASSERT_TRUE(savedInput >= 0 && otherInput >= 0 && dup2(otherInput, 0) == 0);
+  const bool started = platform::ShellExecuteExW(&info);
+  dup2(savedInput, 0);
+  close(savedInput);
+  close(otherInput);
   close(extra);
+  ASSERT_TRUE(started);
   opener.LetGo();  // only now can the run finish: the call did not wait for it
 
   const std::vector<pid_t> runs = opener.FinishedRuns(1);
   ASSERT_EQ(1u, runs.size());
+  EXPECT_EQ("let-go\n", opener.Output(runs[0], ".go")) << "the call waited for the opener";
   EXPECT_EQ(address + std::string(1, '\0'), opener.Output(runs[0], ".args"));
   EXPECT_EQ("/dev/null\n", opener.Output(runs[0], ".stdin"));
   EXPECT_EQ("closed\n", opener.Output(runs[0], ".extra"));
