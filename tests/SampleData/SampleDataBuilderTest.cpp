@@ -11,6 +11,7 @@
 
 #include "TarnelUtils/UtilsBuildKey.h"
 #include "mkdata/DataBuilder.h"
+#include "mkdata/Emitters.h"
 #include "mkdata/Resolver.h"
 #include "mkdata/SampleSources.h"
 #include "support/TempFolder.h"
@@ -58,7 +59,7 @@ struct BadSource {
   const char* rule;
   const char* file;
   std::function<void(const SourceTree&)> edit;
-  const char* marker;  // the faulty line holds it (nullptr: the whole file)
+  const char* marker;  // the faulty line holds it (nullptr: the file as a whole, line 0)
   const char* message;
 };
 
@@ -132,6 +133,44 @@ const BadSource kBadSources[] = {
     {"known fields only", "audio/music.def",
      [](const SourceTree& t) { t.Replace("audio/music.def", "seed=11", "seed=11 tempo=3"); }, "tempo=3",
      "no field tempo"},
+    {"an index names an element", "screens/menu_0.scn",
+     [](const SourceTree& t) { t.Replace("screens/menu_0.scn", "moving &boat", "moving &ship"); }, "moving &ship",
+     "&ship names no element"},
+    {"a stage entry's values name elements", "screens/labels.scn",
+     [](const SourceTree& t) { t.Replace("screens/labels.scn", "values=&captain_name", "values=&captain_hat"); },
+     "values=&captain_hat", "&captain_hat names no element"},
+    {"a side is 0 to 4", "screens/labels.scn",
+     [](const SourceTree& t) { t.Replace("screens/labels.scn", "side=3", "side=5"); }, "side=5",
+     "side: expected a whole number from 0 to 4"},
+    {"a screen's picture is made", "screens/menu_0.scn",
+     [](const SourceTree& t) { t.Replace("screens/menu_0.scn", "tex=menu_boat.png", "tex=menu_ship.png"); },
+     "tex=menu_ship.png", "no art recipe makes the picture menu_ship.png"},
+    {"the bubble's pictures are made", "params/game.ini",
+     [](const SourceTree& t) { t.Replace("art/ui.art", "picture bubble_arrow.png", "picture bubble_arrow_0.png"); },
+     nullptr, "bubble_arrow.png"},
+    {"a language's picture has its plain picture", "art/ui.art",
+     [](const SourceTree& t) {
+       t.Write("art/ui.art", t.Read("art/ui.art") + "picture menu_ship.fr.png size=64x64\nfill colour=#FFFFFFFF\n");
+     },
+     "picture menu_ship.fr.png", "variant of menu_ship.png, which no recipe makes"},
+    {"picture sides are powers of two", "art/ui.art",
+     [](const SourceTree& t) { t.Replace("art/ui.art", "timer_frame.png size=256x64", "timer_frame.png size=250x64"); },
+     "timer_frame.png", "powers of two"},
+    {"fifty tutorial entries", "game.def",
+     [](const SourceTree& t) { t.Replace("game.def", "tutorial @help.pending  # 49 no more moves\n", ""); },
+     "# 48 ", "has 49 entries, not 50"},
+    {"tutorial entries name strings", "game.def",
+     [](const SourceTree& t) { t.Replace("game.def", "tutorial @help.pending  # 7 ", "tutorial @help.lamp  # 7 "); },
+     "@help.lamp", "no string named help.lamp"},
+    {"tag blocks list L, A, S in order", "strings/en.txt",
+     [](const SourceTree& t) { t.Replace("strings/en.txt", "\\\\L=1,A=0\\\\", "\\\\A=0,L=1\\\\"); },
+     "popup.captain", "must list L=, A= and S= in that order"},
+    {"a tag block names a label", "strings/de.txt",
+     [](const SourceTree& t) { t.Replace("strings/de.txt", "\\\\L=2\\\\", "\\\\L=3\\\\"); },
+     "popup.librarian", "names no label"},
+    {"a tag block names an arrow", "strings/fr.txt",
+     [](const SourceTree& t) { t.Replace("strings/fr.txt", "L=1,A=0", "L=1,A=1"); }, "popup.captain",
+     "names no arrow"},
 };
 
 TEST(SampleDataBuilderTest, EachBadSourceStopsTheBuildAtItsLine) {
@@ -141,13 +180,13 @@ TEST(SampleDataBuilderTest, EachBadSourceStopsTheBuildAtItsLine) {
     bad.edit(tree);
     const std::string edited = tree.Read(bad.file);
     // A marker ending in "\xff" means its last occurrence (a line appended at the end).
-    std::string marker = bad.marker;
+    std::string marker = bad.marker != nullptr ? bad.marker : "";
     int line = 0;
     if (!marker.empty() && marker.back() == '\xff') {
       marker.pop_back();
       const size_t at = edited.rfind(marker);
       line = 1 + static_cast<int>(std::count(edited.begin(), edited.begin() + at, '\n'));
-    } else {
+    } else if (!marker.empty()) {
       line = LineOf(edited, marker);
     }
     mkdata::DataOutput output;
@@ -223,6 +262,33 @@ TEST(SampleDataBuilderTest, NamesResolveToTheIndicesTheGameReads) {
   EXPECT_EQ(resolver.SoundIndex("no_such", here, &diagnostics), -1);
   ASSERT_EQ(diagnostics.Errors().size(), 2u);
   EXPECT_EQ(diagnostics.Errors()[0].origin.line, 7);
+}
+
+// A screen's model, collision mesh and animation list must each hold its elements: a count that
+// differs (or a file that does not read, -1) is an error naming it; a file the kind lacks is none.
+TEST(SampleDataBuilderTest, ScreenFilesMustHoldTheDescriptionsElements) {
+  struct Case {
+    mkdata::ScreenCounts counts;
+    std::vector<std::string> faults;
+  };
+  const Case cases[] = {
+      {{3, 3, 3, 3}, {}},
+      {{3, 3, mkdata::kNoFile, mkdata::kNoFile}, {}},
+      {{3, 2, 3, 3}, {"the model"}},
+      {{3, 3, 4, 3}, {"the collision mesh"}},
+      {{3, 3, mkdata::kNoFile, 0}, {"the animation list"}},
+      {{3, -1, 3, mkdata::AnimationListElements("\x03")}, {"the model", "the animation list"}},
+  };
+  for (const Case& test : cases) {
+    mkdata::Diagnostics diagnostics;
+    EXPECT_EQ(mkdata::CheckScreenCounts(test.counts, {"screens/menu_0.scn", 3}, &diagnostics), test.faults.empty());
+    ASSERT_EQ(diagnostics.Errors().size(), test.faults.size()) << diagnostics.Report();
+    for (size_t i = 0; i < test.faults.size(); ++i) {
+      EXPECT_EQ(diagnostics.Errors()[i].origin.line, 3);
+      EXPECT_NE(diagnostics.Errors()[i].message.find(test.faults[i]), std::string::npos) << diagnostics.Report();
+    }
+  }
+  EXPECT_EQ(mkdata::AnimationListElements(std::string("\x07\x01\x00\x00", 4)), 0x107);
 }
 
 }  // namespace

@@ -1,14 +1,25 @@
 // The sample data the build wrote into the run folder, read back with the engine's own readers
 // the way the game reads it: the main archive, the external parameters, the string and symbol
 // tables of every language, the charset font and its pages, the sound list and the WAVE files,
-// the construction file.
+// the construction file and the tutorial table, the layered screens' descriptions (with the
+// game's reader), models, collision meshes and animation lists, and every picture.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Font/FontEx.h"
+#include "Pelago/DataFileNames.h"
+#include "Pelago/ScreenLayeredBase.h"
+#include "Tarnel3D/3DObjectRaw.h"
+#include "Tarnel3D/RawModelData.h"
+#include "TarnelUtils/UtilsMemory.h"
+#include "common/NamePattern.h"
+#include "mkdata/ArtRecipes.h"
+#include "mkdata/Emitters.h"
+#include "mkdata/Resolver.h"
 #include "ManagedWorldFixture.h"
 #include "Strings/StringsManager.h"
 #include "Strings/StringsRaw.h"
@@ -27,6 +38,61 @@ namespace {
 constexpr int32_t kGameSelector = 0x42422;
 constexpr int32_t kCharsetFont = 2;
 const std::string kDataFolder = std::string(SAMPLE_RUN_FOLDER) + "/Data_full_Win32/";
+
+// A layered screen whose stage records are nothing but their head, for the base reader.
+class ReadBackScreen : public CScreenLayeredBase {
+ public:
+  using CScreenLayeredBase::CScreenLayeredBase;
+  TResult AllocateStages(uint32_t count) override {
+    m_pStages = MemoryCalloc(count, sizeof(LayeredStage), __FILE__, __LINE__);
+    return m_pStages != nullptr ? RESULT_OK : RESULT_FAILED;
+  }
+  LayeredStage* GetStage(uint32_t i) override {
+    return m_pStages != nullptr && i < m_StageCount ? &static_cast<LayeredStage*>(m_pStages)[i] : nullptr;
+  }
+};
+
+struct ScreenNames {
+  const char16_t* description;
+  const char16_t* model;
+  const char16_t* collision;
+  const char16_t* animations;
+};
+
+ScreenNames NamesOf(mkdata::ScreenKind kind) {
+  using namespace pelago::names;
+  switch (kind) {
+    case mkdata::ScreenKind::kMenu: return {kMenuFile, kMenuModelFile, kMenuCollisionFile, kMenuAnimationFile};
+    case mkdata::ScreenKind::kLabels: return {kLabelsFile, kLabelsModelFile, nullptr, kLabelsAnimationFile};
+    case mkdata::ScreenKind::kTimer: return {kTimerFile, kTimerModelFile, nullptr, nullptr};
+  }
+  return {};
+}
+
+std::u16string FileOf(const char16_t* pattern, const mkdata::ScreenSource& screen) {
+  return test::ToUtf16(toolcommon::NameOf(pattern, {mkdata::RawPrefix(), std::to_string(screen.index)}));
+}
+
+// Little-endian values read one after the other from a stream; false once a read fell short.
+class StreamValues {
+ public:
+  explicit StreamValues(CUtilsStream* stream) : m_stream(stream) {}
+  uint32_t Word(size_t bytes = 4) {
+    uint8_t data[4] = {};
+    m_good = m_good && m_stream->Read(data, 1, bytes);
+    return data[0] | data[1] << 8 | data[2] << 16 | uint32_t{data[3]} << 24;
+  }
+  float Float() { return std::bit_cast<float>(Word()); }
+  bool Good() const { return m_good; }
+  bool AtEnd() {
+    uint8_t extra = 0;
+    return !m_stream->Read(&extra, 1, 1);
+  }
+
+ private:
+  CUtilsStream* m_stream;
+  bool m_good = true;
+};
 
 class SampleDataReadBackTest : public test::ManagedWorldFixture {
  protected:
@@ -213,6 +279,172 @@ TEST_F(SampleDataReadBackTest, ConstructionFileHasTheRawHeaderAndTheScreenList) 
   EXPECT_EQ(int32At(22), 512);
   EXPECT_EQ(int32At(26), 512);
   EXPECT_EQ(int32At(30), 256);
+}
+
+// What follows the layered part of a description: the menu scene's moving and still entries,
+// the labels, the timer's text place.
+void ExpectAdditions(const mkdata::ScreenSource& screen, StreamValues* in) {
+  switch (screen.kind) {
+    case mkdata::ScreenKind::kMenu:
+      ASSERT_EQ(in->Word(), screen.moving.size());
+      for (const mkdata::MovingEntrySource& entry : screen.moving) {
+        EXPECT_EQ(in->Word(), entry.element);
+        EXPECT_EQ(in->Word(1), entry.hidden ? 1u : 0u);
+        EXPECT_EQ(in->Word(1), entry.fitted ? 1u : 0u);
+        in->Word(2);
+        EXPECT_EQ(in->Float(), entry.zoom);
+        EXPECT_EQ(in->Float(), entry.slide[0]);
+        EXPECT_EQ(in->Float(), entry.slide[1]);
+      }
+      ASSERT_EQ(in->Word(), screen.still.size());
+      for (uint32_t element : screen.still) {
+        EXPECT_EQ(in->Word(), element);
+        for (int word = 0; word < 13; ++word) EXPECT_EQ(in->Word(), 0u);
+      }
+      break;
+    case mkdata::ScreenKind::kLabels:
+      ASSERT_EQ(in->Word(), screen.labels.size());
+      for (const mkdata::LabelSource& label : screen.labels) {
+        EXPECT_EQ(in->Word(), label.element);
+        EXPECT_EQ(in->Word(1), label.bottom ? 1u : 0u);
+        EXPECT_EQ(in->Word(2), label.slide);
+        for (float value : label.anchor) EXPECT_EQ(in->Float(), value);
+        EXPECT_EQ(in->Word(), label.side);
+      }
+      break;
+    case mkdata::ScreenKind::kTimer:
+      EXPECT_EQ(in->Float(), screen.textPosition[0]);
+      EXPECT_EQ(in->Float(), screen.textPosition[1]);
+      EXPECT_EQ(in->Word(), 0u);
+      EXPECT_EQ(in->Float(), screen.textHeight);
+      break;
+  }
+  EXPECT_TRUE(in->Good());
+  EXPECT_TRUE(in->AtEnd()) << "nothing follows the additions";
+}
+
+// The menu scenes, the labels and the timer: the game's reader gives back every element, stage
+// entry and element order of the sources; the kind's additions follow, and nothing after them.
+TEST_F(SampleDataReadBackTest, LayeredScreenDescriptionsReadBackAsTheirSources) {
+  ASSERT_EQ(sources_.screens.size(), 4u);
+  for (const mkdata::ScreenSource& screen : sources_.screens) {
+    SCOPED_TRACE(screen.origin.file);
+    CUtilsStream* stream = world.OpenRawFile(FileOf(NamesOf(screen.kind).description, screen).c_str(), 324, "Sample",
+                                             kRawOpenAny);
+    ASSERT_NE(stream, nullptr) << test::ToUtf8(Data().lastError);
+    ReadBackScreen read(&Data(), static_cast<uint16_t>(screen.index));
+    ASSERT_EQ(read.ReadReleaseData(stream), RESULT_OK);
+    EXPECT_EQ(read.m_ReferenceWidth, static_cast<float>(screen.reference[0]));
+    EXPECT_EQ(read.m_ReferenceHeight, static_cast<float>(screen.reference[1]));
+    ASSERT_EQ(read.m_ElementCount, screen.elements.size());
+    for (uint32_t i = 0; i < read.m_ElementCount; ++i) {
+      SCOPED_TRACE(screen.elements[i].name);
+      const mkdata::ScreenElementSource& source = screen.elements[i];
+      const ScreenElement& element = read.m_pElements[i];
+      const float w = static_cast<float>(source.width) / 2, h = static_cast<float>(source.height) / 2;
+      EXPECT_EQ(element.flags, source.flags);
+      EXPECT_EQ(element.key, source.key);
+      EXPECT_EQ(element.itemId, 0u);
+      EXPECT_EQ(element.position.x, source.x);
+      EXPECT_EQ(element.position.y, source.y);
+      EXPECT_EQ(element.hitOffset.x, source.x);
+      EXPECT_EQ(element.hitOffset.y, source.y);
+      EXPECT_EQ(element.hintRadius, std::max(w, h));
+      EXPECT_EQ(element.parallax.x, source.parallax[0]);
+      EXPECT_EQ(element.parallax.y, source.parallax[1]);
+      const float bounds[4] = {source.x - w, source.y - h, source.x + w, source.y + h};
+      for (int side = 0; side < 4; ++side) EXPECT_EQ(element.bounds[side], bounds[side]);
+      EXPECT_EQ(read.m_pElementOrder[i], i);
+    }
+    ASSERT_EQ(read.m_StageCount, screen.stages.size());
+    for (uint32_t stage = 0; stage < read.m_StageCount; ++stage) {
+      const ElementEntry* entries = read.GetStage(stage)->entries;
+      ASSERT_NE(entries, nullptr);
+      for (uint32_t i = 0; i < read.m_ElementCount; ++i) {
+        std::vector<uint32_t> expected;
+        for (const mkdata::StageEntrySource& entry : screen.stages[stage]) {
+          if (entry.element == i) expected = entry.values;
+        }
+        EXPECT_EQ(std::vector<uint32_t>(entries[i].values, entries[i].values + entries[i].count), expected);
+      }
+    }
+    StreamValues additions(stream);
+    ExpectAdditions(screen, &additions);
+    stream->Close();
+    delete stream;
+    read.Release();
+  }
+}
+
+// Each screen's model and collision mesh hold one quad group per element (a triangle list) named
+// after it, the model's with the element's picture; the animation list has the element word.
+TEST_F(SampleDataReadBackTest, ScreenModelsHoldOneGroupPerElement) {
+  for (const mkdata::ScreenSource& screen : sources_.screens) {
+    SCOPED_TRACE(screen.origin.file);
+    const ScreenNames names = NamesOf(screen.kind);
+    for (const char16_t* pattern : {names.model, names.collision}) {
+      if (pattern == nullptr) continue;
+      ASSERT_EQ(FindPackerEntry(FileOf(pattern, screen).c_str(), &Data().mainArchive), RESULT_OK);
+      C3DObjectRaw raw(&Data());
+      ASSERT_EQ(raw.LoadFromPacker(&Data().mainArchive), RESULT_OK);
+      const RawModelData& data = *raw.GetData();
+      ASSERT_EQ(data.groupCount, screen.elements.size());
+      EXPECT_EQ(data.indexCount, 6 * data.groupCount);
+      EXPECT_EQ(data.vertexCount, 4 * data.groupCount);
+      for (uint32_t g = 0; g < data.groupCount; ++g) {
+        EXPECT_EQ(data.groups[g].primitiveKind, kPrimitiveTriangleList);
+        EXPECT_EQ(std::string(data.groupNames[g].text), screen.elements[g].name);
+        if (pattern == names.model) {
+          EXPECT_EQ(std::string(data.textureNames[g].text), screen.elements[g].texture);
+        }
+      }
+      raw.Free();
+    }
+    const std::string animations = names.animations == nullptr ? "" : EntryBytes(FileOf(names.animations, screen).c_str());
+    EXPECT_EQ(animations.empty(), names.animations == nullptr);
+    if (!animations.empty()) {
+      EXPECT_EQ(mkdata::AnimationListElements(animations), static_cast<int64_t>(screen.elements.size()));
+    }
+  }
+}
+
+// Every picture decodes at its recipe's size, a localised one in every language.
+TEST_F(SampleDataReadBackTest, EveryPictureDecodesAtItsSizeInEveryLanguage) {
+  ASSERT_FALSE(sources_.pictures.empty());
+  for (const mkdata::PictureRecipe& picture : sources_.pictures) {
+    std::vector<std::string> names = {picture.name};
+    for (size_t l = 1; picture.localised && l < sources_.languages.size(); ++l) {
+      names.push_back(mkdata::LocalisedName(picture.name, sources_.languages[l].code));
+    }
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      ASSERT_EQ(FindPackerEntry(test::ToUtf16(name).c_str(), &Data().mainArchive), RESULT_OK);
+      C3DTextureRaw decoded(&Data());
+      ASSERT_EQ(decoded.LoadFromPacker(&Data().mainArchive), RESULT_OK);
+      EXPECT_EQ(decoded.GetWidth(), picture.width);
+      EXPECT_EQ(decoded.GetHeight(), picture.height);
+      EXPECT_EQ(decoded.GetBitsPerPixel(), 32);
+      decoded.Release();
+    }
+  }
+}
+
+// The tutorial table: 50 string indices, the ones its entries name, and nothing after them.
+TEST_F(SampleDataReadBackTest, TutorialTableHoldsTheIndicesOfItsStrings) {
+  mkdata::Resolver resolver;
+  mkdata::Diagnostics diagnostics;
+  ASSERT_TRUE(resolver.Resolve(sources_, &diagnostics));
+  ASSERT_EQ(sources_.game.tutorial.size(), mkdata::kTutorialEntries);
+  CUtilsStream* stream = world.OpenRawFile(u"_raw.full.Win32/_menu_tuto.raw", 324, "Sample", kRawOpenAny);
+  ASSERT_NE(stream, nullptr) << test::ToUtf8(Data().lastError);
+  StreamValues table(stream);
+  for (const mkdata::TutorialEntry& entry : sources_.game.tutorial) {
+    EXPECT_EQ(static_cast<int32_t>(table.Word()), resolver.StringIndex(entry.string, entry.origin, &diagnostics));
+  }
+  EXPECT_TRUE(table.Good());
+  EXPECT_TRUE(table.AtEnd());
+  stream->Close();
+  delete stream;
 }
 
 }  // namespace

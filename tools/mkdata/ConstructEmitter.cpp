@@ -6,9 +6,25 @@
 
 namespace mkdata {
 
+bool AddRawEntry(const std::string& name, const std::string& appName, const std::string& body, const Origin& origin,
+                 DataOutput* output, Diagnostics* diagnostics) {
+  std::string file, error;
+  if (!toolcommon::RawDataFile(appName, body, &file, &error)) {
+    diagnostics->Error(origin, error);
+    return false;
+  }
+  output->AddEntry(name, file, origin, diagnostics);
+  return true;
+}
+
 void EmitConstruct(const SampleSources& sources, const Resolver& resolver, const std::string& appName,
                    DataOutput* output, Diagnostics* diagnostics) {
   const ConstructDefinition& construct = sources.game.construct;
+  const int32_t levels = static_cast<int32_t>(construct.levelTypes.size());
+  // A new game requests the first level: one past the list would be no level at all.
+  if (levels > 0 && (resolver.FirstLevel() < 0 || resolver.FirstLevel() >= levels)) {
+    diagnostics->Error(construct.origin, "the first level must be one of the " + std::to_string(levels) + " levels");
+  }
   toolcommon::LittleEndianWriter body;
   body.PutInt32(construct.dataBuild);
   body.PutInt32(static_cast<int32_t>(construct.levelTypes.size()));
@@ -21,13 +37,20 @@ void EmitConstruct(const SampleSources& sources, const Resolver& resolver, const
   for (int32_t value : {construct.gridBonus[0], construct.gridBonus[1], construct.gridGames[0], construct.gridGames[1]}) {
     body.PutInt32(value);
   }
-  std::string file, error;
-  if (!toolcommon::RawDataFile(appName, body.Bytes(), &file, &error)) {
-    diagnostics->Error(construct.origin, error);
-    return;
+  AddRawEntry(toolcommon::NameOf(pelago::names::kConstructFile, {RawPrefix()}), appName, body.Bytes(), construct.origin, output, diagnostics);
+}
+
+void EmitTutorialTable(const SampleSources& sources, const Resolver& resolver, const std::string& appName,
+                       DataOutput* output, Diagnostics* diagnostics) {
+  const std::vector<TutorialEntry>& entries = sources.game.tutorial;
+  const Origin origin = entries.empty() ? sources.game.construct.origin : entries.back().origin;
+  if (entries.size() != kTutorialEntries) {
+    diagnostics->Error(origin, "the tutorial table has " + std::to_string(entries.size()) + " entries, not " +
+                                   std::to_string(kTutorialEntries));
   }
-  output->AddEntry(toolcommon::NameOf(pelago::names::kConstructFile, {RawPrefix()}), file, construct.origin,
-                   diagnostics);
+  toolcommon::LittleEndianWriter body;
+  for (const TutorialEntry& entry : entries) body.PutInt32(resolver.StringIndex(entry.string, entry.origin, diagnostics));
+  AddRawEntry(toolcommon::NameOf(pelago::names::kMenuTutoFile, {RawPrefix()}), appName, body.Bytes(), origin, output, diagnostics);
 }
 
 }  // namespace mkdata

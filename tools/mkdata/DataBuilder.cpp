@@ -59,6 +59,9 @@ bool BuildSampleData(const BuildOptions& options, DataOutput* output, Diagnostic
   EmitTexts(sources, options.fontPath, face.Index(), output, diagnostics);
   EmitAudio(sources, output, diagnostics);
   EmitConstruct(sources, resolver, appName, output, diagnostics);
+  EmitTutorialTable(sources, resolver, appName, output, diagnostics);
+  EmitScreens(sources, appName, output, diagnostics);
+  EmitPictures(sources, options.fontPath, face.Index(), output, diagnostics);
   ValidateOutputNames(*output, diagnostics);
   return !diagnostics->HasErrors();
 }

@@ -13,6 +13,11 @@ namespace mkdata {
 // The raw-data prefix of the game's data files ("_raw.full.Win32/").
 std::string RawPrefix();
 
+// The body after the raw header as the archive entry name; false, with an error at origin, for
+// an application name the header cannot carry.
+bool AddRawEntry(const std::string& name, const std::string& appName, const std::string& body, const Origin& origin,
+                 DataOutput* output, Diagnostics* diagnostics);
+
 // params/external.ini as the scrambled archive entry "Pelago.External.ini".
 void EmitParameters(const SampleSources& sources, uint32_t key, DataOutput* output, Diagnostics* diagnostics);
 
@@ -25,8 +30,37 @@ void EmitTexts(const SampleSources& sources, const std::string& fontPath, uint32
 // The sound list (strings/), a WAVE file per sound (sounds/) and per music track (music/).
 void EmitAudio(const SampleSources& sources, DataOutput* output, Diagnostics* diagnostics);
 
-// The construction file, with the raw header.
+// The construction file, with the raw header. A level count above 0 needs the first level below it.
 void EmitConstruct(const SampleSources& sources, const Resolver& resolver, const std::string& appName,
                    DataOutput* output, Diagnostics* diagnostics);
+
+// The tutorial table: exactly kTutorialEntries string indices, each naming a string.
+inline constexpr size_t kTutorialEntries = 50;
+void EmitTutorialTable(const SampleSources& sources, const Resolver& resolver, const std::string& appName,
+                       DataOutput* output, Diagnostics* diagnostics);
+
+// Every layered screen's description, model, collision mesh and animation list, as its kind has them.
+void EmitScreens(const SampleSources& sources, const std::string& appName, DataOutput* output,
+                 Diagnostics* diagnostics);
+
+// What a screen's files hold: the description's elements, and the model's and collision mesh's
+// draw groups and the animation list's element word as the engine reads them back (kNoFile for a
+// file the screen does not have, -1 for one that does not read).
+inline constexpr int64_t kNoFile = -2;
+struct ScreenCounts {
+  int64_t elements = 0;
+  int64_t modelGroups = kNoFile;
+  int64_t collisionGroups = kNoFile;
+  int64_t animationElements = kNoFile;
+};
+// An error at origin for each count that differs from the elements'.
+bool CheckScreenCounts(const ScreenCounts& counts, const Origin& origin, Diagnostics* diagnostics);
+// The element word that begins an ".ani.3dx" list, -1 when the bytes are too short.
+int64_t AnimationListElements(const std::string& bytes);
+
+// Every picture of the art recipes, drawn with face faceIndex of fontPath for their texts; a
+// localised one once per language.
+void EmitPictures(const SampleSources& sources, const std::string& fontPath, uint32_t faceIndex, DataOutput* output,
+                  Diagnostics* diagnostics);
 
 }  // namespace mkdata

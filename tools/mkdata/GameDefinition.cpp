@@ -16,6 +16,16 @@ void ReadGrid(FieldReader* fields, const std::string& key, int32_t* pair) {
 bool ParseGameDefinition(const SourceFile& file, GameDefinition* game, Diagnostics* diagnostics) {
   int constructs = 0;
   for (const Statement& statement : ParseStatements(file, diagnostics)) {
+    if (statement.keyword == "tutorial") {
+      FieldReader fields(statement, diagnostics);
+      fields.Finish(1);
+      if (statement.words.empty() || !statement.words[0].starts_with("@")) {
+        diagnostics->Error(statement.origin, "a tutorial entry names its string: tutorial @id");
+      } else {
+        game->tutorial.push_back({statement.origin, statement.words[0].substr(1)});
+      }
+      continue;
+    }
     if (statement.keyword != "construct") {
       diagnostics->Error(statement.origin, "unknown statement " + statement.keyword);
       continue;

@@ -22,11 +22,18 @@ struct ConstructDefinition {
   int32_t gridGames[2] = {512, 256};
 };
 
-struct GameDefinition {
-  ConstructDefinition construct;
+// One entry of the tutorial table: the string its help page shows.
+struct TutorialEntry {
+  Origin origin;
+  std::string string;  // the id, without its "@"
 };
 
-// Exactly one construct statement; any other statement is an error.
+struct GameDefinition {
+  ConstructDefinition construct;
+  std::vector<TutorialEntry> tutorial;  // "tutorial @id" statements, in order
+};
+
+// Exactly one construct statement and the tutorial statements; any other statement is an error.
 bool ParseGameDefinition(const SourceFile& file, GameDefinition* game, Diagnostics* diagnostics);
 
 }  // namespace mkdata

@@ -1,5 +1,6 @@
 #include "mkdata/SampleSources.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -57,6 +58,19 @@ void LoadLanguages(const std::string& root, std::vector<LanguageStrings>* langua
   }
 }
 
+// The files of folder under root with the extension, by name.
+std::vector<std::string> FilesOf(const std::string& root, const std::string& folder, const std::string& extension) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& item : std::filesystem::directory_iterator(root + "/" + folder, ignored)) {
+    if (item.is_regular_file() && item.path().extension() == extension) {
+      names.push_back(folder + "/" + item.path().filename().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 }  // namespace
 
 bool LoadSampleSources(const std::string& root, SampleSources* sources, Diagnostics* diagnostics) {
@@ -70,6 +84,15 @@ bool LoadSampleSources(const std::string& root, SampleSources* sources, Diagnost
   if (ReadSourceFile(root, "game.def", &file, diagnostics)) ParseGameDefinition(file, &sources->game, diagnostics);
   if (ReadSourceFile(root, "fonts.def", &file, diagnostics)) {
     ParseCharsetDefinition(file, &sources->charset, diagnostics);
+  }
+  for (const std::string& name : FilesOf(root, "screens", ".scn")) {
+    ScreenSource screen;
+    if (ReadSourceFile(root, name, &file, diagnostics) && ParseScreenFile(file, &screen, diagnostics)) {
+      sources->screens.push_back(std::move(screen));
+    }
+  }
+  for (const std::string& name : FilesOf(root, "art", ".art")) {
+    if (ReadSourceFile(root, name, &file, diagnostics)) ParseArtFile(file, &sources->pictures, diagnostics);
   }
   return !diagnostics->HasErrors();
 }

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "mkdata/ArtRecipes.h"
 #include "mkdata/AudioRecipes.h"
 #include "mkdata/CharsetDefinition.h"
 #include "mkdata/GameDefinition.h"
 #include "mkdata/ParameterFile.h"
+#include "mkdata/ScreenSource.h"
 #include "mkdata/StringsSource.h"
 
 namespace mkdata {
@@ -21,6 +23,8 @@ struct SampleSources {
   std::vector<MusicTrack> music;
   GameDefinition game;
   CharsetDefinition charset;
+  std::vector<ScreenSource> screens;      // screens/*.scn, by file name
+  std::vector<PictureRecipe> pictures;    // art/*.art, by file name, then in file order
 };
 
 // Reads and parses every source under root. Every problem is recorded; false when any was.

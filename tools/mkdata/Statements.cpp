@@ -1,6 +1,7 @@
 #include "mkdata/Statements.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace mkdata {
@@ -49,11 +50,13 @@ std::vector<Statement> ParseStatements(const SourceFile& file, Diagnostics* diag
   std::vector<Statement> statements;
   for (const SourceLine& line : file.lines) {
     std::string text = line.text;
-    // A "#" inside quotes is text; outside, it starts the comment.
+    // A "#" inside quotes or inside a word ("#AARRGGBB" values) is text; outside, it starts
+    // the comment.
     bool quoted = false;
     for (size_t i = 0; i < text.size(); ++i) {
       if (text[i] == '"') quoted = !quoted;
-      if (text[i] == '#' && !quoted) {
+      const bool wordStart = i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t';
+      if (text[i] == '#' && !quoted && wordStart) {
         text.resize(i);
         break;
       }
@@ -81,6 +84,18 @@ std::vector<Statement> ParseStatements(const SourceFile& file, Diagnostics* diag
     statements.push_back(std::move(statement));
   }
   return statements;
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    items.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return items;
 }
 
 const std::string* FieldReader::Take(const std::string& key) {
@@ -123,19 +138,48 @@ std::vector<int> FieldReader::Integers(const std::string& key, const std::vector
   const std::string* value = Take(key);
   if (value == nullptr) return fallback;
   std::vector<int> numbers;
-  size_t start = 0;
-  while (start <= value->size()) {
-    size_t end = value->find(',', start);
-    if (end == std::string::npos) end = value->size();
+  for (const std::string& item : SplitList(*value)) {
     int number = 0;
-    if (!ParseInteger(value->substr(start, end - start), &number)) {
+    if (!ParseInteger(item, &number)) {
       Bad(key, "expected whole numbers separated by commas");
       return fallback;
     }
     numbers.push_back(number);
-    start = end + 1;
   }
   return numbers;
+}
+
+std::vector<double> FieldReader::Numbers(const std::string& key, const std::vector<double>& fallback, size_t count) {
+  const std::string* value = Take(key);
+  if (value == nullptr) return fallback;
+  std::vector<double> numbers;
+  for (const std::string& item : SplitList(*value)) {
+    double number = 0;
+    if (!ParseDouble(item, &number)) {
+      numbers.clear();
+      break;
+    }
+    numbers.push_back(number);
+  }
+  if (numbers.empty() || (count != 0 && numbers.size() != count)) {
+    Bad(key, count != 0 ? "expected " + std::to_string(count) + " numbers separated by commas"
+                        : std::string("expected numbers separated by commas"));
+    return fallback;
+  }
+  return numbers;
+}
+
+uint32_t FieldReader::Colour(const std::string& key, uint32_t fallback) {
+  const std::string* value = Take(key);
+  if (value == nullptr) return fallback;
+  bool hex = value->size() == 9 && (*value)[0] == '#';
+  for (size_t i = 1; hex && i < value->size(); ++i) hex = std::isxdigit(static_cast<unsigned char>((*value)[i])) != 0;
+  const unsigned long argb = hex ? std::strtoul(value->c_str() + 1, nullptr, 16) : 0;
+  if (!hex) {
+    Bad(key, "expected a colour #AARRGGBB");
+    return fallback;
+  }
+  return static_cast<uint32_t>(argb);
 }
 
 bool FieldReader::Pair(const std::string& key, int fallbackFirst, int fallbackSecond, int* first, int* second) {

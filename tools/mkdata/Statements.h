@@ -1,6 +1,8 @@
 #pragma once
-// The definition files' grammar: one statement per line, "#" starts a comment, a statement is a
+// The definition files' grammar: one statement per line, "#" at the start of a word starts a
+// comment ("#" inside a word, as in "colour=#AARRGGBB", is text), a statement is a
 // keyword, then words and key=value fields separated by blanks; a value may be quoted ("a b").
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +22,9 @@ struct Statement {
 // is an error on its line.
 std::vector<Statement> ParseStatements(const SourceFile& file, Diagnostics* diagnostics);
 
+// "a,b,c" split at its commas: "" gives one empty item.
+std::vector<std::string> SplitList(const std::string& text);
+
 // Reads the fields of one statement: each getter takes the field once, records an error for a
 // malformed value, and Finish reports every field nobody asked for.
 class FieldReader {
@@ -32,6 +37,10 @@ class FieldReader {
   int Integer(const std::string& key, int fallback, int lowest, int highest);
   // "a,b,c" as integers.
   std::vector<int> Integers(const std::string& key, const std::vector<int>& fallback);
+  // "a,b,c" as numbers; exactly count of them unless count is 0.
+  std::vector<double> Numbers(const std::string& key, const std::vector<double>& fallback, size_t count = 0);
+  // "#AARRGGBB" as its ARGB word.
+  uint32_t Colour(const std::string& key, uint32_t fallback);
   // "WxH" or "x,y": two integers.
   bool Pair(const std::string& key, int fallbackFirst, int fallbackSecond, int* first, int* second);
   // An error for every field not read and every word past the first wordsTaken.

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <set>
 
 #include "Pelago/DataFileNames.h"
+#include "TarnelUtils/UtilsTables.h"
 #include "common/NamePattern.h"
 
 namespace mkdata {
@@ -69,6 +71,139 @@ void CheckGlyphs(const SampleSources& sources, const toolcommon::FontFace& face,
   }
 }
 
+struct BubblePicture {
+  const char* key;
+  const char* fallback;
+};
+// The speech bubble's pictures: the game store's section BUBBLE_TEXT names them, else these.
+constexpr BubblePicture kBubblePictures[] = {
+    {"DLG_UPPER_LEFT_TEXTURE_FILE_NAME", "bubble_up_left.png"},
+    {"DLG_UPPER_TEXTURE_FILE_NAME", "bubble_up.png"},
+    {"DLG_UPPER_RIGHT_TEXTURE_FILE_NAME", "bubble_up_right.png"},
+    {"DLG_LEFT_TEXTURE_FILE_NAME", "bubble_left.png"},
+    {"DLG_BODY_TEXTURE_FILE_NAME", "bubble_body.png"},
+    {"DLG_RIGHT_TEXTURE_FILE_NAME", "bubble_right.png"},
+    {"DLG_LOWER_LEFT_TEXTURE_FILE_NAME", "bubble_bottom_left.png"},
+    {"DLG_LOWER_TEXTURE_FILE_NAME", "bubble_bottom.png"},
+    {"DLG_LOWER_RIGHT_TEXTURE_FILE_NAME", "bubble_bottom_right.png"},
+    {"BUBBLE_ARROW_DEFAULT_TEXTURE_FILE_NAME", "bubble_arrow.png"},
+};
+constexpr char kBubbleSection[] = "BUBBLE_TEXT";
+
+int ArrowCount(const ParameterFile& game) {
+  const ParameterValue* count = game.Find(kBubbleSection, "BUBBLE_ARROW_TEXTURE_COUNT");
+  return count != nullptr ? std::atoi(count->text.c_str()) : 1;
+}
+
+// Every picture a screen's model or the bubble names is made; a language's variant of a
+// picture has the plain picture beside it, which the game falls back to.
+void CheckPictures(const SampleSources& sources, Diagnostics* diagnostics) {
+  std::set<std::string> made;
+  for (const PictureRecipe& picture : sources.pictures) made.insert(picture.name);
+  for (const ScreenSource& screen : sources.screens) {
+    for (const ScreenElementSource& element : screen.elements) {
+      if (made.count(element.texture) == 0) {
+        diagnostics->Error(element.origin, "no art recipe makes the picture " + element.texture);
+      }
+    }
+  }
+  const ParameterFile& game = sources.gameParams;
+  for (const BubblePicture& picture : kBubblePictures) {
+    const ParameterValue* value = game.Find(kBubbleSection, picture.key);
+    const std::string name = value != nullptr ? value->text : picture.fallback;
+    if (made.count(name) == 0) {
+      diagnostics->Error(game.OriginOf(kBubbleSection, picture.key), "no art recipe makes the bubble's picture " + name);
+    }
+  }
+  for (int arrow = 1; arrow < ArrowCount(game); ++arrow) {
+    const std::string key = "BUBBLE_ARROW_" + std::to_string(arrow) + "_TEXTURE_FILE_NAME";
+    const ParameterValue* value = game.Find(kBubbleSection, key);
+    const std::string name = value != nullptr ? value->text : "bubble_arrow.png";
+    if (made.count(name) == 0) diagnostics->Error(game.OriginOf(kBubbleSection, key), "no art recipe makes " + name);
+  }
+  for (const PictureRecipe& picture : sources.pictures) {
+    for (const LanguageInfo& info : kLanguages) {
+      std::string code;
+      for (const char16_t* unit = info.code; *unit != 0; ++unit) code.push_back(static_cast<char>(*unit));
+      const std::string mark = "." + code + ".";
+      const size_t at = picture.name.rfind(mark);
+      if (at == std::string::npos || picture.name.find('.', at + mark.size()) != std::string::npos) continue;
+      const std::string plain = picture.name.substr(0, at) + picture.name.substr(at + mark.size() - 1);
+      if (made.count(plain) == 0) {
+        diagnostics->Error(picture.origin, "picture " + picture.name + " is a language's variant of " + plain +
+                                               ", which no recipe makes");
+      }
+    }
+  }
+}
+
+// The number a tag's value gives: decimal digits only, else -1.
+long TagNumber(const std::u16string& value) {
+  if (value.empty() || value.size() > 9) return -1;
+  long number = 0;
+  for (char16_t unit : value) {
+    if (unit < u'0' || unit > u'9') return -1;
+    number = number * 10 + (unit - u'0');
+  }
+  return number;
+}
+
+// One page's tag block, the text after its opening backslash up to the closing one: the tags
+// L=, A= and S= in that order, each at most once.
+void CheckTagBlock(const std::u16string& block, long labels, long arrows, const std::string& where,
+                   const Origin& origin, Diagnostics* diagnostics) {
+  const std::u16string order = u"LAS";
+  size_t next = 0;
+  for (size_t start = 0; start <= block.size();) {
+    size_t end = block.find(u',', start);
+    if (end == std::u16string::npos) end = block.size();
+    const std::u16string tag = block.substr(start, end - start);
+    const size_t kind = tag.size() >= 2 && tag[1] == u'=' ? order.find(tag[0]) : std::u16string::npos;
+    if (kind == std::u16string::npos || kind < next) {
+      diagnostics->Error(origin, "the tag block of " + where + " must list L=, A= and S= in that order");
+      return;
+    }
+    const long value = TagNumber(tag.substr(2));
+    if (order[kind] == u'L' && (value < 1 || value > labels)) {
+      diagnostics->Error(origin, "L= of " + where + " names no label: there are " + std::to_string(labels));
+    } else if (order[kind] == u'A' && (value < 0 || value >= arrows)) {
+      diagnostics->Error(origin, "A= of " + where + " names no arrow: there are " + std::to_string(arrows));
+    }
+    next = kind + 1;
+    start = end + 1;
+  }
+}
+
+// The tag blocks at the start of each page of every text ("#" separates pages), L naming a
+// label of the labels screen (from 1), A an arrow picture of the bubble (from 0).
+void CheckTagBlocks(const SampleSources& sources, Diagnostics* diagnostics) {
+  long labels = 0;
+  for (const ScreenSource& screen : sources.screens) {
+    if (screen.kind == ScreenKind::kLabels && screen.index == 0) labels = static_cast<long>(screen.labels.size());
+  }
+  const long arrows = ArrowCount(sources.gameParams);
+  for (const LanguageStrings& language : sources.languages) {
+    for (const auto* section : {&language.game, &language.commons}) {
+      for (const StringEntry& entry : *section) {
+        const std::u16string& text = entry.text;
+        const std::string where = entry.id + " (" + language.code + ")";
+        for (size_t page = 0; page != std::u16string::npos;) {
+          if (page < text.size() && text[page] == u'\\') {
+            const size_t close = text.find(u'\\', page + 1);
+            if (close == std::u16string::npos) {
+              diagnostics->Error(entry.origin, "the tag block of " + where + " is not closed");
+            } else {
+              CheckTagBlock(text.substr(page + 1, close - page - 1), labels, arrows, where, entry.origin, diagnostics);
+            }
+          }
+          page = text.find(u'#', page);
+          if (page != std::u16string::npos) ++page;
+        }
+      }
+    }
+  }
+}
+
 bool IsAscii(const std::string& name) {
   for (char c : name) {
     if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20) return false;
@@ -113,6 +248,8 @@ void ValidateSources(const SampleSources& sources, const toolcommon::FontFace& f
   CheckTimer(sources.engineParams, "SLEEP_TIMER", diagnostics);
   CheckNamedFiles(sources, diagnostics);
   CheckGlyphs(sources, face, diagnostics);
+  CheckPictures(sources, diagnostics);
+  CheckTagBlocks(sources, diagnostics);
 }
 
 void ValidateOutputNames(const DataOutput& output, Diagnostics* diagnostics) {
