@@ -7,6 +7,8 @@
 
 #include "Brightness/BrightnessManager.h"
 #include "Music/MusicManager.h"
+#include "Pelago/BubbleText.h"
+#include "Pelago/PopupText.h"
 #include "SampleWorld.h"
 #include "Sounds/SoundsManager.h"
 #include "Strings/StringsManager.h"
@@ -122,6 +124,13 @@ TEST_P(IntactSampleWorld, LoadsEveryPartAndReleasesThemAll) {
   EXPECT_EQ(game.QuizAnswersBorder, 25);
   EXPECT_EQ(game.StarSeconds, 5);
   EXPECT_FLOAT_EQ(world->m_AutoCenterSpeed, 0.005f);
+  ASSERT_NE(world->m_pBubbleText, nullptr);
+  EXPECT_EQ(world->m_pBubbleText->GetArrowTextureCount(), 1);
+  for (const CPopupText* popup :
+       {world->m_pPopupObjective, world->m_pPopupWaiting, world->m_pPopupInGame, world->m_pPopupTuto}) {
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsIdle());
+  }
   for (const ProfileRecord& record : game.ProfileRecords) {
     ASSERT_NE(record.levelTimes, nullptr);
     EXPECT_EQ(record.playTimePart, NoTimePart());
@@ -153,6 +162,7 @@ bool MusicMade(const CPelagoWorld& world) { return world.m_pMusicManager != null
 bool BrightnessMade(const CPelagoWorld& world) { return world.m_pBrightnessManager != nullptr; }
 bool BackgroundSizeRead(const CPelagoWorld& world) { return world.GameData()->BackgroundSize[0] != 0.0f; }
 bool TextFormatSet(const CPelagoWorld& world) { return world.GameData()->TextFormat != 0; }
+bool PopupMade(const CPelagoWorld& world) { return world.m_pPopupObjective != nullptr; }
 
 const std::string kParticle = "ON_BUTTON_PARTICULE_INDEX=1";
 
@@ -167,6 +177,8 @@ const DefectRow kDefects[] = {
     {"ParticleIndexZero", "", "ON_BUTTON_PARTICULE_INDEX=0", false, "", TextFormatSet},
     {"ParticleIndexFive", "", "ON_BUTTON_PARTICULE_INDEX=5", false, "", TextFormatSet},
     {"ParticleIndexNegative", "", "ON_BUTTON_PARTICULE_INDEX=-1", false, "", TextFormatSet},
+    {"NoBubblePiece", "bubble_body.png", kParticle, false, "Missing file: bubble_body.png", PopupMade},
+    {"NoBubbleArrow", "bubble_arrow.png", kParticle, false, "Missing file: bubble_arrow.png", PopupMade},
 };
 
 class DefectiveSampleWorld : public SampleWorldFixture, public ::testing::WithParamInterface<DefectRow> {};
