@@ -14,18 +14,10 @@
 #include "Pelago/PelagoWorld.h"
 #include "Screenshot/Screenshot.h"
 #include "Tarnel3D/3DWorldData.h"
-#include "Tarnel3D_DX81/ModuleDX81.h"
-#include "Tarnel3D_GL/ModuleGL.h"
-#include "TarnelUtils/ModuleRegistry.h"
-#include "TarnelUtils/UtilsPacker.h"
-#include "TarnelUtils/UtilsParameters.h"
-#include "platform/d3d8/D3D8.h"
-#include "platform/d3d8gl/GLBackend.h"
+#include "WindowedSampleWorld.h"
 #include "support/FakeClock.h"
 #include "support/FixedTestWindow.h"
 #include "support/RendererKind.h"
-#include "support/TempFolder.h"
-#include "support/Text16.h"
 
 namespace {
 
@@ -80,37 +72,14 @@ std::vector<Picture> DrawTransition(Renderer renderer, float* fadeSpeed) {
   test::FakeClock clock;
   clock.frequency = 3000;
   clock.counter = 1000;
-  std::unique_ptr<platform::d3d8gl::GLBackend> backend;
   {
     test::FixedTestWindow window(u"PelagoTransitionPicture", u"Pelago transition", kWidth, kHeight);
     if (window.Handle() == nullptr) return pictures;
+    pelago_test::WindowedSampleWorld sample(renderer);
     PictureWorld world;
     CWorldData& data = *world.GetWorldData();
-    ModuleEntry* entry = nullptr;
-    if (renderer == Renderer::OpenGL) {
-      entry = Register3DEngineGL(&data.modules);
-    } else {
-      backend = std::make_unique<platform::d3d8gl::GLBackend>();
-      platform::d3d8::SetBackend(backend.get());
-      entry = Register3DEngineDX81(&data.modules);
-    }
-    EXPECT_NE(entry, nullptr);
     // The game loaded as the program loads it, over the sample's parameters and built data.
-    const std::string engineText = test::ReadFileBytes(PELAGO_SAMPLE_SOURCES "/params/engine.ini");
-    const std::string gameText = test::ReadFileBytes(PELAGO_SAMPLE_SOURCES "/params/game.ini");
-    CUtilsParameters engineStore(reinterpret_cast<const uint8_t*>(engineText.data()),
-                                 static_cast<int32_t>(engineText.size()));
-    CUtilsParameters gameStore(reinterpret_cast<const uint8_t*>(gameText.data()), static_cast<int32_t>(gameText.size()));
-    const std::u16string dataFolder = test::ToUtf16(PELAGO_RUN_FOLDER "/Data_full_Win32/");
-    const std::u16string archive = dataFolder + u"Sample_full_Win32.pak";
-    const bool loaded =
-        entry != nullptr &&
-        Succeeded(world.SetParameters(&engineStore, &gameStore, nullptr, archive.c_str(), 0, FindPackerEntry,
-                                      nullptr)) &&
-        Succeeded(world.SetPaths(u"Sample", dataFolder.c_str(), 0, 0)) &&
-        Succeeded(ValidPlatform(entry->descriptor->id, 0, 0, 0, &data.modules)) &&
-        Succeeded(world.Load(window.Handle(), kWidth, kHeight, 32, 0, 0, 0, 1, dataFolder.c_str(),
-                             kWorldSizeFromVirtual, kWorldSizeFromVirtual));
+    const bool loaded = sample.Load(&world, window.Handle(), kWidth, kHeight);
     EXPECT_TRUE(loaded) << test::RendererName(renderer);
     if (loaded) {
       data.focus = 1;
@@ -132,7 +101,6 @@ std::vector<Picture> DrawTransition(Renderer renderer, float* fadeSpeed) {
     }
     world.Release();
   }
-  if (backend != nullptr) platform::d3d8::SetBackend(nullptr);
   return pictures;
 }
 
