@@ -42,7 +42,10 @@ class CBubbleText : public CGameComponent {
   CDialogFrame* GetFrame() const { return m_pFrame; }
   C3DObject* GetArrow() const { return m_pArrow; }
   int32_t GetArrowTextureCount() const { return m_arrowTextureCount; }
-  C3DTexture* GetArrowTexture(int32_t index) const { return m_ppArrowTextures[index]; }
+  // Null outside 0..count - 1.
+  C3DTexture* GetArrowTexture(int32_t index) const {
+    return index >= 0 && index < m_arrowTextureCount ? m_ppArrowTextures[index] : nullptr;
+  }
 
  private:
   TResult LoadFrame(uint8_t textureKind);

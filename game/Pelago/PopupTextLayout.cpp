@@ -32,8 +32,11 @@ int32_t CPopupText::ReadTagValue(const char16_t* first, const char16_t* end) con
   char16_t value[kTagValueUnits];
   for (size_t i = 0; i < length; ++i) value[i] = first[i];
   value[length] = 0;
+  // A charset font's digits are codes of its own.
   const CPelagoWorld* world = World();
-  if (world != nullptr && world->m_pStringsManager != nullptr) world->m_pStringsManager->TextToSymbols(value);
+  if (world != nullptr && world->m_fontKind == kFontKindCharset && world->m_pStringsManager != nullptr) {
+    world->m_pStringsManager->TextToSymbols(value);
+  }
   int64_t number = 0;
   for (size_t i = 0; i < length; ++i) {
     if (value[i] < u'0' || value[i] > u'9') return -1;

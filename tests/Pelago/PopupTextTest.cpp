@@ -129,6 +129,19 @@ TEST_F(PopupTextTest, TheTagBlockNamesSpeakerAndArrowAndEveryPassStepsPastItsTag
   EXPECT_EQ(Page(*popup), "Hello");
 }
 
+TEST_F(PopupTextTest, WithACharsetFontPagesAndTagsAreReadInTheFontsCodes) {
+  constexpr char16_t kShift = 0x100;
+  UseStrings(kShift);
+  world.m_fontKind = kFontKindCharset;
+  std::unique_ptr<CPopupText> popup = Showing(Symbols(u"\\L=2,A=1\\Hi there|you#Two", kShift));
+  EXPECT_EQ(popup->GetLabel(), 1);
+  std::u16string expected = Symbols(u"Hi there", kShift) + u"\n" + Symbols(u"you", kShift);
+  EXPECT_EQ(std::u16string(popup->GetPage()), expected);
+  popup->UpdateInput(kNavNext, 0.0f);
+  popup->UpdateInput(kNavNext, 0.0f);
+  EXPECT_EQ(std::u16string(popup->GetPage()), Symbols(u"Two", kShift));
+}
+
 TEST_F(PopupTextTest, TheArrowTagChoosesTheBubblesPicture) {
   UseSettings("[BUBBLE_TEXT]\nBUBBLE_ARROW_TEXTURE_COUNT=3\n");
   LoadBubble();
