@@ -5,6 +5,7 @@
 #include "PopupTextFixture.h"
 #include "Tarnel3D/3DEngine.h"
 #include "Tarnel3D/3DObject.h"
+#include "TarnelUtils/UtilsMemory.h"
 
 namespace {
 
@@ -167,6 +168,28 @@ TEST_F(BubbleTextTest, AFailedLoadFailsAndLeavesNothingAfterItsRelease) {
   bubble.Release();
   EXPECT_EQ(Objects(), objects);
   EXPECT_EQ(Textures(), textures);
+}
+
+// A picture whose load failed stays with the renderer's cache until the renderer's release.
+TEST_F(BubbleTextTest, ShortOfMemoryALoadFailsOrIsWholeAndItsReleaseLeavesNoMesh) {
+  const size_t objects = Objects();
+  OpenArchive(BubblePictureNames());
+  bool completed = false;
+  for (uint64_t n = 1; !completed && n < 400; ++n) {
+    SCOPED_TRACE(n);
+    CBubbleText bubble(&Data());
+    MemoryFailNthAllocation(n);
+    const TResult result = bubble.Load();
+    completed = MemoryAllocationsSinceSwitch() < n;
+    MemoryFailNthAllocation(0);
+    if (Succeeded(result)) {
+      EXPECT_NE(bubble.GetArrowTexture(0), nullptr);
+      EXPECT_EQ(bubble.GetArrow()->GetGroupTexture(0, 0), bubble.GetArrowTexture(0));
+    }
+    bubble.Release();
+    EXPECT_EQ(Objects(), objects);
+  }
+  EXPECT_TRUE(completed);
 }
 
 }  // namespace

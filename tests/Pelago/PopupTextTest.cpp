@@ -66,6 +66,32 @@ class PopupTextTest : public pelago_test::PopupTextFixture {
   }
 };
 
+TEST_F(PopupTextTest, ACreateShortOfMemoryFailsKeepingNothingAndThePopupStaysHarmless) {
+  const size_t containers = world.m_p3DEngine->m_listContainer.GetCount();
+  bool completed = false;
+  for (uint64_t n = 1; !completed && n < 20; ++n) {
+    SCOPED_TRACE(n);
+    CPopupText popup(&Data());
+    MemoryFailNthAllocation(n);
+    const TResult result = popup.Create(10.0f, 20.0f);
+    completed = MemoryAllocationsSinceSwitch() < n;
+    MemoryFailNthAllocation(0);
+    EXPECT_EQ(result, completed ? RESULT_OK : RESULT_FAILED);
+    if (!completed) {
+      EXPECT_EQ(popup.GetContainer(), nullptr);
+      EXPECT_EQ(world.m_p3DEngine->m_listContainer.GetCount(), containers);
+      popup.SetText(-1, u"Text");
+      EXPECT_TRUE(popup.LayoutPage(true));
+      EXPECT_EQ(popup.UpdateInput(kNavNext, 0.0f), kNavNext);
+      popup.Render();
+      EXPECT_FALSE(popup.HotReload());
+      EXPECT_TRUE(popup.IsIdle());
+    }
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(world.m_p3DEngine->m_listContainer.GetCount(), containers);
+}
+
 TEST_F(PopupTextTest, TwoPagesTheNextButtonGoesOnThenEndsTheText) {
   std::unique_ptr<CPopupText> popup = Showing(u"First page#Second page");
   EXPECT_EQ(Page(*popup), "First page");
