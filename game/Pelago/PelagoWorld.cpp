@@ -7,6 +7,7 @@
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLabels.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
+#include "Pelago/ScreenLayeredMenu.h"
 #include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/ScreenLayeredTooltipBase.h"
 #include "TarnelUtils/UtilsMemory.h"
@@ -28,6 +29,8 @@ CPelagoWorld::CPelagoWorld() {
 
 CPelagoWorld::~CPelagoWorld() {
   DeleteScreens(false);
+  delete m_pIntroMenu;
+  delete m_pOutroMenu;
   if (m_pGameData != nullptr) DeleteParts();
   if (m_pWorldData != nullptr) m_pWorldData->gameData = nullptr;
   MemoryFree(m_pGameData, __FILE__, __LINE__);

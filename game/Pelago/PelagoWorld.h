@@ -133,6 +133,13 @@ class CPelagoWorld : public CManagedWorld {
   void SetSoundVolume(float volume);
   void SetMusicVolume(float volume, bool stopWhenSilent);
 
+  // Loads one menu scene, frees what the menu does not show (the other scene, the current
+  // level) and answers the scene, which the caller makes the current one.
+  CScreenLayeredMenu* PrepareIntroMenu();
+  CScreenLayeredMenu* PrepareOutroMenu();
+  // Stores the offset as the parallax offset, x and y clamped to -1..1.
+  void SetParallax(const float offset[3]);
+
   CGameData* GameData() const { return m_pGameData; }
 
   uint8_t m_RenderFlag = 0;
@@ -215,6 +222,8 @@ class CPelagoWorld : public CManagedWorld {
   TResult ReadBackgroundSizeStep();
   TResult ReadGameSettingsStep();
   TResult ReadMoreGamesStep();
+  TResult LoadIntroMenuStep();
+  TResult LoadOutroMenuStep();
   TResult PrepareGameStep();
   TResult LoadBubbleTextStep();
   TResult CreatePopupObjectiveStep();
@@ -237,6 +246,12 @@ class CPelagoWorld : public CManagedWorld {
   // Deletes every part that LoadWorld made and frees the texts and stores: the shared end of
   // UnloadWorld and the destructor.
   void DeleteParts();
+  // A menu scene of that number made and given its description; createFailure is the line
+  // issued when the scene cannot be made.
+  TResult LoadMenuScene(CScreenLayeredMenu** scene, uint16_t index, const char16_t* createFailure);
+  // Releases and deletes the scene when there is one.
+  void ReleaseMenuScene(CScreenLayeredMenu** scene);
+  CScreenLayeredMenu* PrepareMenuScene(CScreenLayeredMenu* scene, CScreenLayeredMenu* other);
 
   // Developer mode with Ctrl held: every change is immediate.
   bool ChangesAreImmediate() const;
@@ -265,6 +280,12 @@ class CPelagoWorld : public CManagedWorld {
   void UpdateMenuLoading();
   void RenderMenuLoading();
   void RenderMenuPrepare();
+  void UpdateMenuSettle();
+  void RenderMenuSettle();
+  void UpdateMenu();
+  void RenderMenu();
+  // The parallax offset from the pointer's place on the design screen.
+  void FollowPointerParallax();
 
   CGameData* m_pGameData;
 };

@@ -1,6 +1,7 @@
 // The world's frame: the steps every state shares, then the state's own update and drawing.
 #include "Music/MusicManager.h"
 #include "Pelago/PelagoWorld.h"
+#include "Pelago/ScreenLayeredMenu.h"
 #include "Screenshot/Screenshot.h"
 #include "Sounds/SoundsManager.h"
 #include "Tarnel3D/AudioObject.h"
@@ -90,6 +91,12 @@ void CPelagoWorld::UpdateState() {
     case kStateMenuLoading:
       UpdateMenuLoading();
       break;
+    case kStateMenuSettle:
+      UpdateMenuSettle();
+      break;
+    case kStateMenu:
+      UpdateMenu();
+      break;
     default:
       break;
   }
@@ -132,6 +139,12 @@ void CPelagoWorld::RenderState() {
     case kStateMenuPrepare:
       RenderMenuPrepare();
       break;
+    case kStateMenuSettle:
+      RenderMenuSettle();
+      break;
+    case kStateMenu:
+      RenderMenu();
+      break;
     default:
       break;
   }
@@ -145,7 +158,33 @@ void CPelagoWorld::RenderMenuLoading() {
 void CPelagoWorld::RenderMenuPrepare() {
   DrawTransitionOpaque();
   RaiseHostEvent(kHostEventLoadBegins);
+  // The outro scene once a profile has finished the story.
+  bool finished = false;
+  for (const ProfileRecord& record : m_pGameData->ProfileRecords) finished = finished || record.stamped != 0;
+  m_pCurrentMenu = finished ? PrepareOutroMenu() : PrepareIntroMenu();
   RaiseHostEvent(kHostEventLoadEnds);
   SetScreenState(kStateMenuSettle, true);
   EndLongLoad();
+}
+
+void CPelagoWorld::UpdateMenuSettle() {
+  if (m_pCurrentMenu != nullptr && m_pCurrentMenu->StepSettle()) SetScreenState(kStateMenu, false);
+}
+
+void CPelagoWorld::RenderMenuSettle() {
+  if (m_pCurrentMenu != nullptr) m_pCurrentMenu->RenderSettle();
+}
+
+void CPelagoWorld::UpdateMenu() { FollowPointerParallax(); }
+
+void CPelagoWorld::RenderMenu() {
+  // The menu dialog and its commands are drawn over the scene once the dialog exists.
+  if (m_pCurrentMenu != nullptr) m_pCurrentMenu->RenderParallax(true, false);
+}
+
+void CPelagoWorld::FollowPointerParallax() {
+  const CWorldData* world = m_pWorldData;
+  const float offset[3] = {(world->mouseX / m_pGameData->DesignSize[0] - 0.5f) * -2.0f,
+                           (world->mouseY / m_pGameData->DesignSize[1] - 0.5f) * -2.0f, 0.0f};
+  SetParallax(offset);
 }

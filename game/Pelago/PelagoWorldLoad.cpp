@@ -147,10 +147,13 @@ TResult CPelagoWorld::LoadWorld(int32_t) {
       {u"CWebScoring", &CPelagoWorld::ReadGameSettingsStep},
       {u"GET_PARAMETERS_MORE_GAMES", &CPelagoWorld::ReadMoreGamesStep},
       {u"CBubbleText", &CPelagoWorld::LoadBubbleTextStep},
+      {u"CScreenLayeredMenu intro", &CPelagoWorld::LoadIntroMenuStep},
+      {u"CScreenLayeredMenu outro", &CPelagoWorld::LoadOutroMenuStep},
       {u"CPopupText objectif", &CPelagoWorld::CreatePopupObjectiveStep},
       {u"CPopupText waiting", &CPelagoWorld::CreatePopupWaitingStep},
       {u"CPopupText ingame", &CPelagoWorld::CreatePopupInGameStep},
       {u"CPopupText tuto", &CPelagoWorld::CreatePopupTutoStep},
+      {u"OnPrepareGame", &CPelagoWorld::PrepareGameStep},
       {u"UniqueIdentifier", &CPelagoWorld::UniqueIdentifierStep},
       {u"OnLoadProfile", &CPelagoWorld::LoadProfilesStep},
   };
@@ -360,6 +363,8 @@ TResult CPelagoWorld::UnloadWorld() {
   // A settings file that cannot be written does not stop the release. The current profile is
   // saved here, or the slots reset, once the menu dialog exists.
   SaveOptions();
+  ReleaseMenuScene(&m_pIntroMenu);
+  ReleaseMenuScene(&m_pOutroMenu);
   DeleteScreens(true);
   DeleteParts();
   return RESULT_OK;

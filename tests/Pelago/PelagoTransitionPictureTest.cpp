@@ -4,17 +4,14 @@
 // picture and the two renderers' pictures must match.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "BackBufferPicture.h"
 #include "PngPicture.h"
-#include "Pelago/PelagoWorld.h"
+#include "PictureWorld.h"
 #include "Screenshot/Screenshot.h"
 #include "Tarnel3D/3DWorldData.h"
-#include "WindowedSampleWorld.h"
 #include "support/FakeClock.h"
 #include "support/FixedTestWindow.h"
 #include "support/RendererKind.h"
@@ -29,16 +26,6 @@ constexpr uint16_t kHeight = 96;
 constexpr uint32_t kColorA = 0xFFE03010;
 constexpr uint32_t kColorB = 0xFF10A0F0;
 constexpr int kFadingFrames = 14;  // at the default fade speed the last one shows B alone
-
-// The game world with the finished picture read back before it is shown.
-class PictureWorld : public CPelagoWorld {
- public:
-  void Render() override {
-    CPelagoWorld::Render();
-    if (onRendered) onRendered();
-  }
-  std::function<void()> onRendered;
-};
 
 // Each channel of the colour a over b at alpha / 255, rounded.
 uint32_t Blend(uint32_t a, uint32_t b, uint8_t alpha) {
@@ -73,13 +60,14 @@ std::vector<Picture> DrawTransition(Renderer renderer, float* fadeSpeed) {
   clock.frequency = 3000;
   clock.counter = 1000;
   {
+    // The game loaded as the program loads it, over the sample's parameters and built data.
+    pelago_test::PictureSession session(renderer);
+    const pelago_test::SampleDataCopy sample;
     test::FixedTestWindow window(u"PelagoTransitionPicture", u"Pelago transition", kWidth, kHeight);
     if (window.Handle() == nullptr) return pictures;
-    pelago_test::WindowedSampleWorld sample(renderer);
-    PictureWorld world;
+    pelago_test::PictureWorld world;
     CWorldData& data = *world.GetWorldData();
-    // The game loaded as the program loads it, over the sample's parameters and built data.
-    const bool loaded = sample.Load(&world, window.Handle(), kWidth, kHeight);
+    const bool loaded = session.Load(&world, window.Handle(), kWidth, kHeight, sample);
     EXPECT_TRUE(loaded) << test::RendererName(renderer);
     if (loaded) {
       data.focus = 1;

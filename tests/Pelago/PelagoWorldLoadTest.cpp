@@ -9,6 +9,7 @@
 #include "Music/MusicManager.h"
 #include "Pelago/BubbleText.h"
 #include "Pelago/PopupText.h"
+#include "Pelago/ScreenLayeredMenu.h"
 #include "SampleWorld.h"
 #include "Sounds/SoundsManager.h"
 #include "Strings/StringsManager.h"
@@ -131,6 +132,14 @@ TEST_P(IntactSampleWorld, LoadsEveryPartAndReleasesThemAll) {
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->IsIdle());
   }
+  // Both menu scenes are described; their pictures wait for the menu.
+  const CScreenLayeredMenu* scenes[] = {world->m_pIntroMenu, world->m_pOutroMenu};
+  for (uint16_t index = 0; index < 2; ++index) {
+    ASSERT_NE(scenes[index], nullptr);
+    EXPECT_EQ(scenes[index]->m_Index, index);
+    EXPECT_GT(scenes[index]->m_MovingCount + scenes[index]->m_StillCount, 0u);
+    EXPECT_EQ(scenes[index]->m_Loaded, 0);
+  }
   for (const ProfileRecord& record : game.ProfileRecords) {
     ASSERT_NE(record.levelTimes, nullptr);
     EXPECT_EQ(record.playTimePart, NoTimePart());
@@ -162,7 +171,11 @@ bool MusicMade(const CPelagoWorld& world) { return world.m_pMusicManager != null
 bool BrightnessMade(const CPelagoWorld& world) { return world.m_pBrightnessManager != nullptr; }
 bool BackgroundSizeRead(const CPelagoWorld& world) { return world.GameData()->BackgroundSize[0] != 0.0f; }
 bool TextFormatSet(const CPelagoWorld& world) { return world.GameData()->TextFormat != 0; }
-bool PopupMade(const CPelagoWorld& world) { return world.m_pPopupObjective != nullptr; }
+bool IntroMenuMade(const CPelagoWorld& world) { return world.m_pIntroMenu != nullptr; }
+bool OutroMenuMade(const CPelagoWorld& world) { return world.m_pOutroMenu != nullptr; }
+bool AppNameCopied(const CPelagoWorld& world) { return world.GameData()->AppName8Length != 0; }
+
+const char kNoRawFile[] = "Invalid construction,\na new construction must be made";
 
 const std::string kParticle = "ON_BUTTON_PARTICULE_INDEX=1";
 
@@ -177,8 +190,10 @@ const DefectRow kDefects[] = {
     {"ParticleIndexZero", "", "ON_BUTTON_PARTICULE_INDEX=0", false, "", TextFormatSet},
     {"ParticleIndexFive", "", "ON_BUTTON_PARTICULE_INDEX=5", false, "", TextFormatSet},
     {"ParticleIndexNegative", "", "ON_BUTTON_PARTICULE_INDEX=-1", false, "", TextFormatSet},
-    {"NoBubblePiece", "bubble_body.png", kParticle, false, "Missing file: bubble_body.png", PopupMade},
-    {"NoBubbleArrow", "bubble_arrow.png", kParticle, false, "Missing file: bubble_arrow.png", PopupMade},
+    {"NoBubblePiece", "bubble_body.png", kParticle, false, "Missing file: bubble_body.png", IntroMenuMade},
+    {"NoBubbleArrow", "bubble_arrow.png", kParticle, false, "Missing file: bubble_arrow.png", IntroMenuMade},
+    {"NoIntroMenuScene", "_raw.full.Win32/_menu_0.raw", kParticle, false, kNoRawFile, OutroMenuMade},
+    {"NoOutroMenuScene", "_raw.full.Win32/_menu_1.raw", kParticle, false, kNoRawFile, AppNameCopied},
 };
 
 class DefectiveSampleWorld : public SampleWorldFixture, public ::testing::WithParamInterface<DefectRow> {};
@@ -194,6 +209,24 @@ TEST_P(DefectiveSampleWorld, FailsAtItsStepAndReleasesWhatWasMade) {
   EXPECT_EQ(ToUtf8(Data().lastError), row.lastError);
   EXPECT_FALSE(row.nextPartMade(*world)) << "the load went on past the failing step";
   EXPECT_TRUE(EndWorld()) << "a renderer list was not empty";
+}
+
+TEST_F(SampleWorld, AMenuSceneOfAnotherGameOrDamagedStopsTheLoad) {
+  const std::vector<MenuFixtureElement> one = {{0, 0, 8, 8, ""}};
+  const std::string good = MenuSceneFiles(1, one)[0].data;
+  // The scene's one moving entry names element 1; the description ends 24 bytes after its index.
+  std::string pastElements = good;
+  pastElements.replace(good.size() - 24, 4, std::string("\x01\0\0\0", 4));
+  const std::string cases[] = {MenuSceneFiles(1, one, "Other")[0].data, pastElements, good.substr(0, good.size() - 2)};
+  for (const std::string& bytes : cases) {
+    ASSERT_TRUE(data.ReplaceEntry("_raw.full.Win32/_menu_1.raw", bytes));
+    EXPECT_EQ(StartWorld(false), RESULT_FAILED);
+    EXPECT_EQ(Game().AppName8Length, 0) << "the load went on";
+    EXPECT_NE(world->m_pOutroMenu, nullptr) << "made, and released with the world";
+    EXPECT_TRUE(EndWorld()) << "a renderer list was not empty";
+  }
+  ASSERT_TRUE(data.ReplaceEntry("_raw.full.Win32/_menu_1.raw", good));
+  EXPECT_EQ(StartWorld(false), RESULT_OK);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DefectiveSampleWorld, ::testing::ValuesIn(kDefects),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BackBufferPicture.h"
+#include "PictureWorld.h"
 #include "PngPicture.h"
 #include "Pelago/BubbleText.h"
 #include "Pelago/PopupText.h"
@@ -15,7 +16,6 @@
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/3DObject.h"
 #include "Tarnel3D/3DWorldData.h"
-#include "WindowedSampleWorld.h"
 #include "support/FakeClock.h"
 #include "support/FixedTestWindow.h"
 #include "support/RendererKind.h"
@@ -31,7 +31,7 @@ constexpr uint32_t kClear = 0xFF3060A0;
 constexpr int32_t kTimerSeconds = 95;
 
 // The world drawing nothing but the popup over its speaker, and the timer.
-class PopupPictureWorld : public CPelagoWorld {
+class PopupPictureWorld : public pelago_test::PictureWorld {
  public:
   TResult Update() override {
     const TResult result = CManagedWorld::Update();
@@ -65,18 +65,15 @@ Picture DrawPopup(Renderer renderer, float* progress) {
   clock.frequency = 3000;
   clock.counter = 1000;
   Picture picture;
+  pelago_test::PictureSession session(renderer);
+  const pelago_test::SampleDataCopy sample;
   test::FixedTestWindow window(u"PelagoPopupPicture", u"Pelago popup", kWidth, kHeight);
   if (window.Handle() == nullptr) return picture;
-  pelago_test::WindowedSampleWorld sample(renderer);
   PopupPictureWorld world;
   world.renderer = renderer;
   CWorldData& data = *world.GetWorldData();
-  const bool loaded = sample.Load(&world, window.Handle(), kWidth, kHeight);
+  const bool loaded = session.Load(&world, window.Handle(), kWidth, kHeight, sample);
   EXPECT_TRUE(loaded);
-  // The labels and the timer come with the construction of the game's screens.
-  if (loaded && world.m_pLabels == nullptr) {
-    EXPECT_EQ(world.OnPrepareGame(0), RESULT_OK);
-  }
   if (loaded && world.m_pLabels != nullptr && world.m_pTimer != nullptr) {
     data.focus = 1;
     data.clearColor = kClear;

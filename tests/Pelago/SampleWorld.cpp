@@ -1,14 +1,19 @@
 #include "SampleWorld.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "ManagedWorld/ManagedWorld.h"
+#include "Tarnel3D/RawModelData.h"
 #include "TarnelUtils/PackerScanner.h"
 #include "TarnelUtils/UtilsBuildKey.h"
 #include "TarnelUtils/UtilsPacker.h"
+#include "modelwrite/ModelWriter.h"
 #include "pakbuild/PakWriter.h"
+#include "support/ModelBytes.h"
 #include "support/RecordingAudioEngine.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingScript.h"
@@ -90,9 +95,71 @@ void WriteArchive(const std::string& path, const std::vector<ArchiveEntry>& entr
   if (!writer.WriteFile(path, &error)) ADD_FAILURE() << "archive not written: " << error;
 }
 
+std::vector<ArchiveEntry> MenuSceneFiles(int index, const std::vector<MenuFixtureElement>& elements,
+                                         const std::string& appName) {
+  test::ModelBytes description;
+  description.U16(kRawFileVersion).U32(static_cast<uint32_t>(appName.size() + 1)).Raw(appName + '\0');
+  description.Raw(std::string(1, '\x01')).F32(1024).F32(768).U32(0).U32(static_cast<uint32_t>(elements.size()));
+  modelwrite::ModelContent model;
+  model.flags = kModelPositions | kModelDiffuse | kModelTexCoords | kModelTextureNames;
+  for (const MenuFixtureElement& e : elements) {
+    description.Raw(std::string(1, '\0')).U32(0).U32(1).U32(0).F32(e.x).F32(e.y).F32(0).F32(0).F32(0).F32(0);
+    description.Raw(std::string(1, '\0')).F32(0).U16(0).F32(0).F32(0).Raw(std::string(3, '\0'));
+    description.F32(e.x).F32(e.y).F32(e.x + e.w).F32(e.y + e.h);
+    modelwrite::GroupContent group;
+    group.texture = e.texture;
+    group.vertices = {{0, 0, 0, 0xFFFFFFFF, 0, 0}, {e.w, 0, 0, 0xFFFFFFFF, 1, 0}, {e.w, e.h, 0, 0xFFFFFFFF, 1, 1},
+                      {0, e.h, 0, 0xFFFFFFFF, 0, 1}};
+    group.indices = {0, 1, 2, 0, 2, 3};
+    model.groups.push_back(group);
+  }
+  for (size_t i = 0; i < elements.size(); ++i) description.U16(static_cast<uint16_t>(i));
+  const auto count = [&elements](bool still) {
+    return static_cast<uint32_t>(std::count_if(elements.begin(), elements.end(),
+                                               [still](const MenuFixtureElement& e) { return e.still == still; }));
+  };
+  description.U32(count(false));
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const MenuFixtureElement& e = elements[i];
+    if (e.still) continue;
+    description.U32(static_cast<uint32_t>(i)).Raw(std::string{'\0', static_cast<char>(e.fitted ? 1 : 0), 0, 0});
+    description.F32(e.zoom).F32(e.slide).F32(e.slide);
+  }
+  description.U32(count(true));
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (elements[i].still) description.U32(static_cast<uint32_t>(i)).Raw(std::string(52, '\0'));
+  }
+  std::string modelBytes, animationBytes, error;
+  if (!modelwrite::ModelBytes(model, &modelBytes, &error)) ADD_FAILURE() << error;
+  // No animations, but a list of the scene's own elements in place of the sample's.
+  modelwrite::AnimationListContent animations;
+  animations.elements.resize(elements.size());
+  if (!modelwrite::AnimationListBytes(animations, &animationBytes, &error)) ADD_FAILURE() << error;
+  const std::string name = "_raw.full.Win32/_menu_" + std::to_string(index);
+  return {{name + ".raw", description.str()},
+          {name + ".obj.3dx", modelBytes},
+          {name + ".col.3dx", modelBytes},
+          {name + ".ani.3dx", animationBytes}};
+}
+
 SampleDataCopy::SampleDataCopy() {
   std::filesystem::copy(std::string(PELAGO_RUN_FOLDER) + "/Data_full_Win32", DataFolder(),
                         std::filesystem::copy_options::recursive);
+  // Until the sample data builds its menu scenes, plain scenes of one quad stand in for them.
+  std::vector<ArchiveEntry> entries = ReadArchive(ArchivePath());
+  if (std::none_of(entries.begin(), entries.end(),
+                   [](const ArchiveEntry& e) { return e.name == "_raw.full.Win32/_menu_0.raw"; })) {
+    for (int scene = 0; scene < 2; ++scene) PutEntries(MenuSceneFiles(scene, {{100, 100, 64, 64, ""}}));
+  }
+}
+
+void SampleDataCopy::PutEntries(const std::vector<ArchiveEntry>& added) {
+  std::vector<ArchiveEntry> entries = ReadArchive(ArchivePath());
+  for (const ArchiveEntry& entry : added) {
+    std::erase_if(entries, [&entry](const ArchiveEntry& e) { return e.name == entry.name; });
+    entries.push_back(entry);
+  }
+  WriteArchive(ArchivePath(), entries);
 }
 
 bool SampleDataCopy::RemoveEntries(const std::string& prefix) {

@@ -32,6 +32,21 @@ struct ArchiveEntry {
 std::vector<ArchiveEntry> ReadArchive(const std::string& path);
 void WriteArchive(const std::string& path, const std::vector<ArchiveEntry>& entries);
 
+// An element of a menu scene made by a test: a w x h quad at (x, y), showing the texture (none
+// when empty); a moving entry unless still.
+struct MenuFixtureElement {
+  float x, y, w, h;
+  std::string texture;
+  float zoom = 0.0f;
+  float slide = 0.0f;
+  bool fitted = false;
+  bool still = false;
+};
+// The description (with its raw header for application name), model and collision mesh of menu
+// scene index.
+std::vector<ArchiveEntry> MenuSceneFiles(int index, const std::vector<MenuFixtureElement>& elements,
+                                         const std::string& appName = "Sample");
+
 // A private copy of the run folder's Data_full_Win32.
 class SampleDataCopy {
  public:
@@ -44,6 +59,8 @@ class SampleDataCopy {
   bool RemoveEntries(const std::string& prefix);
   // Rebuilds the archive with that entry's data replaced; false when it is not there.
   bool ReplaceEntry(const std::string& name, const std::string& data);
+  // Rebuilds the archive with these entries, replacing those of the same name.
+  void PutEntries(const std::vector<ArchiveEntry>& entries);
   std::string EntryData(const std::string& name) const;
 
  private:

@@ -5,33 +5,36 @@
 // game's reader), models, collision meshes and animation lists, and every picture.
 #include <gtest/gtest.h>
 
-#include <bit>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "Font/FontEx.h"
-#include "Pelago/DataFileNames.h"
-#include "Pelago/ScreenLayeredBase.h"
-#include "Tarnel3D/3DObjectRaw.h"
-#include "Tarnel3D/RawModelData.h"
-#include "TarnelUtils/UtilsMemory.h"
 #include "common/NamePattern.h"
+#include "Font/FontEx.h"
+#include "ManagedWorldFixture.h"
 #include "mkdata/ArtRecipes.h"
 #include "mkdata/Emitters.h"
 #include "mkdata/Resolver.h"
-#include "ManagedWorldFixture.h"
+#include "mkdata/SampleSources.h"
+#include "Pelago/DataFileNames.h"
+#include "Pelago/GameData.h"
+#include "Pelago/ScreenLayeredLabels.h"
+#include "Pelago/ScreenLayeredMenu.h"
+#include "Pelago/ScreenLayeredTimer.h"
 #include "Strings/StringsManager.h"
 #include "Strings/StringsRaw.h"
+#include "support/TempFolder.h"
+#include "support/Text16.h"
+#include "Tarnel3D/3DCreateModifier.h"
+#include "Tarnel3D/3DObjectRaw.h"
 #include "Tarnel3D/3DTexture.h"
 #include "Tarnel3D/3DTextureRaw.h"
+#include "Tarnel3D/RawModelData.h"
 #include "Tarnel3D/WaveReader.h"
 #include "TarnelUtils/UtilsPacker.h"
 #include "TarnelUtils/UtilsParameters.h"
 #include "TarnelUtils/UtilsTables.h"
-#include "mkdata/SampleSources.h"
-#include "support/TempFolder.h"
-#include "support/Text16.h"
 
 namespace {
 
@@ -39,18 +42,15 @@ constexpr int32_t kGameSelector = 0x42422;
 constexpr int32_t kCharsetFont = 2;
 const std::string kDataFolder = std::string(SAMPLE_RUN_FOLDER) + "/Data_full_Win32/";
 
-// A layered screen whose stage records are nothing but their head, for the base reader.
-class ReadBackScreen : public CScreenLayeredBase {
- public:
-  using CScreenLayeredBase::CScreenLayeredBase;
-  TResult AllocateStages(uint32_t count) override {
-    m_pStages = MemoryCalloc(count, sizeof(LayeredStage), __FILE__, __LINE__);
-    return m_pStages != nullptr ? RESULT_OK : RESULT_FAILED;
+// The game's screen of the source's kind.
+std::unique_ptr<CScreenLayeredBase> MakeScreen(mkdata::ScreenKind kind, CWorldData* world, uint16_t index) {
+  switch (kind) {
+    case mkdata::ScreenKind::kMenu: return std::make_unique<CScreenLayeredMenu>(world, index);
+    case mkdata::ScreenKind::kLabels: return std::make_unique<CScreenLayeredLabels>(world, index);
+    case mkdata::ScreenKind::kTimer: return std::make_unique<CScreenLayeredTimer>(world, index);
   }
-  LayeredStage* GetStage(uint32_t i) override {
-    return m_pStages != nullptr && i < m_StageCount ? &static_cast<LayeredStage*>(m_pStages)[i] : nullptr;
-  }
-};
+  return nullptr;
+}
 
 struct ScreenNames {
   const char16_t* description;
@@ -77,12 +77,11 @@ std::u16string FileOf(const char16_t* pattern, const mkdata::ScreenSource& scree
 class StreamValues {
  public:
   explicit StreamValues(CUtilsStream* stream) : m_stream(stream) {}
-  uint32_t Word(size_t bytes = 4) {
+  uint32_t Word() {
     uint8_t data[4] = {};
-    m_good = m_good && m_stream->Read(data, 1, bytes);
+    m_good = m_good && m_stream->Read(data, 1, sizeof data);
     return data[0] | data[1] << 8 | data[2] << 16 | uint32_t{data[3]} << 24;
   }
-  float Float() { return std::bit_cast<float>(Word()); }
   bool Good() const { return m_good; }
   bool AtEnd() {
     uint8_t extra = 0;
@@ -107,12 +106,17 @@ class SampleDataReadBackTest : public test::ManagedWorldFixture {
     ASSERT_EQ(PackerOpenArchive(&Data().mainArchive, test::ToUtf16(kDataFolder + "Sample_full_Win32.pak").c_str(), 0),
               RESULT_OK);
     Data().archiveLookup = FindPackerEntry;
+    // The labels' reader scales anchors by the layout factors: 1 keeps the file's values.
+    game_ = std::make_unique<CGameData>();
+    for (float& factor : game_->LayoutFactor) factor = 1.0f;
+    Data().gameData = game_.get();
     mkdata::Diagnostics diagnostics;
     ASSERT_TRUE(mkdata::LoadSampleSources(SAMPLE_SOURCE_FOLDER, &sources_, &diagnostics)) << diagnostics.Report();
   }
   void TearDown() override {
     world.Release();
     Data().gameParameters = nullptr;
+    Data().gameData = nullptr;
     PackerCloseArchive(&Data().mainArchive);
     ManagedWorldFixture::TearDown();
   }
@@ -134,6 +138,7 @@ class SampleDataReadBackTest : public test::ManagedWorldFixture {
 
   std::string gameText_;
   std::unique_ptr<CUtilsParameters> gameStore_;
+  std::unique_ptr<CGameData> game_;
   mkdata::SampleSources sources_;
 };
 
@@ -281,50 +286,45 @@ TEST_F(SampleDataReadBackTest, ConstructionFileHasTheRawHeaderAndTheScreenList) 
   EXPECT_EQ(int32At(30), 256);
 }
 
-// What follows the layered part of a description: the menu scene's moving and still entries,
-// the labels, the timer's text place.
-void ExpectAdditions(const mkdata::ScreenSource& screen, StreamValues* in) {
-  switch (screen.kind) {
-    case mkdata::ScreenKind::kMenu:
-      ASSERT_EQ(in->Word(), screen.moving.size());
-      for (const mkdata::MovingEntrySource& entry : screen.moving) {
-        EXPECT_EQ(in->Word(), entry.element);
-        EXPECT_EQ(in->Word(1), entry.hidden ? 1u : 0u);
-        EXPECT_EQ(in->Word(1), entry.fitted ? 1u : 0u);
-        in->Word(2);
-        EXPECT_EQ(in->Float(), entry.zoom);
-        EXPECT_EQ(in->Float(), entry.slide[0]);
-        EXPECT_EQ(in->Float(), entry.slide[1]);
-      }
-      ASSERT_EQ(in->Word(), screen.still.size());
-      for (uint32_t element : screen.still) {
-        EXPECT_EQ(in->Word(), element);
-        for (int word = 0; word < 13; ++word) EXPECT_EQ(in->Word(), 0u);
-      }
-      break;
-    case mkdata::ScreenKind::kLabels:
-      ASSERT_EQ(in->Word(), screen.labels.size());
-      for (const mkdata::LabelSource& label : screen.labels) {
-        EXPECT_EQ(in->Word(), label.element);
-        EXPECT_EQ(in->Word(1), label.bottom ? 1u : 0u);
-        EXPECT_EQ(in->Word(2), label.slide);
-        for (float value : label.anchor) EXPECT_EQ(in->Float(), value);
-        EXPECT_EQ(in->Word(), label.side);
-      }
-      break;
-    case mkdata::ScreenKind::kTimer:
-      EXPECT_EQ(in->Float(), screen.textPosition[0]);
-      EXPECT_EQ(in->Float(), screen.textPosition[1]);
-      EXPECT_EQ(in->Word(), 0u);
-      EXPECT_EQ(in->Float(), screen.textHeight);
-      break;
+// What the kind's reader took after the layered part: the menu scene's moving and still
+// entries, the labels, the timer's text place.
+void ExpectAdditions(const mkdata::ScreenSource& screen, CScreenLayeredBase* read) {
+  if (auto* menu = dynamic_cast<CScreenLayeredMenu*>(read)) {
+    ASSERT_EQ(menu->m_MovingCount, screen.moving.size());
+    for (uint32_t i = 0; i < menu->m_MovingCount; ++i) {
+      const MenuSceneEntry& entry = menu->m_pMoving[i];
+      EXPECT_EQ(entry.element, screen.moving[i].element);
+      EXPECT_EQ(entry.hidden != 0, screen.moving[i].hidden);
+      EXPECT_EQ(entry.fitted != 0, screen.moving[i].fitted);
+      EXPECT_EQ(entry.zoom, screen.moving[i].zoom);
+      EXPECT_EQ(entry.slideX, screen.moving[i].slide[0]);
+      EXPECT_EQ(entry.slideY, screen.moving[i].slide[1]);
+    }
+    ASSERT_EQ(menu->m_StillCount, screen.still.size());
+    for (uint32_t i = 0; i < menu->m_StillCount; ++i) EXPECT_EQ(menu->m_pStill[i].element, screen.still[i]);
+  } else if (auto* labels = dynamic_cast<CScreenLayeredLabels*>(read)) {
+    ASSERT_EQ(labels->m_LabelCount, screen.labels.size());
+    for (uint32_t i = 0; i < labels->m_LabelCount; ++i) {
+      const LabelRecord& label = labels->m_pLabels[i];
+      EXPECT_EQ(label.element, screen.labels[i].element);
+      EXPECT_EQ(label.bottom != 0, screen.labels[i].bottom);
+      EXPECT_EQ(label.slide, screen.labels[i].slide);
+      EXPECT_EQ(label.anchor.x, screen.labels[i].anchor[0]);  // layout factors of 1
+      EXPECT_EQ(label.anchor.y, screen.labels[i].anchor[1]);
+      EXPECT_EQ(label.anchor.z, screen.labels[i].anchor[2]);
+      EXPECT_EQ(label.side, screen.labels[i].side);
+    }
+  } else {
+    auto* timer = dynamic_cast<CScreenLayeredTimer*>(read);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->m_TextPosition.x, screen.textPosition[0]);
+    EXPECT_EQ(timer->m_TextPosition.y, screen.textPosition[1]);
+    EXPECT_EQ(timer->m_TextHeight, screen.textHeight);
   }
-  EXPECT_TRUE(in->Good());
-  EXPECT_TRUE(in->AtEnd()) << "nothing follows the additions";
 }
 
-// The menu scenes, the labels and the timer: the game's reader gives back every element, stage
-// entry and element order of the sources; the kind's additions follow, and nothing after them.
+// The menu scenes, the labels and the timer: the game's readers give back every element, stage
+// entry, element order and addition of the sources, and nothing follows the additions.
 TEST_F(SampleDataReadBackTest, LayeredScreenDescriptionsReadBackAsTheirSources) {
   ASSERT_EQ(sources_.screens.size(), 4u);
   for (const mkdata::ScreenSource& screen : sources_.screens) {
@@ -332,7 +332,8 @@ TEST_F(SampleDataReadBackTest, LayeredScreenDescriptionsReadBackAsTheirSources) 
     CUtilsStream* stream = world.OpenRawFile(FileOf(NamesOf(screen.kind).description, screen).c_str(), 324, "Sample",
                                              kRawOpenAny);
     ASSERT_NE(stream, nullptr) << test::ToUtf8(Data().lastError);
-    ReadBackScreen read(&Data(), static_cast<uint16_t>(screen.index));
+    std::unique_ptr<CScreenLayeredBase> screenRead = MakeScreen(screen.kind, &Data(), static_cast<uint16_t>(screen.index));
+    CScreenLayeredBase& read = *screenRead;
     ASSERT_EQ(read.ReadReleaseData(stream), RESULT_OK);
     EXPECT_EQ(read.m_ReferenceWidth, static_cast<float>(screen.reference[0]));
     EXPECT_EQ(read.m_ReferenceHeight, static_cast<float>(screen.reference[1]));
@@ -368,10 +369,24 @@ TEST_F(SampleDataReadBackTest, LayeredScreenDescriptionsReadBackAsTheirSources) 
         EXPECT_EQ(std::vector<uint32_t>(entries[i].values, entries[i].values + entries[i].count), expected);
       }
     }
-    StreamValues additions(stream);
-    ExpectAdditions(screen, &additions);
+    ExpectAdditions(screen, &read);
+    EXPECT_TRUE(StreamValues(stream).AtEnd()) << "nothing follows the additions";
     stream->Close();
     delete stream;
+    // The animation list through the game's reader: each animation where the source puts it.
+    const char16_t* animations = NamesOf(screen.kind).animations;
+    if (animations != nullptr) {
+      ASSERT_EQ(read.LoadAnimations(FileOf(animations, screen).c_str()), RESULT_OK);
+      ASSERT_NE(read.m_ppAnimations, nullptr);
+      size_t present = 0;
+      for (uint32_t slot = 0; slot < read.m_ElementCount * kModifierKindCount; ++slot) {
+        present += read.m_ppAnimations[slot] != nullptr ? 1 : 0;
+      }
+      EXPECT_EQ(present, screen.animations.size());
+      for (const mkdata::AnimationSource& animation : screen.animations) {
+        EXPECT_NE(read.m_ppAnimations[animation.element * kModifierKindCount + animation.kind], nullptr);
+      }
+    }
     read.Release();
   }
 }
