@@ -135,7 +135,9 @@ bool CPopupText::LayoutPage(bool animate) {
     const C3DVector3 size = font != nullptr ? font->MeasureText(m_pPage, m_TextSize[0], m_TextSize[1])
                                             : C3DVector3{0.0f, 0.0f, 0.0f};
     if (font != nullptr) m_TextOffset = font->AlignText(0.0f, 0.0f, 0.0f, data->TextFormat, size);
-    if (world->m_pBubbleText != nullptr) world->m_pBubbleText->Layout(size.x, size.y, side == kLabelSideLeft, block.arrow);
+    if (world->m_pBubbleText != nullptr) {
+      world->m_pBubbleText->Layout(size.x, size.y, side == kLabelSideLeft, block.arrow);
+    }
     m_pContainer->SetFormat(0);
     m_pContainer->SetColor(kBlack, 0, 0xFFFFFFFF);
     if (animate) {
