@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Font/Font.h"
+#include "FuzzGlyphTable.h"
 #include "FuzzWorld.h"
 #include "ManagedWorld/ManagedWorld.h"
 #include "Menus/MenusManager.h"
@@ -42,28 +43,6 @@ class FuzzMenus : public CMenusManager {
   void SetupNavButton(int32_t, C3DContainer*) override {}
 };
 
-void Put32(std::string* out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>(value >> (8 * i)));
-}
-
-// A .glyph table in which the codes 32 to 127 are 1 unit wide at x scale 1.
-std::string GlyphTable() {
-  std::string out = {2, 0};
-  const float half = 0.5f;
-  uint32_t bits;
-  __builtin_memcpy(&bits, &half, 4);
-  for (uint32_t code = 32; code < 288; ++code) {
-    Put32(&out, 0);
-    Put32(&out, 0);
-    Put32(&out, code < 128 ? bits : 0);
-    Put32(&out, code < 128 ? 0x3F800000u : 0);
-  }
-  out += std::string{100, 0, 0, 0};
-  Put32(&out, 0x43480000u);  // page width 200
-  Put32(&out, 0x42C80000u);  // page height 100
-  return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -72,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CWorldData* record = world.GetWorldData();
   if (record == nullptr) return 0;
   CTarnelFont font(record);
-  static const std::string table = GlyphTable();
+  static const std::string table = fuzz::GlyphTable();
   font.MakeGlyphTableFromAddress(reinterpret_cast<const uint8_t*>(table.data()), static_cast<uint32_t>(table.size()));
   world.m_pMainFont = &font;
   world.m_menuTextStyle = {10.0f, 20.0f, -1};

@@ -1,7 +1,10 @@
 #include "Pelago/PelagoWorld.h"
 
+#include <initializer_list>
 #include <new>
 
+#include "Pelago/BubbleText.h"
+#include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLabels.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
 #include "Pelago/ScreenLayeredMenu.h"
@@ -63,7 +66,15 @@ void CPelagoWorld::DeleteScreens(bool release) {
 }
 
 void CPelagoWorld::DeleteParts() {
+  // Each part's destructor releases it first.
+  delete m_pBubbleText;
+  m_pBubbleText = nullptr;
   FreeLevelTimes();
+  // A popup's release cannot fail, so none of them stops the release.
+  for (CPopupText** popup : {&m_pPopupObjective, &m_pPopupWaiting, &m_pPopupInGame, &m_pPopupTuto}) {
+    delete *popup;
+    *popup = nullptr;
+  }
   MemoryFree(m_pCreditsText, __FILE__, __LINE__);
   m_pCreditsText = nullptr;
   ClearLegals();

@@ -242,6 +242,14 @@ class CPelagoWorld : public CManagedWorld {
   TResult LoadIntroMenuStep();
   TResult LoadOutroMenuStep();
   TResult PrepareGameStep();
+  TResult LoadBubbleTextStep();
+  TResult CreatePopupObjectiveStep();
+  TResult CreatePopupWaitingStep();
+  TResult CreatePopupInGameStep();
+  TResult CreatePopupTutoStep();
+  // A popup text made into *slot and created at the game text size; name goes into the failure
+  // line.
+  TResult CreatePopup(CPopupText** slot, const char16_t* name);
   TResult UniqueIdentifierStep();
   TResult LoadProfilesStep();
   // The text sizes of the main font's keys, scaled by the text factor.

@@ -4,8 +4,10 @@
 
 #include "Brightness/BrightnessManager.h"
 #include "Music/MusicManager.h"
+#include "Pelago/BubbleText.h"
 #include "Pelago/DataFileNames.h"
 #include "Pelago/PelagoWorld.h"
+#include "Pelago/PopupText.h"
 #include "Pelago/WindowLayout.h"
 #include "Sounds/SoundsManager.h"
 #include "Strings/StringsManager.h"
@@ -144,8 +146,13 @@ TResult CPelagoWorld::LoadWorld(int32_t) {
       {nullptr, &CPelagoWorld::ReadBackgroundSizeStep},
       {u"CWebScoring", &CPelagoWorld::ReadGameSettingsStep},
       {u"GET_PARAMETERS_MORE_GAMES", &CPelagoWorld::ReadMoreGamesStep},
+      {u"CBubbleText", &CPelagoWorld::LoadBubbleTextStep},
       {u"CScreenLayeredMenu intro", &CPelagoWorld::LoadIntroMenuStep},
       {u"CScreenLayeredMenu outro", &CPelagoWorld::LoadOutroMenuStep},
+      {u"CPopupText objectif", &CPelagoWorld::CreatePopupObjectiveStep},
+      {u"CPopupText waiting", &CPelagoWorld::CreatePopupWaitingStep},
+      {u"CPopupText ingame", &CPelagoWorld::CreatePopupInGameStep},
+      {u"CPopupText tuto", &CPelagoWorld::CreatePopupTutoStep},
       {u"OnPrepareGame", &CPelagoWorld::PrepareGameStep},
       {u"UniqueIdentifier", &CPelagoWorld::UniqueIdentifierStep},
       {u"OnLoadProfile", &CPelagoWorld::LoadProfilesStep},
@@ -293,6 +300,29 @@ TResult CPelagoWorld::PrepareGameStep() {
   LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::Load failed! OnPrepareGame error\n");
   return RESULT_FAILED;
 }
+
+TResult CPelagoWorld::LoadBubbleTextStep() {
+  m_pBubbleText = new CBubbleText(m_pWorldData);
+  if (m_pBubbleText == nullptr || Failed(m_pBubbleText->Load())) {
+    LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::Load failed! CBubbleText error\n");
+    return RESULT_FAILED;
+  }
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::CreatePopup(CPopupText** slot, const char16_t* name) {
+  *slot = new CPopupText(m_pWorldData);
+  if (*slot == nullptr || Failed((*slot)->Create(m_gameTextStyle.width, m_gameTextStyle.height))) {
+    LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::Load failed! CPopupText %s error\n", name);
+    return RESULT_FAILED;
+  }
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::CreatePopupObjectiveStep() { return CreatePopup(&m_pPopupObjective, u"objectif"); }
+TResult CPelagoWorld::CreatePopupWaitingStep() { return CreatePopup(&m_pPopupWaiting, u"waiting"); }
+TResult CPelagoWorld::CreatePopupInGameStep() { return CreatePopup(&m_pPopupInGame, u"ingame"); }
+TResult CPelagoWorld::CreatePopupTutoStep() { return CreatePopup(&m_pPopupTuto, u"tuto"); }
 
 TResult CPelagoWorld::UniqueIdentifierStep() {
   // The time-attack keys of each level and the mini-game mark follow once levels are read.

@@ -7,6 +7,8 @@
 
 #include "Brightness/BrightnessManager.h"
 #include "Music/MusicManager.h"
+#include "Pelago/BubbleText.h"
+#include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredMenu.h"
 #include "SampleWorld.h"
 #include "Sounds/SoundsManager.h"
@@ -124,6 +126,13 @@ TEST_P(IntactSampleWorld, LoadsEveryPartAndReleasesThemAll) {
   EXPECT_EQ(game.QuizAnswersBorder, 25);
   EXPECT_EQ(game.StarSeconds, 5);
   EXPECT_FLOAT_EQ(world->m_AutoCenterSpeed, 0.005f);
+  ASSERT_NE(world->m_pBubbleText, nullptr);
+  EXPECT_EQ(world->m_pBubbleText->GetArrowTextureCount(), 1);
+  for (const CPopupText* popup :
+       {world->m_pPopupObjective, world->m_pPopupWaiting, world->m_pPopupInGame, world->m_pPopupTuto}) {
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsIdle());
+  }
   // Both menu scenes are described; their pictures wait for the menu.
   const CScreenLayeredMenu* scenes[] = {world->m_pIntroMenu, world->m_pOutroMenu};
   for (uint16_t index = 0; index < 2; ++index) {
@@ -163,6 +172,7 @@ bool MusicMade(const CPelagoWorld& world) { return world.m_pMusicManager != null
 bool BrightnessMade(const CPelagoWorld& world) { return world.m_pBrightnessManager != nullptr; }
 bool BackgroundSizeRead(const CPelagoWorld& world) { return world.GameData()->BackgroundSize[0] != 0.0f; }
 bool TextFormatSet(const CPelagoWorld& world) { return world.GameData()->TextFormat != 0; }
+bool IntroMenuMade(const CPelagoWorld& world) { return world.m_pIntroMenu != nullptr; }
 bool OutroMenuMade(const CPelagoWorld& world) { return world.m_pOutroMenu != nullptr; }
 bool AppNameCopied(const CPelagoWorld& world) { return world.GameData()->AppName8Length != 0; }
 
@@ -181,6 +191,8 @@ const DefectRow kDefects[] = {
     {"ParticleIndexZero", "", "ON_BUTTON_PARTICULE_INDEX=0", false, "", TextFormatSet},
     {"ParticleIndexFive", "", "ON_BUTTON_PARTICULE_INDEX=5", false, "", TextFormatSet},
     {"ParticleIndexNegative", "", "ON_BUTTON_PARTICULE_INDEX=-1", false, "", TextFormatSet},
+    {"NoBubblePiece", "bubble_body.png", kParticle, false, "Missing file: bubble_body.png", IntroMenuMade},
+    {"NoBubbleArrow", "bubble_arrow.png", kParticle, false, "Missing file: bubble_arrow.png", IntroMenuMade},
     {"NoIntroMenuScene", "_raw.full.Win32/_menu_0.raw", kParticle, false, kNoRawFile, OutroMenuMade},
     {"NoOutroMenuScene", "_raw.full.Win32/_menu_1.raw", kParticle, false, kNoRawFile, AppNameCopied},
 };
