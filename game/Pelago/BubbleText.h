@@ -4,7 +4,7 @@
 // size, the arrow's side and picture, places the bubble and fades it; the bubble only draws.
 #include <cstdint>
 
-#include "Pelago/GameComponent.h"
+#include "Pelago/PelagoComponent.h"
 
 class C3DObject;
 class C3DTexture;
@@ -14,7 +14,7 @@ struct CWorldData;
 // The most arrow pictures a bubble takes.
 constexpr int32_t kMostBubbleArrows = 256;
 
-class CBubbleText : public CGameComponent {
+class CBubbleText : public CPelagoComponent {
  public:
   explicit CBubbleText(CWorldData* world) : m_pWorld(world) {}
   // Deletes what Release did not.
@@ -25,7 +25,7 @@ class CBubbleText : public CGameComponent {
   // cannot be had, or when no arrow picture is configured.
   TResult Load() override;
   TResult Release() override;
-  using CGameComponent::Render;
+  using CPelagoComponent::Render;
   // The bubble's centre at offset (x, y) from the screen centre, in whole units.
   virtual void SetPosition(float x, float y);
   // The arrow, then the frame over its top, at alpha 0..255.

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Pelago/GameComponent.h"
+#include "Pelago/PelagoComponent.h"
 #include "Pelago/NavigationLayout.h"
 #include "Tarnel3D/3DTypes.h"
 #include "TarnelUtils/UtilsFormat.h"
@@ -35,7 +35,7 @@ enum PopupState : int32_t {
 void PopupTextDrawCallback(const C3DVector3* position, uint32_t color, const C3DVector2* size, uint16_t format,
                            const char16_t* text, void* user);
 
-class CPopupText : public CGameComponent {
+class CPopupText : public CPelagoComponent {
  public:
   explicit CPopupText(CWorldData* world) : m_pWorld(world) {}
   // Frees the buffers and the text container.
