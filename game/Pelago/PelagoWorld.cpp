@@ -28,10 +28,7 @@ CPelagoWorld::CPelagoWorld() {
 }
 
 CPelagoWorld::~CPelagoWorld() {
-  DeleteScreens(false);
-  delete m_pIntroMenu;
-  delete m_pOutroMenu;
-  if (m_pGameData != nullptr) DeleteParts();
+  if (m_pGameData != nullptr) DeleteParts(false);
   if (m_pWorldData != nullptr) m_pWorldData->gameData = nullptr;
   MemoryFree(m_pGameData, __FILE__, __LINE__);
 }
@@ -65,10 +62,21 @@ void CPelagoWorld::DeleteScreens(bool release) {
   m_pTimer = nullptr;
 }
 
-void CPelagoWorld::DeleteParts() {
-  // Each part's destructor releases it first.
+void CPelagoWorld::DeleteParts(bool release) {
+  // In the order of the release: the interface components (each destructor releases its part),
+  // the menu scenes, the screens, then the profiles' times, the popup texts, texts and stores.
   delete m_pBubbleText;
   m_pBubbleText = nullptr;
+  for (CScreenLayeredMenu** scene : {&m_pIntroMenu, &m_pOutroMenu}) {
+    if (release) {
+      ReleaseMenuScene(scene);
+    } else {
+      delete *scene;
+      *scene = nullptr;
+    }
+  }
+  m_pCurrentMenu = nullptr;
+  DeleteScreens(release);
   FreeLevelTimes();
   // A popup's release cannot fail, so none of them stops the release.
   for (CPopupText** popup : {&m_pPopupObjective, &m_pPopupWaiting, &m_pPopupInGame, &m_pPopupTuto}) {

@@ -260,9 +260,10 @@ class CPelagoWorld : public CManagedWorld {
   // Deletes the levels, tooltip panels, labels and timer, each released first when release is
   // set, and frees the arrays.
   void DeleteScreens(bool release);
-  // Deletes every part that LoadWorld made and frees the texts and stores: the shared end of
-  // UnloadWorld and the destructor.
-  void DeleteParts();
+  // Deletes every part that LoadWorld made, in the order of the release, and frees the texts and
+  // stores: the shared end of UnloadWorld (release set: the screens are released first) and the
+  // destructor.
+  void DeleteParts(bool release);
   // A menu scene of that number made and given its description; createFailure is the line
   // issued when the scene cannot be made.
   TResult LoadMenuScene(CScreenLayeredMenu** scene, uint16_t index, const char16_t* createFailure);

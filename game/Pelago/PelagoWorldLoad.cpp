@@ -364,10 +364,7 @@ TResult CPelagoWorld::UnloadWorld() {
   // A settings file that cannot be written does not stop the release. The current profile is
   // saved here, or the slots reset, once the menu dialog exists.
   SaveOptions();
-  ReleaseMenuScene(&m_pIntroMenu);
-  ReleaseMenuScene(&m_pOutroMenu);
-  DeleteScreens(true);
-  DeleteParts();
+  DeleteParts(true);
   return RESULT_OK;
 }
 
