@@ -92,8 +92,8 @@ class EntryTest : public ::testing::Test {
     std::string problem;
     ASSERT_TRUE(EnsurePrivateDisplay(kScreenWidth, kScreenHeight, &problem)) << problem;
     // Held to the end of the program: closing the display at the end of a run unloads Mesa's
-    // driver, and what it keeps for the process (a draw of the start's transition makes it keep
-    // some) would then show as leaks of code no longer there.
+    // driver, and what it keeps for the process (the heap of the SSE code it generates for the
+    // start's drawing) would then show as leaks of code no longer there.
     static const bool held = platform::backend::AcquireVideo();
     ASSERT_TRUE(held);
     char here[PATH_MAX];
