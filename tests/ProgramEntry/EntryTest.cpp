@@ -27,6 +27,7 @@
 #include "platform/text/Utf.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowBackend.h"
 #include "platform/window/WindowMessages.h"
 #include "support/XvfbDisplay.h"
 
@@ -90,6 +91,11 @@ class EntryTest : public ::testing::Test {
   void SetUp() override {
     std::string problem;
     ASSERT_TRUE(EnsurePrivateDisplay(kScreenWidth, kScreenHeight, &problem)) << problem;
+    // Held to the end of the program: closing the display at the end of a run unloads Mesa's
+    // driver, and what it keeps for the process (the heap of the SSE code it generates for the
+    // start's drawing) would then show as leaks of code no longer there.
+    static const bool held = platform::backend::AcquireVideo();
+    ASSERT_TRUE(held);
     char here[PATH_MAX];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     home_ = here;

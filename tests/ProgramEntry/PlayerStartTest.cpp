@@ -42,6 +42,10 @@ class PlayerStartTest : public ::testing::Test {
     const char* asan = std::getenv("ASAN_OPTIONS");
     environment["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") + ":intercept_tls_get_addr=0";
     environment["LSAN_OPTIONS"] = "suppressions=" TARNEL_LSAN_SUPPRESSIONS;
+    // The program closes its display on the way out, which unloads Mesa's driver before the leak
+    // check: the heap of the driver's generated SSE code would then show as a leak that no entry
+    // can name (see lsan.supp). Without SSE code the driver never makes that heap.
+    environment["GALLIUM_NOSSE"] = "1";
 #endif
     return environment;
   }
