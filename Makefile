@@ -29,8 +29,10 @@ fuzz-build: deps
 # run folder (TARNEL_RUN_DIR), beside its data folder.
 RUN_DIR = build/run
 
+# A prefetch.params left by run-dev is removed, so the game starts as a player has it.
 run: release
 	mkdir -p $(RUN_DIR)
+	rm -f $(RUN_DIR)/Data_full_Win32/prefetch.params
 	cd $(RUN_DIR) && $(CURDIR)/build/release/game/Pelago/Pelago
 
 # As run, with the developer mode and the partner links switched on by a prefetch.params
