@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "Pelago/Background.h"
 #include "Pelago/BubbleText.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLabels.h"
@@ -67,6 +68,8 @@ void CPelagoWorld::DeleteParts(bool release) {
   // the menu scenes, the screens, then the profiles' times, the popup texts, texts and stores.
   delete m_pBubbleText;
   m_pBubbleText = nullptr;
+  delete m_pBackground;
+  m_pBackground = nullptr;
   for (CScreenLayeredMenu** scene : {&m_pIntroMenu, &m_pOutroMenu}) {
     if (release) {
       ReleaseMenuScene(scene);
@@ -90,7 +93,12 @@ void CPelagoWorld::DeleteParts(bool release) {
   m_pGameData->pMoreGamesParams = nullptr;
 }
 
-void CPelagoWorld::OnPointerDown(float, float, int32_t) {}
+void CPelagoWorld::OnPointerDown(float, float, int32_t) {
+  // A press during the intro cuts the current logo short.
+  if (m_pBackground != nullptr && m_ScreenState >= kStateLogo0 && m_ScreenState <= kStateLogo3) {
+    m_pBackground->SkipLogo();
+  }
+}
 void CPelagoWorld::OnPointerMove(float, float, int32_t) {}
 void CPelagoWorld::OnPointerCancel(float, float, int32_t) {}
 void CPelagoWorld::OnPointerUp(float, float, int32_t) {}

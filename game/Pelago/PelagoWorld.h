@@ -237,6 +237,7 @@ class CPelagoWorld : public CManagedWorld {
   TResult LoadBrightnessStep();
   TResult LoadStringsStep();
   TResult ReadBackgroundSizeStep();
+  TResult LoadBackgroundStep();
   TResult ReadGameSettingsStep();
   TResult ReadMoreGamesStep();
   TResult LoadIntroMenuStep();
@@ -281,6 +282,8 @@ class CPelagoWorld : public CManagedWorld {
   // After a load inside a frame: the frame timer ticks and queued pointer input is dropped.
   void EndLongLoad();
   void DrawTransitionOpaque();
+  // The transition picture opaque under the black layer and the big loading picture.
+  void RenderLoadingScreen();
 
   // Steps of Update that every state shares.
   void AdvanceWrongClickTime();
@@ -295,6 +298,11 @@ class CPelagoWorld : public CManagedWorld {
   // The state's own part of Update and Render, one operation per state.
   void UpdateState();
   void RenderState();
+  // Logo index's state: the logo's time runs, then the next logo or the menu follows.
+  void UpdateLogo(int32_t index);
+  void RenderLogo(int32_t index);
+  // The state of the first logo after index that is shown, else the menu's loading screen.
+  int32_t NextLogoState(int32_t index) const;
   void UpdateMenuLoading();
   void RenderMenuLoading();
   void RenderMenuPrepare();

@@ -1,5 +1,6 @@
 // The world's frame: the steps every state shares, then the state's own update and drawing.
 #include "Music/MusicManager.h"
+#include "Pelago/Background.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredMenu.h"
 #include "Screenshot/Screenshot.h"
@@ -88,6 +89,12 @@ void CPelagoWorld::FadeIdleSoundsWithTransition() {
 
 void CPelagoWorld::UpdateState() {
   switch (m_ScreenState) {
+    case kStateLogo0:
+    case kStateLogo1:
+    case kStateLogo2:
+    case kStateLogo3:
+      UpdateLogo(m_ScreenState - kStateLogo0);
+      break;
     case kStateMenuLoading:
       UpdateMenuLoading();
       break;
@@ -100,6 +107,30 @@ void CPelagoWorld::UpdateState() {
     default:
       break;
   }
+}
+
+int32_t CPelagoWorld::NextLogoState(int32_t index) const {
+  for (int32_t next = index + 1; next < kNoLogo; ++next) {
+    // Logo 1's place may hold splash screen 2 instead.
+    const bool splash = next == 1 && m_pBackground->HasSplash(2);
+    if (splash || m_pGameData->LogoNames[next][0] != 0) return kStateLogo0 + next;
+  }
+  return kStateMenuLoading;
+}
+
+void CPelagoWorld::UpdateLogo(int32_t index) {
+  if (m_pBackground == nullptr) return;
+  // The last logo's timer is not reset: nothing follows it but the menu.
+  const bool over = index == kNoLogo - 1 ? m_pBackground->TickLogo() : m_pBackground->TickLogoAndReset();
+  if (over) SetScreenState(NextLogoState(index), true);
+}
+
+void CPelagoWorld::RenderLogo(int32_t index) {
+  if (m_pBackground == nullptr) return;
+  const int32_t splash = index < 2 && m_pBackground->HasSplash(index + 1) ? index + 1 : 0;
+  // Only the first frame of a logo loads its picture; every later one is refused at once.
+  if (Succeeded(m_pBackground->ShowLogo(index, splash))) EndLongLoad();
+  m_pBackground->RenderLogo();
 }
 
 void CPelagoWorld::UpdateMenuLoading() {
@@ -124,6 +155,12 @@ void CPelagoWorld::Render() {
   } else if (m_pScreenshot != nullptr) {
     m_pScreenshot->Render();
   }
+  // Without focus the picture is darkened; twice, so that a half-transparent black layer darkens
+  // it fully.
+  if (m_pWorldData->focus == 0 && m_pBackground != nullptr) {
+    m_pBackground->RenderBlackFade(kOpaque);
+    m_pBackground->RenderBlackFade(kOpaque);
+  }
   CManagedWorld::Render();
 }
 
@@ -133,6 +170,12 @@ void CPelagoWorld::DrawTransitionOpaque() {
 
 void CPelagoWorld::RenderState() {
   switch (m_ScreenState) {
+    case kStateLogo0:
+    case kStateLogo1:
+    case kStateLogo2:
+    case kStateLogo3:
+      RenderLogo(m_ScreenState - kStateLogo0);
+      break;
     case kStateMenuLoading:
       RenderMenuLoading();
       break;
@@ -150,13 +193,20 @@ void CPelagoWorld::RenderState() {
   }
 }
 
-void CPelagoWorld::RenderMenuLoading() {
+void CPelagoWorld::RenderLoadingScreen() {
   DrawTransitionOpaque();
+  if (m_pBackground != nullptr) m_pBackground->RenderLoading();
+}
+
+void CPelagoWorld::RenderMenuLoading() {
+  RenderLoadingScreen();
   if (TransitionAlpha() == 0.0f) SetScreenState(kStateMenuPrepare, false);
 }
 
 void CPelagoWorld::RenderMenuPrepare() {
-  DrawTransitionOpaque();
+  // The intro is over: its logo picture is not needed again.
+  if (m_pBackground != nullptr) m_pBackground->ReleaseLogoTexture();
+  RenderLoadingScreen();
   RaiseHostEvent(kHostEventLoadBegins);
   // The outro scene once a profile has finished the story.
   bool finished = false;

@@ -4,6 +4,7 @@
 
 #include "Brightness/BrightnessManager.h"
 #include "Music/MusicManager.h"
+#include "Pelago/Background.h"
 #include "Pelago/BubbleText.h"
 #include "Pelago/DataFileNames.h"
 #include "Pelago/PelagoWorld.h"
@@ -144,6 +145,7 @@ TResult CPelagoWorld::LoadWorld(int32_t) {
       {u"OnLoadPartners", nullptr},  // nothing of the partners lasts
       {u"LoadStringsManager", &CPelagoWorld::LoadStringsStep},
       {nullptr, &CPelagoWorld::ReadBackgroundSizeStep},
+      {u"CBackground", &CPelagoWorld::LoadBackgroundStep},
       {u"CWebScoring", &CPelagoWorld::ReadGameSettingsStep},
       {u"GET_PARAMETERS_MORE_GAMES", &CPelagoWorld::ReadMoreGamesStep},
       {u"CBubbleText", &CPelagoWorld::LoadBubbleTextStep},
@@ -260,6 +262,20 @@ TResult CPelagoWorld::ReadBackgroundSizeStep() {
   size[1] = store->GetFloat(u"CAMERA", u"BACKGROUND_OBJECT_HEIGHT", 1024.0f);
   size[2] = store->GetFloat(u"CAMERA", u"BACKGROUND_TEXTURE_WIDTH", 1024.0f);
   size[3] = store->GetFloat(u"CAMERA", u"BACKGROUND_TEXTURE_HEIGHT", 768.0f);
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::LoadBackgroundStep() {
+  CGameData* data = m_pGameData;
+  for (int32_t i = 0; i < kNoLogo; ++i) {
+    GetLogoTextureName(i, m_pWorldData->gameParameters, data->LogoNames[i], kGameNameUnits);
+  }
+  delete m_pBackground;
+  m_pBackground = new CBackground(m_pWorldData);
+  if (m_pBackground == nullptr || Failed(m_pBackground->Load())) return RESULT_FAILED;
+  // The intro starts with the first logo shown, or without logos at the menu's loading screen.
+  m_ScreenState = m_pBackground->CurrentLogo() != kNoLogo ? kStateLogo0 + m_pBackground->CurrentLogo()
+                                                           : kStateMenuLoading;
   return RESULT_OK;
 }
 
