@@ -212,8 +212,12 @@ bool CBackground::FindPicture(int32_t index, int32_t splash, char16_t* out, uint
 TResult CBackground::LoadLogo(int32_t index, int32_t splash, uint8_t* splashFound) {
   char16_t file[kTextureNameUnits];
   uint8_t kind = 0;
-  // A logo that is named must be shown, so its picture must be there.
-  if (GetGameData(m_pWorld)->LogoNames[index][0] != 0 && !FindPicture(index, 0, file, &kind)) return RESULT_FAILED;
+  // A logo that is named must be shown, so its picture must be there; the error box names it.
+  const char16_t* name = GetGameData(m_pWorld)->LogoNames[index];
+  if (name[0] != 0 && !FindPicture(index, 0, file, &kind)) {
+    StringPrintf(m_pWorld->lastError, kWorldTextUnits, u"Missing file: LOGO_TEXTURE_%s", name);
+    return RESULT_FAILED;
+  }
   if (splash != 0 && splashFound != nullptr && FindPicture(index, splash, file, &kind)) *splashFound = 1;
   return RESULT_OK;
 }

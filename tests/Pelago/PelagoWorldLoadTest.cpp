@@ -7,12 +7,15 @@
 
 #include "Brightness/BrightnessManager.h"
 #include "Music/MusicManager.h"
+#include "Pelago/Background.h"
 #include "Pelago/BubbleText.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredMenu.h"
 #include "SampleWorld.h"
 #include "Sounds/SoundsManager.h"
 #include "Strings/StringsManager.h"
+#include "Tarnel3D/3DObject.h"
+#include "Tarnel3D/3DTexture.h"
 #include "Tarnel3D/AudioObject.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "support/RecordingScript.h"
@@ -128,6 +131,12 @@ TEST_P(IntactSampleWorld, LoadsEveryPartAndReleasesThemAll) {
   EXPECT_FLOAT_EQ(world->m_AutoCenterSpeed, 0.005f);
   ASSERT_NE(world->m_pBubbleText, nullptr);
   EXPECT_EQ(world->m_pBubbleText->GetArrowTextureCount(), 1);
+  // No splash screen: the studio's logo starts the intro, the engine's follows.
+  ASSERT_NE(world->m_pBackground, nullptr);
+  EXPECT_EQ(world->m_ScreenState, kStateLogo0);
+  EXPECT_EQ(ToUtf8(game.LogoNames[0]), "studio");
+  EXPECT_EQ(ToUtf8(game.LogoNames[1]), "engine");
+  EXPECT_EQ(ToUtf8(world->m_pBackground->Layers()->GetGroupTexture(0, 0)->GetName()), "logo_studio.png");
   for (const CPopupText* popup :
        {world->m_pPopupObjective, world->m_pPopupWaiting, world->m_pPopupInGame, world->m_pPopupTuto}) {
     ASSERT_NE(popup, nullptr);
@@ -171,6 +180,7 @@ bool FontMade(const CPelagoWorld& world) { return world.m_pMainFont != nullptr; 
 bool MusicMade(const CPelagoWorld& world) { return world.m_pMusicManager != nullptr; }
 bool BrightnessMade(const CPelagoWorld& world) { return world.m_pBrightnessManager != nullptr; }
 bool BackgroundSizeRead(const CPelagoWorld& world) { return world.GameData()->BackgroundSize[0] != 0.0f; }
+bool GameSettingsRead(const CPelagoWorld& world) { return world.m_AutoCenterSpeed != 0.0f; }
 bool TextFormatSet(const CPelagoWorld& world) { return world.GameData()->TextFormat != 0; }
 bool IntroMenuMade(const CPelagoWorld& world) { return world.m_pIntroMenu != nullptr; }
 bool OutroMenuMade(const CPelagoWorld& world) { return world.m_pOutroMenu != nullptr; }
@@ -187,6 +197,9 @@ const DefectRow kDefects[] = {
     {"NoSoundList", "strings/_sounds.", kParticle, false, "", MusicMade},
     {"NoMusic", "", kParticle, true, "Missing music file", BrightnessMade},
     {"NoStringTables", "strings/_strings.", kParticle, false, "", BackgroundSizeRead},
+    {"NoLoadingPicture", "loading_centered.png", kParticle, false, "Missing file: loading_centered.png",
+     GameSettingsRead},
+    {"NoLogoPicture", "logo_engine.png", kParticle, false, "Missing file: LOGO_TEXTURE_engine", GameSettingsRead},
     {"ParticleIndexAbsent", "", "", false, "", TextFormatSet},
     {"ParticleIndexZero", "", "ON_BUTTON_PARTICULE_INDEX=0", false, "", TextFormatSet},
     {"ParticleIndexFive", "", "ON_BUTTON_PARTICULE_INDEX=5", false, "", TextFormatSet},

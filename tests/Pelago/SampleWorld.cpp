@@ -22,16 +22,11 @@
 namespace pelago_test {
 
 std::string SampleGameParameters() {
-  return "[PATH]\n"
-         "APP_NAME=Sample\n"
-         "[CAMERA]\n"
-         "DEFAULT_WIN32_FULLSCREEN=0\n"
-         "[MAIN_FONT]\n"
-         "MAIN_FONT_CHARSET_FILE_PATH=font/main.charset\n"
-         "[MUSIC]\n"
-         "MUSIC_FILE_NAME=music/menu.wav\n"
-         "[MINI_GAMES]\n"
-         "ON_BUTTON_PARTICULE_INDEX=1\n";
+  // The sample's own game parameters, as the program embeds them.
+  std::ifstream file(std::string(PELAGO_SAMPLE_SOURCES) + "/params/game.ini", std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 std::string WithLine(std::string text, const std::string& key, const std::string& replacement) {

@@ -16,7 +16,7 @@
 
 namespace pelago_test {
 
-// The game parameters that the sample's start needs, one "[SECTION]" or "KEY=value" per line.
+// The sample's game parameters as its params/game.ini holds them.
 std::string SampleGameParameters();
 // The text with the line "KEY=value" of that key replaced by replacement (removed when empty).
 std::string WithLine(std::string text, const std::string& key, const std::string& replacement);
