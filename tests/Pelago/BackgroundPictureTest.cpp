@@ -1,6 +1,6 @@
 // The background as drawn by both renderers in a real window on the test display, over the
-// sample's data: the studio's logo at the intro's start, and the menu's loading screen with its
-// big loading picture mirrored and not. Each picture is kept as a PNG; the two renderers' must
+// sample's data: the studio's logo at the intro's start, in English and in French, and the menu's
+// loading screen with its big loading picture mirrored and not. Each picture is kept as a PNG; the two renderers' must
 // match (the logo's but for its filtered edges).
 #include <gtest/gtest.h>
 
@@ -54,8 +54,12 @@ uint32_t SeedFor(bool mirrored) {
   }
 }
 
-// The logo's first frame, then the loading screen with the big picture mirrored, then plain.
-std::vector<Picture> DrawBackground(Renderer renderer) {
+constexpr int32_t kEnglish = 0;
+constexpr int32_t kFrench = 1;
+
+// The logo's first frame in the language, then, unless only the logo is asked for, the loading
+// screen with the big picture mirrored, then plain.
+std::vector<Picture> DrawBackground(Renderer renderer, int32_t language, bool logoOnly) {
   std::vector<Picture> pictures;
   test::FakeClock clock;
   clock.frequency = 3000;
@@ -66,6 +70,7 @@ std::vector<Picture> DrawBackground(Renderer renderer) {
   if (window.Handle() == nullptr) return pictures;
   pelago_test::PictureWorld world;
   CWorldData& data = *world.GetWorldData();
+  world.m_Language = language;
   const bool loaded = session.Load(&world, window.Handle(), kWidth, kHeight, sample);
   EXPECT_TRUE(loaded);
   if (loaded) {
@@ -80,6 +85,7 @@ std::vector<Picture> DrawBackground(Renderer renderer) {
     frame();
     pictures.push_back(last);
     for (const bool mirrored : {true, false}) {
+      if (logoOnly) break;
       // Under the loading screen lies the captured picture of a screen cleared in grey.
       data.clearColor = 0xFF808080;
       world.m_ScreenState = kStateMenu;
@@ -102,7 +108,7 @@ TEST(BackgroundPictureTest, TheLogoAndTheLoadingScreenMirroredOrNotAlikeOnBothRe
   const char* names[3] = {"logo", "loading_mirrored", "loading"};
   for (int r = 0; r < 2; ++r) {
     SCOPED_TRACE(test::RendererName(renderers[r]));
-    byRenderer[r] = DrawBackground(renderers[r]);
+    byRenderer[r] = DrawBackground(renderers[r], kEnglish, false);
     ASSERT_EQ(byRenderer[r].size(), 3u);
     for (size_t k = 0; k < 3; ++k) {
       ASSERT_EQ(byRenderer[r][k].size(), size_t{kWidth} * kHeight);
@@ -111,10 +117,15 @@ TEST(BackgroundPictureTest, TheLogoAndTheLoadingScreenMirroredOrNotAlikeOnBothRe
                                     byRenderer[r][k], kWidth, kHeight));
     }
     const Picture& logo = byRenderer[r][0];
+    const size_t star = static_cast<size_t>(kHeight * 41 / 100) * kWidth + kWidth / 2;
+    const size_t sky = 2 * kWidth + kWidth / 2;
     // The studio's star in the logo's upper middle, the night blue of its top edge above it.
-    EXPECT_TRUE(Near(logo[(kHeight * 41 / 100) * kWidth + kWidth / 2], 0xF0C060, 12)) << std::hex
-                                                                                      << logo[kHeight * 41 / 100 * kWidth + kWidth / 2];
-    EXPECT_TRUE(Near(logo[2 * kWidth + kWidth / 2], 0x10203A, 12)) << std::hex << logo[2 * kWidth + kWidth / 2];
+    EXPECT_TRUE(Near(logo[star], 0xF0C060, 12)) << std::hex << logo[star];
+    EXPECT_TRUE(Near(logo[sky], 0x10203A, 12)) << std::hex << logo[sky];
+    // The studio's French picture has a wine-red sky.
+    const std::vector<Picture> french = DrawBackground(renderers[r], kFrench, true);
+    ASSERT_EQ(french.size(), 1u);
+    EXPECT_TRUE(Near(french[0][sky], 0x3A1020, 12)) << std::hex << french[0][sky];
     // The loading screens are mirror pictures of each other inside the big picture and the same
     // outside it; the picture is lopsided, so they differ.
     const Picture& mirrored = byRenderer[r][1];
