@@ -79,6 +79,21 @@ bool FindLocalized(const char16_t* name, uint8_t kind, int32_t language, CWorldD
   return StringCopy(out, kTextureNameUnits, name) && Succeeded(FileExistsBySource(kind, out, world));
 }
 
+struct PictureSetting {
+  const char16_t* key;
+  const char16_t* defaultName;
+};
+constexpr PictureSetting kSmallSetting = {u"LOADING_SMALL_TEXTURE_FILE_NAME", u"loading_lower_right.png"};
+constexpr PictureSetting kBigSetting = {u"LOADING_BIG_TEXTURE_FILE_NAME", u"loading_centered.png"};
+constexpr PictureSetting kDialogSetting = {u"BACKGROUND_TEXTURE_FILE_NAME", u"dlg_background.png"};
+
+// The picture a setting names passes the data-name check before any loader joins it to a folder.
+bool PictureNameIsSafe(CUtilsParametersBase* store, const PictureSetting& setting) {
+  char16_t name[kTextureNameUnits] = {};
+  store->GetString(kLoadingSection, setting.key, setting.defaultName, name, kTextureNameUnits);
+  return platform::IsSafeDataName(name);
+}
+
 }  // namespace
 
 void GetLogoTextureName(int32_t index, CUtilsParametersBase* store, char16_t* out, size_t capacity) {
@@ -164,19 +179,24 @@ TResult CBackground::MakeLoadingPictures() {
 
 TResult CBackground::LoadPictures(uint8_t textureKind) {
   CUtilsParametersBase* store = m_pWorld->gameParameters;
-  if (Failed(AutoLoad3DObjectOneTextureFromParam(textureKind, m_pLoadingPictures, 0, kPictureKey, kSmallPicture, 0,
-                                                 kLoadingSection, u"LOADING_SMALL_TEXTURE_FILE_NAME",
-                                                 u"loading_lower_right.png", store, m_pWorld)) ||
-      Failed(AutoLoad3DObjectOneTextureFromParam(textureKind, m_pLoadingPictures, 0, kPictureKey, kBigPicture, 0,
-                                                 kLoadingSection, u"LOADING_BIG_TEXTURE_FILE_NAME",
-                                                 u"loading_centered.png", store, m_pWorld))) {
+  if (!PictureNameIsSafe(store, kSmallSetting) || !PictureNameIsSafe(store, kBigSetting) ||
+      !PictureNameIsSafe(store, kDialogSetting)) {
     return RESULT_FAILED;
+  }
+  const PictureSetting* loading[kLoadingGroups] = {&kSmallSetting, &kBigSetting};
+  for (uint32_t group = 0; group < kLoadingGroups; ++group) {
+    if (Failed(AutoLoad3DObjectOneTextureFromParam(textureKind, m_pLoadingPictures, 0, kPictureKey,
+                                                   static_cast<int32_t>(group), 0, kLoadingSection,
+                                                   loading[group]->key, loading[group]->defaultName, store,
+                                                   m_pWorld))) {
+      return RESULT_FAILED;
+    }
   }
   C3DEngine* renderer = RendererOf(m_pWorld);
   m_pDialogBackground = renderer->CreateTexture(kTextureFlags, kPictureKey);
   if (m_pDialogBackground == nullptr ||
-      Failed(AutoLoadTextureFromParam(textureKind, m_pDialogBackground, kLoadingSection,
-                                      u"BACKGROUND_TEXTURE_FILE_NAME", u"dlg_background.png", store, m_pWorld))) {
+      Failed(AutoLoadTextureFromParam(textureKind, m_pDialogBackground, kLoadingSection, kDialogSetting.key,
+                                      kDialogSetting.defaultName, store, m_pWorld))) {
     return RESULT_FAILED;
   }
   m_pLayers->SetGroupTexture(m_pDialogBackground, kAbuseGroup, 0);

@@ -97,6 +97,16 @@ TEST_F(BackgroundTest, TheIntroStartsWithTheFirstSplashScreenOrNamedLogo) {
   }
 }
 
+TEST_F(BackgroundTest, PictureSettingsThatLeaveTheDataFailTheLoad) {
+  for (const char* key : {"LOADING_SMALL_TEXTURE_FILE_NAME", "LOADING_BIG_TEXTURE_FILE_NAME",
+                          "BACKGROUND_TEXTURE_FILE_NAME"}) {
+    SCOPED_TRACE(key);
+    ASSERT_EQ(LoadBackground("", {"../up.png"}), RESULT_OK);
+    UseSettings(std::string("[LOADING]\n") + key + "=../up.png\n");
+    EXPECT_EQ(Background()->Load(), RESULT_FAILED);
+  }
+}
+
 TEST_F(BackgroundTest, LogosFollowOneAnotherAndAPressCutsOneShort) {
   ASSERT_EQ(LoadBackground("LOGOS_SECONDS_SHOWED=1\nLOGO_TEXTURE_001_WIN32=studio\nLOGO_TEXTURE_studio=a.png\n"
                            "LOGO_TEXTURE_003_WIN32=engine\nLOGO_TEXTURE_engine=b.png\n",
