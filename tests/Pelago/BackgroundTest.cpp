@@ -97,6 +97,29 @@ TEST_F(BackgroundTest, TheIntroStartsWithTheFirstSplashScreenOrNamedLogo) {
   }
 }
 
+TEST_F(BackgroundTest, TheSceneLayerIsDrawnOnlyOnceASceneBackgroundIsLoaded) {
+  ASSERT_EQ(LoadBackground("", {"scene.png"}), RESULT_OK);
+  test::TakeCalls();
+  Background()->RenderLayers(false, false, false, true);
+  EXPECT_EQ(test::CountCalls("Object.RenderGroup(2)"), 0u);
+  EXPECT_EQ(Background()->LoadExtraBackground(u"missing.png"), RESULT_FAILED);
+  EXPECT_EQ(Background()->LoadExtraBackground(u"../scene.png"), RESULT_FAILED);
+  Background()->RenderLayers(false, false, false, true);
+  EXPECT_EQ(test::CountCalls("Object.RenderGroup(2)"), 0u);
+  test::TakeCalls();
+  EXPECT_EQ(Background()->LoadExtraBackground(u"scene.png"), RESULT_OK);
+  EXPECT_EQ(Background()->LoadExtraBackground(u"scene.png"), RESULT_OK);
+  EXPECT_EQ(test::CountCalls("Texture.Load"), 1u) << "the picture shown is not loaded again";
+  Background()->RenderLayers(true, true, true, true);
+  const std::vector<std::string> kOrder = {"Object.RenderGroup(2)", "Object.RenderGroup(3)", "Object.RenderGroup(0)",
+                                           "Object.RenderGroup(1)"};
+  std::vector<std::string> drawn;
+  for (const std::string& call : test::TakeCalls()) {
+    if (call.rfind("Object.RenderGroup", 0) == 0) drawn.push_back(call);
+  }
+  EXPECT_EQ(drawn, kOrder) << "scene, black layer, small picture, big picture";
+}
+
 TEST_F(BackgroundTest, PictureSettingsThatLeaveTheDataFailTheLoad) {
   for (const char* key : {"LOADING_SMALL_TEXTURE_FILE_NAME", "LOADING_BIG_TEXTURE_FILE_NAME",
                           "BACKGROUND_TEXTURE_FILE_NAME"}) {
