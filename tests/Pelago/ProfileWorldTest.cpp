@@ -91,6 +91,25 @@ TEST_F(ProfileWorld, StartingProfileSavesAndReadsBackByteIdentical) {
   ASSERT_TRUE(EndWorld());
 }
 
+// The world's start reads each slot's record but not its game.
+TEST_F(ProfileWorld, TheStartReadsEachSlotsSummary) {
+  ASSERT_EQ(StartWorld(), RESULT_OK);
+  ASSERT_EQ(world->OnLoadVirginProfile(0), RESULT_OK);
+  Game().ProfileRecords[0].started = 1;
+  Game().ProfileRecords[0].playMinutes = 7;
+  world->m_WrongClickCount = 9;
+  ASSERT_EQ(world->SaveProfileSlot(0), RESULT_OK);
+  ASSERT_TRUE(EndWorld());
+
+  ASSERT_EQ(StartWorld(), RESULT_OK);
+  EXPECT_EQ(Game().ProfileRecords[0].started, 1);
+  EXPECT_EQ(Game().ProfileRecords[0].playMinutes, 7);
+  EXPECT_NE(world->m_WrongClickCount, 9);
+  EXPECT_TRUE(IsNoTime(Game().ProfileRecords[1].playTimePart, Game().ProfileRecords[1].playMinutes,
+                       Game().ProfileRecords[1].playHours));
+  ASSERT_TRUE(EndWorld());
+}
+
 TEST_F(ProfileWorld, ReplayAndResetSlots) {
   ASSERT_EQ(StartWorld(), RESULT_OK);
   Game().PlayMode = kPlayReplay;
