@@ -167,7 +167,9 @@ TResult CPelagoWorld::SaveProfile(CUtilsStream* stream, const ProfileRecord& rec
     CScreenLayeredLevelBase* level = m_ppLevels[i];
     if (level != nullptr && level->m_Available != 0 && Failed(level->SaveState(stream))) return RESULT_FAILED;
   }
-  if (m_CurrentLevel != -1 && static_cast<uint32_t>(m_CurrentLevel) < m_LevelCount) {
+  if (m_CurrentLevel != -1) {
+    // A current level that is no level leaves the save unusable: it fails here instead.
+    if (m_ppLevels == nullptr || static_cast<uint32_t>(m_CurrentLevel) >= m_LevelCount) return RESULT_FAILED;
     CScreenLayeredLevelBase* level = m_ppLevels[m_CurrentLevel];
     if (level == nullptr || Failed(level->SaveCurrentState(stream))) return RESULT_FAILED;
     for (uint32_t i = 0; i < m_TooltipCount; ++i) {
@@ -249,7 +251,7 @@ TResult CPelagoWorld::LoadProfileBlocks(CUtilsStream* stream) {
     }
   }
   if (m_CurrentLevel == -1) return RESULT_OK;
-  CScreenLayeredLevelBase* level = m_ppLevels[m_CurrentLevel];
+  CScreenLayeredLevelBase* level = m_ppLevels != nullptr ? m_ppLevels[m_CurrentLevel] : nullptr;
   if (level == nullptr || Failed(level->LoadCurrentState(stream, kProfileVersion))) return RESULT_FAILED;
   for (uint32_t i = 0; i < m_TooltipCount; ++i) {
     if (m_ppTooltips[i] != nullptr) m_ppTooltips[i]->LoadCurrentState(stream, kProfileVersion);

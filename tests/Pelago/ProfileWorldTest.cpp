@@ -211,5 +211,20 @@ TEST_F(ProfileWorld, PlayTimeCountsOnlyInAStoryLevel) {
   ASSERT_TRUE(EndWorld());
 }
 
+TEST(ProfileStamp, ClearsAndFillsTheLocalTime) {
+  ProfileRecord record = {};
+  record.stampYear = 1;
+  record.stampMonth = 99;
+  CPelagoWorld::StampProfileDate(&record);
+  EXPECT_EQ(record.stamped, 1);
+  EXPECT_GE(record.stampYear, 2024);
+  EXPECT_GE(record.stampMonth, 1);
+  EXPECT_LE(record.stampMonth, 12);
+  EXPECT_GE(record.stampDay, 1);
+  EXPECT_LE(record.stampDay, 31);
+  EXPECT_LE(record.stampHour, 23);
+  EXPECT_LE(record.stampMinute, 59);
+}
+
 }  // namespace
 }  // namespace pelago_test
