@@ -278,8 +278,9 @@ class CPelagoWorld : public CManagedWorld {
   TResult ProfileFilePath(uint8_t slot, bool createFolders, char16_t* path, size_t capacity) const;
   // The saved popup text of that string index, "MISSING STRING !!!" for one the strings lack.
   void ShowSavedPopupText(CPopupText* popup, int32_t index);
-  // The components' blocks after the head.
-  TResult LoadProfileBlocks(CUtilsStream* stream);
+  // The components' blocks after the head, the current level's own and the panels' at its end
+  // when the save has a current level.
+  TResult LoadProfileBlocks(CUtilsStream* stream, int32_t currentLevel);
   // The text sizes of the main font's keys, scaled by the text factor.
   void ReadTextStyles();
   // Gives every profile slot a level-time array of m_LevelCount times, all "none".

@@ -198,8 +198,11 @@ TResult CPelagoWorld::LoadProfile(CUtilsStream* stream, ProfileRecord* record, b
     return RESULT_OK;
   }
   ProfileHead head;
-  if (!ReadProfileHead(stream, m_LevelCount, &head)) return RESULT_FAILED;
-  const int32_t levels[3] = {m_CurrentLevel, m_PendingLevel, m_PendingStage};
+  // The head is applied only once every block was read, so a damaged save leaves the world's
+  // members and popups as they were.
+  if (!ReadProfileHead(stream, m_LevelCount, &head) || Failed(LoadProfileBlocks(stream, head.currentLevel))) {
+    return RESULT_FAILED;
+  }
   m_CurrentLevel = head.currentLevel;
   m_PendingLevel = head.pendingLevel;
   m_PendingStage = head.pendingStage;
@@ -213,12 +216,6 @@ TResult CPelagoWorld::LoadProfile(CUtilsStream* stream, ProfileRecord* record, b
     ShowSavedPopupText(m_pPopupWaiting, head.waitingText);
   } else if (head.inGameText != -1) {
     ShowSavedPopupText(m_pPopupInGame, head.inGameText);
-  }
-  if (Failed(LoadProfileBlocks(stream))) {
-    m_CurrentLevel = levels[0];
-    m_PendingLevel = levels[1];
-    m_PendingStage = levels[2];
-    return RESULT_FAILED;
   }
   scratch.CopySavedFieldsTo(record, m_LevelCount);
   return RESULT_OK;
@@ -235,7 +232,7 @@ void CPelagoWorld::ShowSavedPopupText(CPopupText* popup, int32_t index) {
   }
 }
 
-TResult CPelagoWorld::LoadProfileBlocks(CUtilsStream* stream) {
+TResult CPelagoWorld::LoadProfileBlocks(CUtilsStream* stream, int32_t currentLevel) {
   // The hint's and the toolbar's blocks are read here once they exist.
   if (m_pTimer == nullptr || Failed(m_pTimer->LoadState(stream, kProfileVersion))) return RESULT_FAILED;
   for (uint32_t i = 0; i < m_TooltipCount; ++i) {
@@ -250,8 +247,8 @@ TResult CPelagoWorld::LoadProfileBlocks(CUtilsStream* stream) {
       return RESULT_FAILED;
     }
   }
-  if (m_CurrentLevel == -1) return RESULT_OK;
-  CScreenLayeredLevelBase* level = m_ppLevels != nullptr ? m_ppLevels[m_CurrentLevel] : nullptr;
+  if (currentLevel == -1) return RESULT_OK;
+  CScreenLayeredLevelBase* level = m_ppLevels != nullptr ? m_ppLevels[currentLevel] : nullptr;
   if (level == nullptr || Failed(level->LoadCurrentState(stream, kProfileVersion))) return RESULT_FAILED;
   for (uint32_t i = 0; i < m_TooltipCount; ++i) {
     if (m_ppTooltips[i] != nullptr) m_ppTooltips[i]->LoadCurrentState(stream, kProfileVersion);

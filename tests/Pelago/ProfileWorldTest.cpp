@@ -46,6 +46,8 @@ class ProfileWorld : public SampleWorldFixture {
     world->m_CurrentLevel = 11;
     world->m_PendingLevel = 12;
     world->m_PendingStage = 13;
+    world->m_WrongClickCount = 14;
+    world->m_CameraZoom = 15.0f;
   }
   void ExpectStateMarked(const std::string& name) {
     const ProfileRecord& record = Game().ProfileRecords[1];
@@ -56,6 +58,8 @@ class ProfileWorld : public SampleWorldFixture {
     EXPECT_EQ(world->m_CurrentLevel, 11) << name;
     EXPECT_EQ(world->m_PendingLevel, 12) << name;
     EXPECT_EQ(world->m_PendingStage, 13) << name;
+    EXPECT_EQ(world->m_WrongClickCount, 14) << name;
+    EXPECT_EQ(world->m_CameraZoom, 15.0f) << name;
   }
 };
 
