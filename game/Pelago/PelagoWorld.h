@@ -8,6 +8,7 @@
 #include "ManagedWorld/ManagedWorld.h"
 #include "Pelago/GameData.h"
 #include "Pelago/PasswordStore.h"
+#include "Pelago/ProfileFile.h"
 #include "TarnelUtils/FIFOList.h"
 
 class CBackground;
@@ -145,6 +146,27 @@ class CPelagoWorld : public CManagedWorld {
   // Stores the offset as the parallax offset, x and y clamped to -1..1.
   void SetParallax(const float offset[3]);
 
+  // The slot's profile file, read (a missing file fails; wholeGame reads the saved game too) or
+  // written whole through a crash-safe save.
+  TResult LoadProfileSlot(uint8_t slot, bool wholeGame);
+  TResult SaveProfileSlot(uint8_t slot);
+  // Nothing in replay mode, which keeps the slot's save as the story left it.
+  TResult SaveCurrentProfile(uint8_t slot);
+  // Leaves an empty file, clears the name when asked, resets the record and its option bytes.
+  TResult ResetProfileSlot(uint8_t slot, bool clearName);
+  // Progress and play and level times cleared; the stamp and the best time stay.
+  static void ResetProfileRecord(ProfileRecord* record, size_t levelCount);
+  // The starting profile gives the world and its screens their first state and the slot its
+  // play and level times.
+  TResult OnLoadVirginProfile(uint8_t slot);
+  // A damaged or foreign save changes neither the record nor the level members: the record is
+  // read into a scratch one, copied only once the whole read succeeded.
+  TResult LoadProfile(CUtilsStream* stream, ProfileRecord* record, bool wholeGame, bool force);
+  TResult SaveProfile(CUtilsStream* stream, const ProfileRecord& record);
+  // This frame's time added to the slot's play time and the current level's time.
+  void AddPlayTime(uint8_t slot);
+  static void StampProfileDate(ProfileRecord* record);
+
   CGameData* GameData() const { return m_pGameData; }
 
   uint8_t m_RenderFlag = 0;
@@ -253,6 +275,13 @@ class CPelagoWorld : public CManagedWorld {
   TResult CreatePopup(CPopupText** slot, const char16_t* name);
   TResult UniqueIdentifierStep();
   TResult LoadProfilesStep();
+  ProfileCounts CurrentProfileCounts() const;
+  TResult ProfileFilePath(uint8_t slot, bool createFolders, char16_t* path, size_t capacity) const;
+  // The saved popup text of that string index, "MISSING STRING !!!" for one the strings lack.
+  void ShowSavedPopupText(CPopupText* popup, int32_t index);
+  // The components' blocks after the head, the current level's own and the panels' at its end
+  // when the save has a current level.
+  TResult LoadProfileBlocks(CUtilsStream* stream, int32_t currentLevel);
   // The text sizes of the main font's keys, scaled by the text factor.
   void ReadTextStyles();
   // Gives every profile slot a level-time array of m_LevelCount times, all "none".

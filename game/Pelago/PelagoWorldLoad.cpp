@@ -1,6 +1,5 @@
 // The game world's loading and release: the layout and the managed world, then every part of
 // the game in a fixed order, and their release.
-#include <bit>
 
 #include "Brightness/BrightnessManager.h"
 #include "Music/MusicManager.h"
@@ -9,6 +8,7 @@
 #include "Pelago/DataFileNames.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
+#include "Pelago/ProfileFile.h"
 #include "Pelago/WindowLayout.h"
 #include "Sounds/SoundsManager.h"
 #include "Strings/StringsManager.h"
@@ -34,12 +34,6 @@ constexpr int32_t kLeastAbuseClicks = 2;
 
 // Whole units of a parameter that is a float in the data.
 float WholePart(float value) { return static_cast<float>(static_cast<int32_t>(value)); }
-
-void SetNoTime(float* part, uint8_t* minutes, uint8_t* hours) {
-  *part = std::bit_cast<float>(kNoTimePartBits);
-  *minutes = kNoTimeUnits;
-  *hours = kNoTimeUnits;
-}
 
 // The web site, the scoreboard server and the social links of the external parameters.
 void ReadWebLinks(CUtilsParametersBase* external, CGameData* data) {
@@ -347,9 +341,12 @@ TResult CPelagoWorld::UniqueIdentifierStep() {
 }
 
 TResult CPelagoWorld::LoadProfilesStep() {
-  // Each slot's summary, menu dialog 0 and the maximum zoom follow once profiles, menus and the
-  // camera exist.
-  return MakeLevelTimes();
+  // Menu dialog 0 and the maximum zoom follow once the menus and the camera exist.
+  const TResult made = MakeLevelTimes();
+  if (Failed(made)) return made;
+  // A slot without a usable file keeps "none".
+  for (uint8_t slot = 0; slot < kProfileSlots; ++slot) LoadProfileSlot(slot, false);
+  return RESULT_OK;
 }
 
 TResult CPelagoWorld::MakeLevelTimes() {

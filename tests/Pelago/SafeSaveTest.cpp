@@ -19,28 +19,43 @@
 namespace pelago_test {
 namespace {
 
+// A save of the world and the file it writes.
+struct SaveCase {
+  const char* name;
+  const char* file;
+  TResult (*save)(CPelagoWorld* world);
+};
+
+void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
+
+TResult SaveOptionsOf(CPelagoWorld* world) { return world->SaveOptions(); }
+
 // The save's result in a child process, after prepare ran there; -1 when the child died.
-int ResultInChild(CPelagoWorld* world, const std::function<void()>& prepare) {
+int ResultInChild(CPelagoWorld* world, const SaveCase& save, const std::function<void()>& prepare) {
   const pid_t child = fork();
   if (child == 0) {
     prepare();
-    _exit(Failed(world->SaveOptions()) ? 1 : 0);
+    _exit(Failed(save.save(world)) ? 1 : 0);
   }
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
 
-class FailingSave : public SampleWorldFixture {
+class FailingSave : public SampleWorldFixture, public ::testing::WithParamInterface<SaveCase> {
  protected:
   void SetUp() override {
     SampleWorldFixture::SetUp();
     ASSERT_EQ(StartWorld(), RESULT_OK);
-    OptionsBytes().Write("Sample");
-    old = test::ReadFileBytes(SavedFilePath("Sample"));
+    // A profile save needs the game's state, which the starting profile gives.
+    ASSERT_EQ(world->OnLoadVirginProfile(0), RESULT_OK);
+    const std::string path = SavedFilePath("Sample", GetParam().file);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    old = OptionsBytes().bytes;
+    test::WriteFileBytes(path, old);
   }
   void ExpectOldFileOnly() {
-    EXPECT_EQ(test::ReadFileBytes(SavedFilePath("Sample")), old);
+    EXPECT_EQ(test::ReadFileBytes(SavedFilePath("Sample", GetParam().file)), old);
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(TestAppData() + "/Pelago Sample")) {
       EXPECT_EQ(entry.path().extension(), ".sav") << entry.path();
@@ -52,8 +67,8 @@ class FailingSave : public SampleWorldFixture {
   std::string old;
 };
 
-TEST_F(FailingSave, AFileSizeLimitPartWayKeepsTheOldFile) {
-  EXPECT_EQ(ResultInChild(world,
+TEST_P(FailingSave, AFileSizeLimitPartWayKeepsTheOldFile) {
+  EXPECT_EQ(ResultInChild(world, GetParam(),
                           [] {
                             // The write fails with EFBIG instead of the signal ending the process.
                             signal(SIGXFSZ, SIG_IGN);
@@ -64,20 +79,25 @@ TEST_F(FailingSave, AFileSizeLimitPartWayKeepsTheOldFile) {
   ExpectOldFileOnly();
 }
 
-TEST_F(FailingSave, AnUnwritableFolderKeepsTheOldFile) {
+TEST_P(FailingSave, AnUnwritableFolderKeepsTheOldFile) {
   const std::string folder = TestAppData() + "/Pelago Sample";
   ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
   ASSERT_EQ(chmod(TestAppData().c_str(), 0755), 0);
-  // Not opened, so not reported (the caller saves the rest); the superuser writes anywhere, so
-  // the child gives it up.
-  EXPECT_EQ(ResultInChild(world,
+  // The options file not opened is not reported (the caller saves the rest); a profile that
+  // cannot be saved is. The superuser writes anywhere, so the child gives it up.
+  EXPECT_EQ(ResultInChild(world, GetParam(),
                           [] {
                             if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
                           }),
-            0);
+            GetParam().save == SaveOptionsOf ? 0 : 1);
   chmod(folder.c_str(), 0755);
   ExpectOldFileOnly();
 }
+
+INSTANTIATE_TEST_SUITE_P(Saves, FailingSave,
+                         ::testing::Values(SaveCase{"Options", "options.sav", SaveOptionsOf},
+                                           SaveCase{"ProfileSlot", "profile_full_1.sav",
+                                                    [](CPelagoWorld* w) { return w->SaveProfileSlot(1); }}));
 
 TEST(SafeSaveFile, AFailedRenameRemovesTheTemporaryFile) {
   test::TempFolder folder;

@@ -59,6 +59,7 @@ bool BuildSampleData(const BuildOptions& options, DataOutput* output, Diagnostic
   EmitConstruct(sources, resolver, appName, output, diagnostics);
   EmitTutorialTable(sources, resolver, appName, output, diagnostics);
   EmitScreens(sources, appName, output, diagnostics);
+  EmitStartingProfile(sources, appName, output, diagnostics);
   if (diagnostics->HasErrors()) return false;
   EmitParameters(sources, options.key, output, diagnostics);
   EmitTexts(sources, options.fontPath, face.Index(), output, diagnostics);

@@ -58,6 +58,11 @@ bool CheckScreenCounts(const ScreenCounts& counts, const Origin& origin, Diagnos
 // The element word that begins an ".ani.3dx" list, -1 when the bytes are too short.
 int64_t AnimationListElements(const std::string& bytes);
 
+// The starting profile: an empty record and a new game's head, then the timer screen's state;
+// its counts are the construction file's and the screens' elements.
+void EmitStartingProfile(const SampleSources& sources, const std::string& appName, DataOutput* output,
+                         Diagnostics* diagnostics);
+
 // Every picture of the art recipes, drawn with face faceIndex of fontPath for their texts; a
 // localised one once per language.
 void EmitPictures(const SampleSources& sources, const std::string& fontPath, uint32_t faceIndex, DataOutput* output,
