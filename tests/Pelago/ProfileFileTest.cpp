@@ -228,7 +228,9 @@ TEST(ProfileFile, AddTimeUnits) {
     AddTimeUnits(&time.part, &time.minutes, &time.hours, c.units);
     EXPECT_EQ(time.minutes, c.end.minutes) << c.name;
     EXPECT_EQ(time.hours, c.end.hours) << c.name;
-    if (c.end.hours != 255) EXPECT_FLOAT_EQ(time.part, c.end.part) << c.name;
+    if (c.end.hours != 255) {
+      EXPECT_FLOAT_EQ(time.part, c.end.part) << c.name;
+    }
     EXPECT_TRUE(IsSavedTimeValid(time.part, time.minutes, time.hours)) << c.name;
   }
 }
