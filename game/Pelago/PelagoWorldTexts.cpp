@@ -3,6 +3,9 @@
 #include "Font/FontEx.h"
 #include "Pelago/DataFileNames.h"
 #include "Pelago/PelagoWorld.h"
+#include "Pelago/PopupText.h"
+#include "Pelago/ScreenLayeredLabels.h"
+#include "Pelago/ScreenLayeredMenu.h"
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/3DModelValidator.h"
 #include "TarnelUtils/UtilsFormat.h"
@@ -67,8 +70,22 @@ TResult CPelagoWorld::SetLanguage(int32_t language) {
     return RESULT_FAILED;
   }
   if (m_fontKind == kFontKindCharset && Failed(LoadFontPages(strings->m_language))) return RESULT_FAILED;
+  if (strings->m_language == kCurrentLanguage) return RESULT_OK;
   if (m_hostEvent != nullptr) m_hostEvent(kTitleRefreshEvent, reinterpret_cast<uintptr_t>(m_pWorldData->window));
-  // The menu dialog, the toolbar and the language-dependent models follow here once they exist.
+  // The menu dialog and the toolbar follow here once they exist. Localised textures follow
+  // through a new load of the models on screen.
+  CScreenBase* const screens[] = {m_pCurrentMenu, m_pLabels};
+  for (CScreenBase* screen : screens) {
+    if (screen == nullptr || screen->m_Loaded == 0) continue;
+    screen->UnloadReleaseModel();
+    if (Failed(screen->LoadReleaseModel())) return RESULT_FAILED;
+  }
+  if (m_pGameData->DeveloperMode != 0) {
+    CPopupText* const popups[] = {m_pPopupObjective, m_pPopupWaiting, m_pPopupInGame, m_pPopupTuto};
+    for (CPopupText* popup : popups) {
+      if (popup != nullptr) popup->HotReload();
+    }
+  }
   return RESULT_OK;
 }
 
@@ -243,9 +260,7 @@ LegalLine* CPelagoWorld::LayOutLegalLine(const char16_t* text, const char16_t* e
 TResult CPelagoWorld::Load_Legals(int32_t language) {
   ClearLegals();
   char16_t path[kWorldTextUnits] = {};
-  CUtilsStream* stream = m_pStringsManager != nullptr && TextFilePath(language, u".copyrights", path, kWorldTextUnits)
-                             ? OpenRawStream(path, 0)
-                             : nullptr;
+  CUtilsStream* stream = TextFilePath(language, u".copyrights", path, kWorldTextUnits) ? OpenRawStream(path, 0) : nullptr;
   if (stream == nullptr) {
     LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::Load_Legals failed! \"%s\" is missing !!!\n", path);
     return RESULT_FAILED;
