@@ -208,5 +208,35 @@ TEST_F(TextFiles, DamagedLegalFilesAreRefusedAndLeaveNoLines) {
   }
 }
 
+using SampleTexts = SampleWorldFixture;
+
+// The sample's own files: English credits with the extra file, every language's copyrights
+// ending in the licences link, the more-games list and the partner pages.
+TEST_F(SampleTexts, CreditsLegalsAndMoreGamesOfTheSampleData) {
+  gameParameters += "[LOGOS_CREDITS]\nEXTRA_CREDITS_NAME_WIN32=extra_credits\n";
+  ASSERT_EQ(StartWorld(false), RESULT_OK);
+  EXPECT_EQ(Game().MoreGamesEnabled, 1);
+  ASSERT_NE(Game().pMoreGamesParams, nullptr);
+  EXPECT_EQ(ToUtf8(Game().PartnerUrl[0]), "https://example.org/partners/editor");
+  EXPECT_EQ(ToUtf8(Game().PartnerUrl[2]), "https://example.org/partners/developer");
+  std::vector<char16_t> out(kPlainTextUnits, u'\0');
+  ASSERT_EQ(world->ReadCreditsText(kEnglish, out.data()), RESULT_OK);
+  world->m_pStringsManager->TextToSymbols(out.data());
+  const std::string credits = ToUtf8(out.data());
+  EXPECT_EQ(credits.rfind("Credits\nSample data", 0), 0u) << credits;
+  EXPECT_NE(credits.find("Thanks to every tester\n"), std::string::npos) << credits;
+  EXPECT_NE(credits.find("\n1024x768 (1024x768)\n"), std::string::npos) << credits;
+  for (int32_t language : {0, 2, 8}) {
+    if (world->m_pStringsManager->m_available[language] == 0) continue;
+    ASSERT_EQ(world->Load_Legals(language), RESULT_OK) << language;
+    const std::vector<const LegalLine*> lines = Lines(world);
+    ASSERT_EQ(lines.size(), 3u);
+    std::u16string link = lines[2]->linkText;
+    world->m_pStringsManager->TextToSymbols(link.data());
+    EXPECT_EQ(lines[2]->isLink, 1);
+    EXPECT_EQ(ToUtf8(link), "https://example.org/licences");
+  }
+}
+
 }  // namespace
 }  // namespace pelago_test
