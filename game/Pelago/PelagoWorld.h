@@ -133,6 +133,12 @@ class CPelagoWorld : public CManagedWorld {
   TResult SetLanguage(int32_t language);
   // Frees every laid-out legal line (blocks of the memory wrappers) and empties the list.
   void ClearLegals();
+  // The "ingame" popup's next page and the change to state; RESULT_FAILED, state unchanged, when
+  // it has no text. The levels' and panels' queued texts feed it here once they exist.
+  TResult ShowNextGameText(int32_t state);
+  // The "waiting" popup's first page; RESULT_FAILED when it has no text. The pending level's
+  // intro text feeds it here once levels exist.
+  TResult PrepareLevelText();
   // A plain text file of the strings folder's name into out (kPlainTextUnits units, always
   // zero-ended), its zeros and line separators but the last unit turned into line feeds.
   TResult OnWhoisTextEx(const char16_t* name, char16_t* out);

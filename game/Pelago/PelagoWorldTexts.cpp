@@ -89,6 +89,20 @@ TResult CPelagoWorld::SetLanguage(int32_t language) {
   return RESULT_OK;
 }
 
+TResult CPelagoWorld::ShowNextGameText(int32_t state) {
+  CPopupText* popup = m_pPopupInGame;
+  if (popup == nullptr || popup->IsIdle()) return RESULT_FAILED;
+  SetScreenState(state, popup->LayoutPage(true));
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::PrepareLevelText() {
+  CPopupText* popup = m_pPopupWaiting;
+  if (popup == nullptr || popup->IsIdle()) return RESULT_FAILED;
+  popup->LayoutPage(false);
+  return RESULT_OK;
+}
+
 TResult CPelagoWorld::GetWindowTitle(const char16_t* title, const char16_t* appName, char16_t* out, size_t capacity) {
   (void)appName;
   if (out == nullptr || capacity == 0) return RESULT_FAILED;

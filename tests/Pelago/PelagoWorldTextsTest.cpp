@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Pelago/PopupText.h"
 #include "SampleWorld.h"
 #include "Strings/StringsManager.h"
 #include "support/Text16.h"
@@ -209,6 +210,25 @@ TEST_F(TextFiles, DamagedLegalFilesAreRefusedAndLeaveNoLines) {
 }
 
 using SampleTexts = SampleWorldFixture;
+
+TEST_F(SampleTexts, GameTextsShowOnlyWhenThePopupHasOne) {
+  ASSERT_EQ(StartWorld(false), RESULT_OK);
+  world->m_ScreenState = kStateLevel;
+  EXPECT_EQ(world->ShowNextGameText(kStateInGamePopup), RESULT_FAILED);
+  EXPECT_EQ(world->PrepareLevelText(), RESULT_FAILED);
+  EXPECT_EQ(world->m_ScreenState, kStateLevel);
+  EXPECT_EQ(world->m_PendingScreenState, kStateNone);
+
+  const std::u16string text = u"Ahoy";
+  world->m_pPopupInGame->SetText(-1, text.c_str());
+  EXPECT_EQ(world->ShowNextGameText(kStateInGamePopup), RESULT_OK);
+  // The first page opens under a transition.
+  EXPECT_EQ(world->m_PendingScreenState, kStateInGamePopup);
+  EXPECT_FALSE(world->m_pPopupInGame->IsIdle());
+  world->m_pPopupWaiting->SetText(-1, text.c_str());
+  EXPECT_EQ(world->PrepareLevelText(), RESULT_OK);
+  EXPECT_NE(world->m_pPopupWaiting->GetPageLength(), 0u);
+}
 
 // The sample's own files: English credits with the extra file, every language's copyrights
 // ending in the licences link, the more-games list and the partner pages.
