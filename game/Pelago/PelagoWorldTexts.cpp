@@ -6,6 +6,7 @@
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLabels.h"
 #include "Pelago/ScreenLayeredMenu.h"
+#include "Pelago/WrapWidth.h"
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/3DModelValidator.h"
 #include "TarnelUtils/UtilsFormat.h"
@@ -60,7 +61,6 @@ const char16_t* FirstCommonsString(const CStringsManager* strings) {
   return strings->m_pText + strings->m_pOffsets[strings->m_count - strings->m_commonsCount];
 }
 
-uint16_t WrapWidth(int32_t width) { return static_cast<uint16_t>(width < 0 ? 0 : width > 0xFFFF ? 0xFFFF : width); }
 
 }  // namespace
 
