@@ -12,6 +12,7 @@ class CUtilsParametersBase;
 
 constexpr size_t kGameNameUnits = 32;
 constexpr size_t kGameUrlUnits = 260;
+constexpr size_t kPartnerPages = 3;
 constexpr size_t kGamePathUnits = 260;
 constexpr size_t kTutorialEntries = 50;
 constexpr size_t kIntroLogos = 4;
@@ -107,6 +108,8 @@ struct CGameData {
   char16_t AccountEmail[kAccountEmailUnits + 1];
   int32_t ScoringVersion;
   char16_t PendingUrl[kGameUrlUnits];
+  // The partner pages of the credits' logos 6 to 8; empty ones open nothing.
+  char16_t PartnerUrl[kPartnerPages][kGameUrlUnits];
   char16_t LogoNames[kIntroLogos][kGameNameUnits];
   int32_t GridLayoutBonus[2];
   int32_t GridLayoutGames[2];

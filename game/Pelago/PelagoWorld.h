@@ -77,6 +77,16 @@ enum ScreenState : int32_t {
 // The language argument that keeps the current language.
 constexpr int32_t kCurrentLanguage = 12;
 constexpr size_t kCreditsTextUnits = 4096;
+// Units of a plain text file's text buffer, terminator included, and of a legal line's texts.
+constexpr size_t kPlainTextUnits = 4096;
+
+// One laid-out line of the legal text, a block of the memory wrappers in m_LegalLines.
+struct LegalLine {
+  uint8_t isLink;
+  float extent[3];
+  char16_t laidOut[kPlainTextUnits];
+  char16_t linkText[kPlainTextUnits];  // the unwrapped text of a link line, empty otherwise
+};
 
 class CPelagoWorld : public CManagedWorld {
  public:
@@ -124,6 +134,32 @@ class CPelagoWorld : public CManagedWorld {
   TResult SetLanguage(int32_t language);
   // Frees every laid-out legal line (blocks of the memory wrappers) and empties the list.
   void ClearLegals();
+  // The "ingame" popup's next page and the change to state; RESULT_FAILED, state unchanged, when
+  // it has no text. The levels' and panels' queued texts feed it here once they exist.
+  TResult ShowNextGameText(int32_t state);
+  // The "waiting" popup's first page; RESULT_FAILED when it has no text. The pending level's
+  // intro text feeds it here once levels exist.
+  TResult PrepareLevelText();
+  // A plain text file of the strings folder's name into out (kPlainTextUnits units, always
+  // zero-ended), its zeros and line separators but the last unit turned into line feeds.
+  TResult OnWhoisTextEx(const char16_t* name, char16_t* out);
+  // The credits before their layout: the main credits file, the extra one when named and present,
+  // then the title, the commons' first string, the version and the sizes.
+  TResult ReadCreditsText(int32_t language, char16_t* out);
+  // The credits laid out into m_pCreditsText, measured, scrolled in from below.
+  TResult LoadCredits(int32_t language);
+  // The copyrights file laid out line by line into m_LegalLines.
+  TResult Load_Legals(int32_t language);
+  // The more-games list of the external archive, else the main one; always RESULT_OK.
+  TResult LoadMoreGamesParams();
+
+  // A web address remembered for the leave-the-game question; the empty text forgets it, null
+  // opens the remembered one. Anything but a web address (platform::IsWebAddress) does nothing.
+  void OpenUrl(const char16_t* address);
+  // Saves, opens the remembered address and asks the program to end, whatever the save gave.
+  void QuitGame();
+  // The desktop's default handler for a web address; anything else is not handed on.
+  void ShellOpenFile(const char16_t* address);
   // Reads the construction file and builds every level and tooltip panel by its type code, the
   // labels and timer screens with their descriptions, and the tutorial table. On failure what was
   // made stays in the world's arrays for UnloadWorld.
@@ -323,6 +359,16 @@ class CPelagoWorld : public CManagedWorld {
   void FadeIdleSoundsWithTransition();
   // A requested level is loaded once no transition runs and no change is pending.
   void StartPendingLevelLoad();
+
+  // "_strings.<code><part><suffix>" of the strings folder, behind the data folder for loose
+  // files; false when the language has no code or the name does not fit.
+  bool TextFilePath(int32_t language, const char16_t* part, char16_t* out, size_t capacity);
+  // The character in the strings manager's symbol alphabet.
+  char16_t TextSymbol(char16_t character) const;
+  // The break character of wrapped texts: the space, or none for languages that break anywhere.
+  char16_t WrapBreakCharacter(int32_t language) const;
+  // One line of the copyrights text laid out and measured; null when out of memory.
+  LegalLine* LayOutLegalLine(const char16_t* text, const char16_t* end, int32_t language);
 
   // The state's own part of Update and Render, one operation per state.
   void UpdateState();

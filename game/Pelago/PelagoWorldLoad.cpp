@@ -44,6 +44,11 @@ void ReadWebLinks(CUtilsParametersBase* external, CGameData* data) {
   external->GetString(u"FACEBOOK", u"FACEBOOK_URL", u"", data->FacebookUrl, kGameUrlUnits);
   data->TwitterEnabled = external->GetBool(u"TWITTER", u"ENABLE_TWITTER", false);
   external->GetString(u"TWITTER", u"TWITTER_URL", u"", data->TwitterUrl, kGameUrlUnits);
+  static constexpr const char16_t* kPartnerKeys[kPartnerPages] = {u"LOGO_EDITOR_URL", u"LOGO_GRAPH_URL",
+                                                                  u"LOGO_DEV_URL"};
+  for (size_t page = 0; page < kPartnerPages; ++page) {
+    external->GetString(u"LOGOS_CREDITS", kPartnerKeys[page], u"", data->PartnerUrl[page], kGameUrlUnits);
+  }
 }
 
 // The settings of play in the game's store: legals, quiz borders, fades, stars, wrong clicks and
@@ -300,9 +305,8 @@ TResult CPelagoWorld::ReadGameSettingsStep() {
 }
 
 TResult CPelagoWorld::ReadMoreGamesStep() {
-  // The more-games list is read here once its screen exists.
   m_pGameData->TextFormat = kGameTextFormat;
-  return RESULT_OK;
+  return LoadMoreGamesParams();
 }
 
 TResult CPelagoWorld::PrepareGameStep() {

@@ -8,6 +8,7 @@
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLabels.h"
+#include "Pelago/WrapWidth.h"
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/3DContainerText.h"
 #include "TarnelUtils/UtilsString.h"
@@ -18,11 +19,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kBlack = 0xFF000000;
 // Tag values hold at most this many units.
 constexpr size_t kTagValueUnits = 260;
-
-// A width of the font's wrap operation.
-uint16_t WrapWidth(int32_t width) {
-  return static_cast<uint16_t>(width < 0 ? 0 : width > 0xFFFF ? 0xFFFF : width);
-}
 
 }  // namespace
 

@@ -174,6 +174,27 @@ const BadSource kBadSources[] = {
     {"a tag block names an arrow", "strings/fr.txt",
      [](const SourceTree& t) { t.Replace("strings/fr.txt", "L=1,A=0", "L=1,A=1"); }, "popup.captain",
      "names no arrow"},
+    {"the main credits fit the game's buffer", "texts/de.credits_main.txt",
+     [](const SourceTree& t) { t.Write("texts/de.credits_main.txt", std::string(2999, 'x') + "\n"); }, nullptr,
+     "above 3000"},
+    {"a link line is a web address", "texts/ru.copyrights.txt",
+     [](const SourceTree& t) { t.Replace("texts/ru.copyrights.txt", "@https:", "@ftp:"); }, "@ftp:",
+     "a link must be"},
+    {"an address is a web address", "params/external.ini",
+     [](const SourceTree& t) {
+       t.Replace("params/external.ini", "LOGO_DEV_URL=https://", "LOGO_DEV_URL=javascript://");
+     },
+     "LOGO_DEV_URL", "an address must be"},
+    {"an address has at most 259 characters", "params/moregames.ini",
+     [](const SourceTree& t) {
+       t.Replace("params/moregames.ini", "games/reef", "games/" + std::string(240, 'r'));
+     },
+     "games/rrr", "an address must be"},
+    {"the extra credits are there in English", "params/game.ini",
+     [](const SourceTree& t) {
+       t.Replace("params/game.ini", "EXTRA_CREDITS_NAME_WIN32=extra_credits", "EXTRA_CREDITS_NAME_WIN32=thanks");
+     },
+     "EXTRA_CREDITS_NAME_WIN32", "texts/en.thanks.txt is missing"},
 };
 
 TEST(SampleDataBuilderTest, EachBadSourceStopsTheBuildAtItsLine) {

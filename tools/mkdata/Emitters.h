@@ -18,12 +18,13 @@ std::string RawPrefix();
 bool AddRawEntry(const std::string& name, const std::string& appName, const std::string& body, const Origin& origin,
                  DataOutput* output, Diagnostics* diagnostics);
 
-// params/external.ini as the scrambled archive entry "Pelago.External.ini".
+// params/external.ini as the scrambled archive entry "Pelago.External.ini", params/moregames.ini
+// as "Pelago.MoreGames.Win32.ini".
 void EmitParameters(const SampleSources& sources, uint32_t key, DataOutput* output, Diagnostics* diagnostics);
 
 // The charset font baked with face faceIndex of fontPath (stream under the game store's
 // MAIN_FONT_CHARSET_FILE_PATH, pages at the archive's root), then every language's game and
-// commons tables in the font's codes and the symbol table, under strings/.
+// commons tables in the font's codes, the plain text files and the symbol table, under strings/.
 void EmitTexts(const SampleSources& sources, const std::string& fontPath, uint32_t faceIndex, DataOutput* output,
                Diagnostics* diagnostics);
 

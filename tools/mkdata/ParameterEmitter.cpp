@@ -14,6 +14,9 @@ void EmitParameters(const SampleSources& sources, uint32_t key, DataOutput* outp
   const SourceFile& source = sources.externalParams.Source();
   output->AddEntry(toolcommon::NameOf(pelago::names::kExternalParams), pak::ScrambleParameterText(source.bytes, key),
                    source.At(0), diagnostics);
+  const SourceFile& moreGames = sources.moreGamesParams.Source();
+  output->AddEntry(toolcommon::NameOf(pelago::names::kMoreGamesParams, {toolcommon::NameOf(pelago::names::kPlatformName)}),
+                   pak::ScrambleParameterText(moreGames.bytes, key), moreGames.At(0), diagnostics);
 }
 
 }  // namespace mkdata

@@ -78,6 +78,8 @@ bool LoadSampleSources(const std::string& root, SampleSources* sources, Diagnost
   LoadParameters(root, "params/engine.ini", &sources->engineParams, diagnostics);
   LoadParameters(root, "params/game.ini", &sources->gameParams, diagnostics);
   LoadParameters(root, "params/external.ini", &sources->externalParams, diagnostics);
+  LoadParameters(root, "params/moregames.ini", &sources->moreGamesParams, diagnostics);
+  LoadPlainTexts(root, &sources->texts, diagnostics);
   LoadLanguages(root, &sources->languages, diagnostics);
   SourceFile file;
   if (ReadSourceFile(root, "audio/sounds.def", &file, diagnostics)) sources->sounds = ParseSounds(file, diagnostics);

@@ -9,6 +9,7 @@
 #include "mkdata/CharsetDefinition.h"
 #include "mkdata/GameDefinition.h"
 #include "mkdata/ParameterFile.h"
+#include "mkdata/PlainTextSource.h"
 #include "mkdata/ScreenSource.h"
 #include "mkdata/StringsSource.h"
 
@@ -18,6 +19,8 @@ struct SampleSources {
   ParameterFile engineParams;    // params/engine.ini (compiled into the program)
   ParameterFile gameParams;      // params/game.ini (compiled into the program)
   ParameterFile externalParams;  // params/external.ini (an archive entry)
+  ParameterFile moreGamesParams;  // params/moregames.ini (the archive entry of the more-games list)
+  std::vector<PlainTextSource> texts;  // texts/*.txt, by file name
   std::vector<LanguageStrings> languages;  // English first, then the language table's order
   std::vector<SoundRecipe> sounds;         // in sound list order
   std::vector<MusicTrack> music;

@@ -60,6 +60,9 @@ bool EmitCharset(const SampleSources& sources, const std::string& fontPath, uint
   for (const LanguageStrings& language : sources.languages) {
     fontbake::CharsetLanguage charset{language.charsetMask, Texts(language.game)};
     for (const std::u16string& text : Texts(language.commons)) charset.texts.push_back(text);
+    for (const PlainTextSource& text : sources.texts) {
+      if (text.code == language.code) charset.texts.insert(charset.texts.end(), text.lines.begin(), text.lines.end());
+    }
     languages.push_back(std::move(charset));
   }
   const Origin& origin = sources.charset.origin;
@@ -107,6 +110,38 @@ int Table(const std::vector<std::u16string>& texts, int width, std::string* byte
   return static_cast<unsigned char>((*bytes)[5]);
 }
 
+// The plain text file: its lines, each ended by a zero unit, in the font's codes, and the offset
+// of each line.
+void EmitPlainText(const PlainTextSource& source, const std::vector<char16_t>& symbols, DataOutput* output,
+                   Diagnostics* diagnostics) {
+  std::u16string text;
+  std::vector<uint16_t> offsets;
+  for (const std::u16string& line : source.lines) {
+    if (text.size() > 0xFFFF) {
+      diagnostics->Error(source.origin, "the text passes the last offset a line can have");
+      return;
+    }
+    offsets.push_back(static_cast<uint16_t>(text.size()));
+    text += textwrite::ToIndexed(line, symbols);
+    text += u'\0';
+  }
+  std::string bytes;
+  auto put = [&bytes](const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); };
+  const uint8_t unitSize = 2;
+  const int32_t length = static_cast<int32_t>(text.size());
+  const int32_t lines = static_cast<int32_t>(offsets.size());
+  put(&unitSize, 1);
+  put(&length, 4);
+  put(&unitSize, 1);
+  put(&lines, 4);
+  put(text.data(), text.size() * 2);
+  put(offsets.data(), offsets.size() * 2);
+  using namespace pelago::names;
+  output->AddEntry(toolcommon::NameOf(kStringsFolder) +
+                       toolcommon::NameOf(kTextFile, {source.code, "." + source.part, toolcommon::NameOf(kIndexedTextSuffix)}),
+                   bytes, source.origin, diagnostics);
+}
+
 void EmitTables(const LanguageStrings& language, const std::vector<char16_t>& symbols, DataOutput* output,
                 Diagnostics* diagnostics) {
   using namespace pelago::names;
@@ -135,6 +170,7 @@ void EmitTexts(const SampleSources& sources, const std::string& fontPath, uint32
   fontbake::CharsetFont font;
   if (!EmitCharset(sources, fontPath, faceIndex, &font, output, diagnostics)) return;
   for (const LanguageStrings& language : sources.languages) EmitTables(language, font.symbols, output, diagnostics);
+  for (const PlainTextSource& text : sources.texts) EmitPlainText(text, font.symbols, output, diagnostics);
   const Origin origin = sources.languages.empty() ? Origin{"strings/en.txt", 0} : sources.languages.front().origin;
   output->AddEntry(toolcommon::NameOf(pelago::names::kStringsFolder) +
                        toolcommon::NameOf(pelago::names::kSymbolTableFile),

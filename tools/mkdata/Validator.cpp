@@ -202,6 +202,44 @@ void CheckTagBlocks(const SampleSources& sources, Diagnostics* diagnostics) {
   }
 }
 
+// The main credits fit the game's buffer with the lines it adds; a link line and every address
+// is one the game opens; the extra credits named by the game store are there in English.
+void CheckPlainTexts(const SampleSources& sources, Diagnostics* diagnostics) {
+  for (const PlainTextSource& text : sources.texts) {
+    size_t units = 1;
+    for (const std::u16string& line : text.lines) units += line.size() + 1;
+    if (text.part == "credits_main" && units > kMaxMainCredits) {
+      diagnostics->Error(text.origin, "the main credits take " + std::to_string(units) + " units, above " +
+                                          std::to_string(kMaxMainCredits));
+    }
+    for (size_t line = 0; line < text.lines.size(); ++line) {
+      const std::u16string& shown = text.lines[line];
+      if (!shown.empty() && shown[0] == u'@' && (shown.size() == 1 || !IsSampleAddress(shown.substr(1)))) {
+        diagnostics->Error({text.origin.file, static_cast<int>(line + 1)},
+                           "a link must be an http or https address of at most 259 characters");
+      }
+    }
+  }
+  const ParameterValue* extra = sources.gameParams.Find("LOGOS_CREDITS", "EXTRA_CREDITS_NAME_WIN32");
+  if (extra != nullptr && !extra->text.empty()) {
+    bool present = false;
+    for (const PlainTextSource& text : sources.texts) present = present || (text.code == "en" && text.part == extra->text);
+    if (!present) diagnostics->Error(sources.gameParams.Source().At(extra->line), "texts/en." + extra->text + ".txt is missing");
+  }
+}
+
+void CheckAddresses(const ParameterFile& file, Diagnostics* diagnostics) {
+  for (const SourceLine& line : file.Source().lines) {
+    const size_t equals = line.text.find('=');
+    if (equals == std::string::npos || equals < 4 || line.text.compare(equals - 4, 4, "_URL") != 0) continue;
+    std::u16string address;
+    for (char c : line.text.substr(equals + 1)) address += static_cast<char16_t>(static_cast<unsigned char>(c));
+    if (!IsSampleAddress(address)) {
+      diagnostics->Error(file.Source().At(line.number), "an address must be empty or http or https of at most 259 characters");
+    }
+  }
+}
+
 bool IsAscii(const std::string& name) {
   for (char c : name) {
     if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20) return false;
@@ -248,6 +286,9 @@ void ValidateSources(const SampleSources& sources, const toolcommon::FontFace& f
   CheckGlyphs(sources, face, diagnostics);
   CheckPictures(sources, diagnostics);
   CheckTagBlocks(sources, diagnostics);
+  CheckPlainTexts(sources, diagnostics);
+  CheckAddresses(sources.externalParams, diagnostics);
+  CheckAddresses(sources.moreGamesParams, diagnostics);
 }
 
 void ValidateOutputNames(const DataOutput& output, Diagnostics* diagnostics) {
