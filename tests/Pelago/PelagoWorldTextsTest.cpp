@@ -128,7 +128,6 @@ TEST_F(TextFiles, PlainTextFilesAreReadUpToTheirBufferAndAlwaysEndWithAZeroUnit)
 }
 
 TEST_F(TextFiles, CreditsAreTheMainFileTheExtraOneAndTheBuiltLines) {
-  gameParameters += "[LOGOS_CREDITS]\nEXTRA_CREDITS_NAME_WIN32=extra_credits\n";
   const std::u16string main = Symbols(u"Made by|us") + u'\0';
   Restart({{TextEntry(".credits_main"), PlainTextFile(main)},
            {TextEntry(".extra_credits"), PlainTextFile(Symbols(u"and friends|") + u'\0')}});
@@ -137,7 +136,7 @@ TEST_F(TextFiles, CreditsAreTheMainFileTheExtraOneAndTheBuiltLines) {
   EXPECT_EQ(ToUtf8(Characters(out.data())), ToUtf8(u"Made by\nusand friends\n" + m_expectedTail));
 
   // Without the extra file the built lines follow the main file.
-  gameParameters = SampleGameParameters();
+  gameParameters = WithLine(SampleGameParameters(), "EXTRA_CREDITS_NAME_WIN32", "");
   Restart({});
   ASSERT_EQ(world->ReadCreditsText(kEnglish, out.data()), RESULT_OK);
   EXPECT_EQ(ToUtf8(Characters(out.data())), ToUtf8(u"Made by\nus" + m_expectedTail));
@@ -149,7 +148,6 @@ TEST_F(TextFiles, CreditsAreTheMainFileTheExtraOneAndTheBuiltLines) {
 }
 
 TEST_F(TextFiles, OverlongCreditsAreCutInsideTheirBuffer) {
-  gameParameters += "[LOGOS_CREDITS]\nEXTRA_CREDITS_NAME_WIN32=extra_credits\n";
   const std::u16string filler = Symbols(std::u16string(4000, u'w')) + u'\0';
   Restart({{TextEntry(".credits_main"), PlainTextFile(filler)},
            {TextEntry(".extra_credits"), PlainTextFile(filler)}});
@@ -233,7 +231,6 @@ TEST_F(SampleTexts, GameTextsShowOnlyWhenThePopupHasOne) {
 // The sample's own files: English credits with the extra file, every language's copyrights
 // ending in the licences link, the more-games list and the partner pages.
 TEST_F(SampleTexts, CreditsLegalsAndMoreGamesOfTheSampleData) {
-  gameParameters += "[LOGOS_CREDITS]\nEXTRA_CREDITS_NAME_WIN32=extra_credits\n";
   ASSERT_EQ(StartWorld(false), RESULT_OK);
   EXPECT_EQ(Game().MoreGamesEnabled, 1);
   ASSERT_NE(Game().pMoreGamesParams, nullptr);
