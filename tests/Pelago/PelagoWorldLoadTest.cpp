@@ -53,6 +53,18 @@ TEST(PelagoWorldConstruction, EveryFailedAllocationGivesNoWorld) {
   }
 }
 
+TEST(PelagoWorldConstruction, LoadWithoutGameParametersFailsBeforeAnythingIsMade) {
+  CPelagoWorld* world = CreateWorld();
+  ASSERT_NE(world, nullptr);
+  static int window;
+  EXPECT_EQ(world->Load(reinterpret_cast<platform::HWND>(&window), 1024, 768, 32, 0, 0, 1, 1, u"data/",
+                        kWorldSizeFromVirtual, kWorldSizeFromVirtual),
+            RESULT_FAILED);
+  EXPECT_EQ(world->m_pScreenshot, nullptr);
+  EXPECT_EQ(world->Release(), RESULT_OK);
+  delete world;
+}
+
 TEST(PelagoWorldOptions, PathsComeBeforeTheMissingOptionsFile) {
   CPelagoWorld* world = CreateWorld();
   ASSERT_NE(world, nullptr);
