@@ -225,7 +225,7 @@ TResult CPelagoWorld::LoadMusicStep() {
     StringCopy(m_pWorldData->lastError, kWorldTextUnits, u"Missing music file");
     return RESULT_FAILED;
   }
-  // Only the level: the music starts when a screen asks for it.
+  // Only the volume: the music starts when a screen asks for it.
   m_pMusicManager->m_volume = m_MusicVolume;
   return RESULT_OK;
 }
@@ -233,8 +233,9 @@ TResult CPelagoWorld::LoadMusicStep() {
 TResult CPelagoWorld::LoadBrightnessStep() {
   if (Failed(LoadBrightnessManager())) return RESULT_FAILED;
   if (m_Brightness == kBrightnessKeep) {
-    m_Brightness =
-        static_cast<uint16_t>(m_pExternalParameters->GetInt(u"BRIGHTNESS", u"DEFAULT_BRIGHTNESS", kBrightnessDefault));
+    // The archive's value is kept to the levels the screen has; -1 would read as "keep".
+    const int32_t level = m_pExternalParameters->GetInt(u"BRIGHTNESS", u"DEFAULT_BRIGHTNESS", kBrightnessDefault);
+    m_Brightness = static_cast<uint16_t>(level < 0 ? 0 : level > kBrightnessMax ? kBrightnessMax : level);
   }
   // A screen without a gamma ramp keeps its brightness; that is no failure of the start.
   m_pBrightnessManager->SetGammaLevel(m_Brightness);

@@ -17,7 +17,9 @@
 #include "Tarnel3D/3DObject.h"
 #include "Tarnel3D/3DTexture.h"
 #include "Tarnel3D/AudioObject.h"
+#include "TarnelUtils/UtilsBuildKey.h"
 #include "TarnelUtils/UtilsMemory.h"
+#include "pakbuild/PakWriter.h"
 #include "support/RecordingScript.h"
 #include "support/Text16.h"
 
@@ -55,6 +57,18 @@ TEST(PelagoWorldConstruction, EveryFailedAllocationGivesNoWorld) {
     EXPECT_EQ(world, nullptr) << "allocation " << n;
     delete world;
   }
+}
+
+TEST(PelagoWorldConstruction, LoadWithoutGameParametersFailsBeforeAnythingIsMade) {
+  CPelagoWorld* world = CreateWorld();
+  ASSERT_NE(world, nullptr);
+  static int window;
+  EXPECT_EQ(world->Load(reinterpret_cast<platform::HWND>(&window), 1024, 768, 32, 0, 0, 1, 1, u"data/",
+                        kWorldSizeFromVirtual, kWorldSizeFromVirtual),
+            RESULT_FAILED);
+  EXPECT_EQ(world->m_pScreenshot, nullptr);
+  EXPECT_EQ(world->Release(), RESULT_OK);
+  delete world;
 }
 
 TEST(PelagoWorldOptions, PathsComeBeforeTheMissingOptionsFile) {
@@ -285,6 +299,27 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowRow{1024, 384, 1.0f, 0.5f, 0.75f, 0.8325f, 0, 1024, 384},
                       WindowRow{1280, 1024, 1.0f, 1.0f, 1.0f, 1.0f, 0, 1024, 768}),
     [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
+struct BrightnessRow {
+  const char* value;
+  uint16_t level;
+};
+
+void PrintTo(const BrightnessRow& row, std::ostream* out) { *out << row.value; }
+
+class ArchiveBrightness : public SampleWorldFixture, public ::testing::WithParamInterface<BrightnessRow> {};
+
+TEST_P(ArchiveBrightness, IsKeptToTheScreensLevels) {
+  const std::string text = std::string("[BRIGHTNESS]\nDEFAULT_BRIGHTNESS=") + GetParam().value + "\n";
+  ASSERT_TRUE(data.ReplaceEntry("Pelago.External.ini", pak::ScrambleParameterText(text, kBuildScrambleKey)));
+  ASSERT_EQ(StartWorld(false), RESULT_OK);
+  EXPECT_EQ(world->m_Brightness, GetParam().level);
+  EXPECT_EQ(world->m_pBrightnessManager->m_level, GetParam().level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ArchiveBrightness,
+                         ::testing::Values(BrightnessRow{"40", 40}, BrightnessRow{"300", 255},
+                                           BrightnessRow{"-1", 0}));
 
 }  // namespace
 }  // namespace pelago_test
