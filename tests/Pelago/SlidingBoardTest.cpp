@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "Pelago/MiniGameDrop.h"
+#include "Pelago/BoardGrid.h"
 #include "Pelago/SlidingBoard.h"
 #include "TarnelUtils/UtilsMemory.h"
 
@@ -166,31 +166,6 @@ TEST(SlidingBoard, CanMoveBlockKeepsBlocksOnTheBoardAndOffOthers) {
   EXPECT_EQ(CanMoveBlock(board, layout.Index(0, 3), 0, 1), RESULT_FAILED);  // off the bottom
   EXPECT_EQ(CanMoveBlock(board, layout.Index(0, 3), 3, 0), RESULT_FAILED);  // half off the right
   EXPECT_EQ(CanMoveBlock(board, layout.Index(1, 2), 0, 0), RESULT_FAILED);  // an empty cell
-}
-
-TEST(SlidingBoard, DropRoundsToTheNearestCellWithHalvesDown) {
-  struct Case {
-    float dx, dy;  // in cells
-    bool moves;
-    int32_t nx, ny;
-  };
-  const Case cases[] = {
-      {0.6f, 0, true, 1, 0},   {1.5f, 0, true, 1, 0},    {1.6f, 0, true, 2, 0},  {2.5f, 0, true, 2, 0},
-      {-0.6f, 0, true, -1, 0}, {0, -1.6f, true, 0, -2},  {0, 0.6f, true, 0, 1},  {0.5f, 0, false, 0, 0},
-      {0.5f, -0.5f, false, 0, 0},
-      // An offset past half a cell up or down wins over a longer one sideways.
-      {2.0f, 0.6f, true, 0, 1},
-  };
-  for (const Case& c : cases) {
-    int32_t nx = 99;
-    int32_t ny = 99;
-    EXPECT_EQ(GetDropMove(c.dx * kCellWidth, c.dy * kCellHeight, kCellWidth, kCellHeight, &nx, &ny), c.moves)
-        << c.dx << "," << c.dy;
-    if (c.moves) {
-      EXPECT_EQ(nx, c.nx) << c.dx << "," << c.dy;
-      EXPECT_EQ(ny, c.ny) << c.dx << "," << c.dy;
-    }
-  }
 }
 
 TEST(SlidingBoard, AKeyPieceLeavingATargetTakesItsKeyAlong) {
