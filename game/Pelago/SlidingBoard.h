@@ -69,13 +69,15 @@ bool IsSolved(const SlidingBoard& board);
 // A new copy of a layout (owned by the caller, MemoryFree), or null when memory is short.
 SlidingCell* CopyLayout(const SlidingCell* layout, int32_t columns, int32_t rows);
 
-// What a stage read from data must hold before its layouts are read.
+// What a stage read from data must hold before its layouts are read. A kind needs a cell and no
+// offset twice (false also when memory is short for the test).
 bool IsValidPictureGrid(uint32_t columns, uint32_t rows);
 bool IsValidBlockKind(const BlockKind& kind);
 bool IsValidBoardSize(uint32_t columns, uint32_t rows);
-// RESULT_OK when the view's cells form a layout the moves keep on the board: every block whole,
-// of a known kind and picture, at its kind's cells around its origin, and no key bit on an empty
-// cell. A dealt layout (start or solution) must also hold a target cell and a key piece.
+// RESULT_OK when the view's cells, over kinds that passed IsValidBlockKind, form a layout the
+// moves keep on the board: every block whole, of a known kind and picture, at its kind's cells
+// around its origin; every empty cell wholly empty (0xFFFF origin, kind and block id) and without
+// the key bit. A dealt layout (start or solution) must also hold a target cell and a key piece.
 // RESULT_FAILED otherwise, RESULT_OUT_OF_MEMORY when the check cannot run.
 TResult CheckLayout(const SlidingBoard& board, uint32_t pictureCount, bool dealtLayout);
 
