@@ -194,17 +194,17 @@ void FillBoard(const Match3Board& board) {
 
 void SetDealButtons(uint8_t* buttons, uint8_t moveFlags, bool reset) {
   // A mode the stage lacks must not stay on from an earlier stage.
-  for (int id = kButtonShiftActive; id <= kButtonToSwap; ++id) buttons[id] = 0;
+  for (int id = kMatch3ButtonShiftActive; id <= kMatch3ButtonToSwap; ++id) buttons[id] = 0;
   const bool swapping = (moveFlags & kMoveSwap) != 0;
-  if (swapping) buttons[kButtonSwapActive] = 1;
-  if ((moveFlags & kMoveShift) != 0) buttons[swapping ? kButtonToShift : kButtonShiftActive] = 1;
-  buttons[kButtonReset] = 1;
-  buttons[kButtonReset + 1] = 0;
+  if (swapping) buttons[kMatch3ButtonSwapActive] = 1;
+  if ((moveFlags & kMoveShift) != 0) buttons[swapping ? kMatch3ButtonToShift : kMatch3ButtonShiftActive] = 1;
+  buttons[kMiniGameButtonReset] = 1;
+  buttons[kMiniGameButtonReset + 1] = 0;
   if (!reset) return;
-  buttons[kButtonSolveCharged] = 0;
-  buttons[kButtonSolveCharging] = 1;
-  buttons[kButtonSkipCharged] = 0;
-  buttons[kButtonSkipCharging] = 1;
+  buttons[kMiniGameButtonSolveCharged] = 0;
+  buttons[kMiniGameButtonSolveCharging] = 1;
+  buttons[kMiniGameButtonSkipCharged] = 0;
+  buttons[kMiniGameButtonSkipCharging] = 1;
 }
 
 bool AvoidsRunLeft(const Match3Board& board, int32_t column, int32_t row, int32_t n, uint16_t kind) {

@@ -31,10 +31,10 @@ constexpr uint16_t kNoGemKind = 0xFFFF;
 
 // The level's mode buttons, after the buttons every mini-game shows.
 constexpr int kMatch3ButtonCount = 10;
-constexpr int kButtonShiftActive = 6;
-constexpr int kButtonToShift = 7;
-constexpr int kButtonSwapActive = 8;
-constexpr int kButtonToSwap = 9;
+constexpr int kMatch3ButtonShiftActive = 6;
+constexpr int kMatch3ButtonToShift = 7;
+constexpr int kMatch3ButtonSwapActive = 8;
+constexpr int kMatch3ButtonToSwap = 9;
 
 // The board, the stage fields the rules read and the world's generator; the cells belong to the
 // caller.

@@ -3,11 +3,11 @@
 #include <cstdint>
 
 // In-game button ids every mini-game shows; each charged id is followed by its charging look.
-constexpr int kButtonReset = 0;
-constexpr int kButtonSolveCharged = 2;
-constexpr int kButtonSolveCharging = 3;
-constexpr int kButtonSkipCharged = 4;
-constexpr int kButtonSkipCharging = 5;
+constexpr int kMiniGameButtonReset = 0;
+constexpr int kMiniGameButtonSolveCharged = 2;
+constexpr int kMiniGameButtonSolveCharging = 3;
+constexpr int kMiniGameButtonSkipCharged = 4;
+constexpr int kMiniGameButtonSkipCharging = 5;
 
 // Counts a running charge down by the frame's time factor. The frame that brings it to 0 or below
 // leaves it at 0 and shows the button charged (chargedButton on, the charging look after it off)

@@ -19,11 +19,11 @@ TEST(MiniGameCharge, ChargesOnTheFrameThatRunsItOut) {
   };
   const Case cases[] = {
       // Whole minutes at a time factor of 1.0 land exactly on 0.
-      {"one minute", 1800.0f, 1.0f, kButtonSolveCharged, 1800},
-      {"two minutes", 3600.0f, 1.0f, kButtonSkipCharged, 3600},
-      {"a step past 0", 10.0f, 3.0f, kButtonSolveCharged, 4},
-      {"half a minute cut to none", 0.0f, 1.0f, kButtonSolveCharged, 0},
-      {"below 0", -5.0f, 1.0f, kButtonSkipCharged, 0},
+      {"one minute", 1800.0f, 1.0f, kMiniGameButtonSolveCharged, 1800},
+      {"two minutes", 3600.0f, 1.0f, kMiniGameButtonSkipCharged, 3600},
+      {"a step past 0", 10.0f, 3.0f, kMiniGameButtonSolveCharged, 4},
+      {"half a minute cut to none", 0.0f, 1.0f, kMiniGameButtonSolveCharged, 0},
+      {"below 0", -5.0f, 1.0f, kMiniGameButtonSkipCharged, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
