@@ -131,8 +131,8 @@ TResult MoveBlock(const SlidingBoard& board, int32_t cell, int32_t nx, int32_t n
         if (IsEmpty(moving) || moving.blockId != blockId) continue;
         if (pass == 0) {
           SlidingCell& left = board.cells[row * board.columns + column];
-          left = SlidingCell{-1, -1, kEmptyCell, kEmptyCell, kEmptyCell,
-                             static_cast<uint16_t>(left.flags & ~kKeyPiece)};
+          left =
+              SlidingCell{-1, -1, kEmptyCell, kEmptyCell, kEmptyCell, static_cast<uint16_t>(left.flags & ~kKeyPiece)};
         } else {
           SlidingCell& landing = board.cells[(row + ny) * board.columns + column + nx];
           landing = moving;
@@ -168,7 +168,8 @@ bool IsValidPictureGrid(uint32_t columns, uint32_t rows) {
 
 bool IsValidBlockKind(const BlockKind& kind) {
   if (kind.offsetCount == 0) return false;
-  auto* sorted = static_cast<BlockCellOffset*>(MemoryAlloc(kind.offsetCount * sizeof(BlockCellOffset), __FILE__, __LINE__));
+  auto* sorted =
+      static_cast<BlockCellOffset*>(MemoryAlloc(kind.offsetCount * sizeof(BlockCellOffset), __FILE__, __LINE__));
   if (sorted == nullptr) return false;
   std::copy(kind.offsets, kind.offsets + kind.offsetCount, sorted);
   std::sort(sorted, sorted + kind.offsetCount, OffsetBefore);

@@ -21,11 +21,11 @@ TEST(BoardGrid, HitCellFindsTheCellAndNeverABorder) {
     int32_t column, row;
   };
   const Case cases[] = {
-      {194.6f, 128.1f, true, 0, 0},   {258.4f, 159.9f, true, 0, 0}, {258.6f, 160.1f, true, 1, 1},
-      {386.4f, 191.9f, true, 2, 1},   {258.5f, 140.0f, false, 0, 0},  // between columns 0 and 1
-      {300.0f, 160.0f, false, 0, 0},  // between the rows
-      {194.5f, 140.0f, false, 0, 0},  {386.5f, 140.0f, false, 0, 0}, {300.0f, 128.0f, false, 0, 0},
-      {300.0f, 192.0f, false, 0, 0},  {100.0f, 140.0f, false, 0, 0}, {300.0f, 500.0f, false, 0, 0},
+      {194.6f, 128.1f, true, 0, 0},  {258.4f, 159.9f, true, 0, 0},  {258.6f, 160.1f, true, 1, 1},
+      {386.4f, 191.9f, true, 2, 1},  {258.5f, 140.0f, false, 0, 0},  // between columns 0 and 1
+      {300.0f, 160.0f, false, 0, 0},                                 // between the rows
+      {194.5f, 140.0f, false, 0, 0}, {386.5f, 140.0f, false, 0, 0}, {300.0f, 128.0f, false, 0, 0},
+      {300.0f, 192.0f, false, 0, 0}, {100.0f, 140.0f, false, 0, 0}, {300.0f, 500.0f, false, 0, 0},
       {NAN, 140.0f, false, 0, 0},
   };
   for (const Case& c : cases) {
@@ -59,8 +59,14 @@ TEST(BoardGrid, DropRoundsToTheNearestCellWithHalvesDown) {
     int32_t nx, ny;
   };
   const Case cases[] = {
-      {0.6f, 0, true, 1, 0},   {1.5f, 0, true, 1, 0},    {1.6f, 0, true, 2, 0},  {2.5f, 0, true, 2, 0},
-      {-0.6f, 0, true, -1, 0}, {0, -1.6f, true, 0, -2},  {0, 0.6f, true, 0, 1},  {0.5f, 0, false, 0, 0},
+      {0.6f, 0, true, 1, 0},
+      {1.5f, 0, true, 1, 0},
+      {1.6f, 0, true, 2, 0},
+      {2.5f, 0, true, 2, 0},
+      {-0.6f, 0, true, -1, 0},
+      {0, -1.6f, true, 0, -2},
+      {0, 0.6f, true, 0, 1},
+      {0.5f, 0, false, 0, 0},
       {0.5f, -0.5f, false, 0, 0},
       // An offset past half a cell up or down wins over a longer one sideways.
       {2.0f, 0.6f, true, 0, 1},

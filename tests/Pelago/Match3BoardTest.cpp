@@ -17,8 +17,16 @@ using namespace match3;
 
 constexpr float kCellHeight = 10.0f;
 
-// A board and the generator its view points at. Written boards use one character per cell:
-// 'A'.. a resting gem of kind 0.., 'a'.. a marked one, '0'..'9' a moving one.
+// One cell of a written board: 'A'.. a resting gem of kind 0.., 'a'.. a marked one, '0'..'9' a
+// moving one; any other character a zero record.
+Match3Cell ParseCell(char code) {
+  if (code >= 'A' && code <= 'Z') return Match3Cell{0.0f, static_cast<uint16_t>(code - 'A'), 0, kCellAtRest, 0, {}};
+  if (code >= 'a' && code <= 'z') return Match3Cell{0.0f, static_cast<uint16_t>(code - 'a'), 0, kCellMarked, 0, {}};
+  if (code >= '0' && code <= '9') return Match3Cell{0.0f, static_cast<uint16_t>(code - '0'), 0, kCellMoving, 0, {}};
+  return Match3Cell{};
+}
+
+// A board, dealt or written one character per cell, and the generator its view points at.
 struct TestBoard {
   TestBoard(int32_t columns, int32_t rows, uint8_t kindCount, uint8_t moveFlags, uint8_t firstKind = 0)
       : cells(static_cast<size_t>(columns * rows)) {
@@ -28,11 +36,7 @@ struct TestBoard {
       : TestBoard(static_cast<int32_t>(lines[0].size()), static_cast<int32_t>(lines.size()), kindCount, moveFlags) {
     for (size_t r = 0; r < lines.size(); ++r) {
       for (size_t c = 0; c < lines[r].size(); ++c) {
-        const char code = lines[r][c];
-        Match3Cell& cell = cells[r * lines[0].size() + c];
-        if (code >= 'A' && code <= 'Z') cell = Match3Cell{0.0f, static_cast<uint16_t>(code - 'A'), 0, kCellAtRest, 0, {}};
-        if (code >= 'a' && code <= 'z') cell = Match3Cell{0.0f, static_cast<uint16_t>(code - 'a'), 0, kCellMarked, 0, {}};
-        if (code >= '0' && code <= '9') cell = Match3Cell{0.0f, static_cast<uint16_t>(code - '0'), 0, kCellMoving, 0, {}};
+        cells[r * lines[0].size() + c] = ParseCell(lines[r][c]);
       }
     }
   }
@@ -103,7 +107,8 @@ std::vector<OracleMove> GoodMoves(const TestBoard& board) {
           RotateLine(played.view, column, row, n);
           if (FindLines(played.view) == 0) continue;
           std::vector<int32_t> moved;
-          for (int32_t p = 0; p < length; ++p) moved.push_back(alongColumn ? p * view.columns + line : line * view.columns + p);
+          for (int32_t p = 0; p < length; ++p)
+            moved.push_back(alongColumn ? p * view.columns + line : line * view.columns + p);
           moves.push_back({"shift", moved});
         }
       }
@@ -129,8 +134,8 @@ TEST(Match3Board, TrueModuloIsInRangeForEveryOperand) {
   struct Case {
     int32_t value, modulus, expected;
   };
-  const Case cases[] = {{7, 3, 1},  {3, 3, 0},  {0, 5, 0},         {-1, 5, 4},         {-5, 5, 0},
-                        {-7, 3, 2}, {12, 1, 0}, {INT_MIN, 7, 5},   {INT_MAX, 7, 1},    {4, 0, 0}};
+  const Case cases[] = {{7, 3, 1},  {3, 3, 0},  {0, 5, 0},       {-1, 5, 4},      {-5, 5, 0},
+                        {-7, 3, 2}, {12, 1, 0}, {INT_MIN, 7, 5}, {INT_MAX, 7, 1}, {4, 0, 0}};
   for (const Case& c : cases) EXPECT_EQ(TrueModulo(c.value, c.modulus), c.expected) << c.value << " mod " << c.modulus;
 }
 
@@ -147,7 +152,8 @@ TEST(Match3Board, DealsCountsAndMovesAgreeWithTheOracle) {
   for (const auto& [columns, rows] : kShapes) {
     for (uint8_t kinds : kKindCounts) {
       for (uint8_t flags : kFlagSets) {
-        SCOPED_TRACE(testing::Message() << columns << "x" << rows << " kinds " << int{kinds} << " flags " << int{flags});
+        SCOPED_TRACE(testing::Message() << columns << "x" << rows << " kinds " << int{kinds} << " flags "
+                                        << int{flags});
         const int deals = columns * rows > 100 ? 4 : 25;
         for (int d = 0; d < deals; ++d) {
           TestBoard board(columns, rows, kinds, flags, 2);
@@ -234,7 +240,8 @@ TEST(Match3Board, FallsAndRefillsKeepTheOrderAndFillTheBoard) {
     DealAtRest(&board, &clock, tick);
     // Mark a scattering of cells, as lines and the solve button do.
     for (int32_t i = 0; i < board.Count(); ++i) {
-      if ((static_cast<uint32_t>(i) * 2654435761u + tick) % 5 < 2) board.cells[static_cast<size_t>(i)].state = kCellMarked;
+      if ((static_cast<uint32_t>(i) * 2654435761u + tick) % 5 < 2)
+        board.cells[static_cast<size_t>(i)].state = kCellMarked;
     }
     const TestBoard before(board);
     const int32_t moved = CollapseAndRefill(board.view);
@@ -296,29 +303,44 @@ TEST_P(Match3EdgeCase, Holds) {
 }
 
 const EdgeCase kEdgeCases[] = {
-    {"one kind deals lines the first search removes whole", {"....", "....", "....", "...."}, 1, kMoveSwap,
+    {"one kind deals lines the first search removes whole",
+     {"....", "....", "....", "...."},
+     1,
+     kMoveSwap,
      [](TestBoard& b) {
        test::FakeClock clock;
        FillBoard(b.view);
        SettleCells(b.view, kCellMoving, kCellAtRest);
        EXPECT_EQ(FindLines(b.view), 16);
      }},
-    {"two kinds keep every gem in range", {"......", "......", "......"}, 2, kMoveSwap,
+    {"two kinds keep every gem in range",
+     {"......", "......", "......"},
+     2,
+     kMoveSwap,
      [](TestBoard& b) {
        test::FakeClock clock;
        FillBoard(b.view);
        for (const Match3Cell& cell : b.cells) EXPECT_LT(cell.kind, 2);
      }},
-    {"a swap of equal gems is refused", {"AAB", "BBA", "CCA"}, 3, kMoveSwap,
+    {"a swap of equal gems is refused",
+     {"AAB", "BBA", "CCA"},
+     3,
+     kMoveSwap,
      [](TestBoard& b) {
        EXPECT_FALSE(IsSwapAccepted(b.view, 0, 1));
        EXPECT_TRUE(IsSwapAccepted(b.view, 2, 5));
      }},
-    {"a rotation by the whole row or by nothing is the row itself", {"ABCAB", "BCABC"}, 3, kMoveShift,
+    {"a rotation by the whole row or by nothing is the row itself",
+     {"ABCAB", "BCABC"},
+     3,
+     kMoveShift,
      [](TestBoard& b) {
        for (int32_t n : {0, 5, -5, 10}) EXPECT_FALSE(IsShiftAccepted(b.view, -1, 0, n, 2)) << n;
      }},
-    {"a line only across the row's ends is no line; one step joins them", {"AABCA"}, 3, kMoveShift,
+    {"a line only across the row's ends is no line; one step joins them",
+     {"AABCA"},
+     3,
+     kMoveShift,
      [](TestBoard& b) {
        EXPECT_FALSE(IsShiftAccepted(b.view, -1, 0, 0, 2));
        EXPECT_FALSE(IsShiftAccepted(b.view, -1, 0, 1, 2));
@@ -326,7 +348,10 @@ const EdgeCase kEdgeCases[] = {
        EXPECT_EQ(CountPossibleMoves(b.view), 1);
        EXPECT_EQ(b.cells[4].hintMark, 1);
      }},
-    {"the solve button takes the lower of two most frequent kinds", {"CBA", "BCA", "CBD"}, 4, kMoveSwap,
+    {"the solve button takes the lower of two most frequent kinds",
+     {"CBA", "BCA", "CBD"},
+     4,
+     kMoveSwap,
      [](TestBoard& b) {
        int32_t removed = 0;
        EXPECT_EQ(RemoveMostFrequentGem(b.view, &removed), 1);
@@ -335,32 +360,47 @@ const EdgeCase kEdgeCases[] = {
        EXPECT_EQ(b.Row(1), "bCA");
        EXPECT_EQ(b.Row(2), "CbD");
      }},
-    {"the solve button finds nothing outside the stage's kinds", {"EFE", "FEF"}, 3, kMoveSwap,
+    {"the solve button finds nothing outside the stage's kinds",
+     {"EFE", "FEF"},
+     3,
+     kMoveSwap,
      [](TestBoard& b) {
        int32_t removed = -1;
        EXPECT_EQ(RemoveMostFrequentGem(b.view, &removed), kNoGemKind);
        EXPECT_EQ(removed, 0);
        EXPECT_EQ(b.Row(0), "EFE");
      }},
-    {"an L of five gems is five marks", {"ABCD", "ABDC", "AAAB"}, 4, kMoveSwap,
+    {"an L of five gems is five marks",
+     {"ABCD", "ABDC", "AAAB"},
+     4,
+     kMoveSwap,
      [](TestBoard& b) {
        EXPECT_EQ(FindLines(b.view), 5);
        EXPECT_EQ(b.Row(2), "aaaB");
        EXPECT_EQ(b.Row(0), "aBCD");
        EXPECT_EQ(FindLines(b.view), 0);
      }},
-    {"a falling gem neither joins nor breaks a run", {"AA0AB"}, 3, kMoveSwap,
+    {"a falling gem neither joins nor breaks a run",
+     {"AA0AB"},
+     3,
+     kMoveSwap,
      [](TestBoard& b) {
        EXPECT_EQ(FindLines(b.view), 3);
        EXPECT_EQ(b.Row(0), "aa0aB");
      }},
-    {"a falling gem neither counts nor ends a line test", {"A1BA", "ABBA"}, 3, kMoveSwap,
+    {"a falling gem neither counts nor ends a line test",
+     {"A1BA", "ABBA"},
+     3,
+     kMoveSwap,
      [](TestBoard& b) {
        EXPECT_TRUE(HasLineAlongRow(b.view, 2, 0, 0, 2, 0, kNoStopCell, kNoStopCell));
        EXPECT_FALSE(HasLineAlongRow(b.view, 2, 1, 0, 2, 0, kNoStopCell, kNoStopCell));
        EXPECT_FALSE(HasLineAlongRow(b.view, 2, 0, 0, 2, 0, 3, kNoStopCell));
      }},
-    {"a column without marks keeps its gems", {"Aa", "Bb", "Cc"}, 3, kMoveSwap,
+    {"a column without marks keeps its gems",
+     {"Aa", "Bb", "Cc"},
+     3,
+     kMoveSwap,
      [](TestBoard& b) {
        EXPECT_EQ(CollapseAndRefill(b.view), 0);
        for (int32_t r = 0; r < 3; ++r) {
@@ -369,7 +409,10 @@ const EdgeCase kEdgeCases[] = {
          EXPECT_EQ(b.cells[static_cast<size_t>(r * 2 + 1)].state, kCellMoving);
        }
      }},
-    {"a rotation moves each gem by the amount, wrapping", {"ABCDE"}, 5, kMoveShift,
+    {"a rotation moves each gem by the amount, wrapping",
+     {"ABCDE"},
+     5,
+     kMoveShift,
      [](TestBoard& b) {
        RotateLine(b.view, -1, 0, 2);
        EXPECT_EQ(b.Row(0), "CDEAB");

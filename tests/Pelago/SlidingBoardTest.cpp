@@ -40,8 +40,10 @@ struct Kinds {
 // A layout and a view of it as the live board, whose reference is the layout as first built.
 struct Layout {
   Layout(int32_t columnCount, int32_t rowCount)
-      : columns(columnCount), rows(rowCount),
-        cells(static_cast<size_t>(columnCount * rowCount), SlidingCell{-1, -1, kEmptyCell, kEmptyCell, kEmptyCell, 0}) {}
+      : columns(columnCount),
+        rows(rowCount),
+        cells(static_cast<size_t>(columnCount * rowCount), SlidingCell{-1, -1, kEmptyCell, kEmptyCell, kEmptyCell, 0}) {
+  }
 
   SlidingCell& At(int32_t c, int32_t r) { return cells[static_cast<size_t>(r * columns + c)]; }
   // Places a block with its kind's cells around the origin, pictures counted up from picture.
@@ -60,8 +62,9 @@ struct Layout {
   // The view over the live cells; the reference is taken as the layout stands now.
   SlidingBoard Board() {
     reference = cells;
-    return SlidingBoard{cells.data(), columns, rows, kindTable.kinds.data(), static_cast<uint16_t>(kindTable.kinds.size()),
-                        reference.data()};
+    return SlidingBoard{
+        cells.data(),    columns, rows, kindTable.kinds.data(), static_cast<uint16_t>(kindTable.kinds.size()),
+        reference.data()};
   }
   int32_t Index(int32_t c, int32_t r) const { return r * columns + c; }
 
@@ -134,8 +137,12 @@ TEST(SlidingBoard, FreeDistanceAndFitFollowTheBlockKind) {
       {"up and down only, blocked", [](Layout& l) { l.Place(9, kSingle, 3, 2, 7); }, 3, 0, {0, 0}, {0, 0}},
       // K could go down as well, but its kind moves only sideways.
       {"sideways only, room to the right", [](Layout&) {}, 0, 1, {0, 0}, {1, 0}},
-      {"sideways only, room only to the left", [](Layout& l) { l.Place(9, kSidewaysSingle, 3, 2, 7); }, 3, 2,
-       {-3, 0}, {0, 0}},
+      {"sideways only, room only to the left",
+       [](Layout& l) { l.Place(9, kSidewaysSingle, 3, 2, 7); },
+       3,
+       2,
+       {-3, 0},
+       {0, 0}},
       {"boxed in", [](Layout& l) { l.Place(9, kSingle, 1, 0, 7).Place(10, kSingle, 2, 1, 8); }, 2, 0, {0, 0}, {0, 0}},
       {"an empty cell", [](Layout&) {}, 1, 2, {0, 0}, {0, 0}},
   };
@@ -159,10 +166,10 @@ TEST(SlidingBoard, CanMoveBlockKeepsBlocksOnTheBoardAndOffOthers) {
   const SlidingBoard board = layout.Board();
   const int32_t key = layout.Index(1, 1);  // any cell of a block stands for it
   EXPECT_EQ(CanMoveBlock(board, key, 0, 0), RESULT_OK);
-  EXPECT_EQ(CanMoveBlock(board, key, 1, 0), RESULT_OK);   // onto itself and an empty cell
-  EXPECT_EQ(CanMoveBlock(board, key, 2, 0), RESULT_FAILED);  // onto B
-  EXPECT_EQ(CanMoveBlock(board, key, -1, 0), RESULT_FAILED);  // off the left edge
-  EXPECT_EQ(CanMoveBlock(board, key, 0, 1), RESULT_OK);  // the rule ignores the kind's axes
+  EXPECT_EQ(CanMoveBlock(board, key, 1, 0), RESULT_OK);                     // onto itself and an empty cell
+  EXPECT_EQ(CanMoveBlock(board, key, 2, 0), RESULT_FAILED);                 // onto B
+  EXPECT_EQ(CanMoveBlock(board, key, -1, 0), RESULT_FAILED);                // off the left edge
+  EXPECT_EQ(CanMoveBlock(board, key, 0, 1), RESULT_OK);                     // the rule ignores the kind's axes
   EXPECT_EQ(CanMoveBlock(board, layout.Index(0, 3), 0, 1), RESULT_FAILED);  // off the bottom
   EXPECT_EQ(CanMoveBlock(board, layout.Index(0, 3), 3, 0), RESULT_FAILED);  // half off the right
   EXPECT_EQ(CanMoveBlock(board, layout.Index(1, 2), 0, 0), RESULT_FAILED);  // an empty cell
@@ -217,11 +224,20 @@ TEST_P(SlidingLayoutCheck, Answers) {
 
 const LayoutCase kLayoutCases[] = {
     {"the sample start", [](Layout&) {}, true, RESULT_OK},
-    {"a live board needs no target", [](Layout& l) { l.At(2, 1).flags = 0; l.At(3, 1).flags = 0; }, false, RESULT_OK},
+    {"a live board needs no target",
+     [](Layout& l) {
+       l.At(2, 1).flags = 0;
+       l.At(3, 1).flags = 0;
+     },
+     false, RESULT_OK},
     {"a kind beyond the table", [](Layout& l) { l.At(2, 0).kind = 4; }, true, RESULT_FAILED},
     {"a picture beyond the grid", [](Layout& l) { l.At(2, 0).picture = kPictures; }, true, RESULT_FAILED},
     {"a block without id", [](Layout& l) { l.Place(0xFFFF, kSingle, 2, 0, 0); }, true, RESULT_FAILED},
-    {"a cell away from its kind's cells", [](Layout& l) { l.At(1, 0) = l.At(2, 0); l.At(2, 0).blockId = 9; },
+    {"a cell away from its kind's cells",
+     [](Layout& l) {
+       l.At(1, 0) = l.At(2, 0);
+       l.At(2, 0).blockId = 9;
+     },
      true, RESULT_FAILED},
     {"a block's cells with two origins", [](Layout& l) { l.At(3, 1).originRow = 1; }, true, RESULT_FAILED},
     {"a block's cells of two kinds", [](Layout& l) { l.At(1, 3).kind = kUpDown; }, true, RESULT_FAILED},
@@ -237,8 +253,12 @@ const LayoutCase kLayoutCases[] = {
      RESULT_FAILED},
     {"an empty cell with the key bit", [](Layout& l) { l.At(1, 2).flags = kKeyPiece; }, false, RESULT_FAILED},
     {"an empty cell naming a block", [](Layout& l) { l.At(1, 2).blockId = 1; }, false, RESULT_FAILED},
-    {"a dealt layout without target", [](Layout& l) { l.At(2, 1).flags = 0; l.At(3, 1).flags = 0; }, true,
-     RESULT_FAILED},
+    {"a dealt layout without target",
+     [](Layout& l) {
+       l.At(2, 1).flags = 0;
+       l.At(3, 1).flags = 0;
+     },
+     true, RESULT_FAILED},
     {"a dealt layout without key piece", [](Layout& l) { l.Place(2, kSideways, 0, 1, 3); }, true, RESULT_FAILED},
 };
 
@@ -259,7 +279,7 @@ TEST(SlidingBoard, StageShapesReadFromData) {
   EXPECT_FALSE(IsValidBlockKind(BlockKind{apart.data(), 0, kBlockSideways}));
 
   EXPECT_TRUE(IsValidPictureGrid(1, 1));
-  EXPECT_TRUE(IsValidPictureGrid(2, 0x7FFF));  // 0xFFFE pictures
+  EXPECT_TRUE(IsValidPictureGrid(2, 0x7FFF));   // 0xFFFE pictures
   EXPECT_FALSE(IsValidPictureGrid(3, 0x5555));  // 0xFFFF would be the empty picture
   EXPECT_FALSE(IsValidPictureGrid(0, 4));
   EXPECT_FALSE(IsValidPictureGrid(0x10000, 0x10000));
