@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "Pelago/BoardGrid.h"
@@ -263,6 +264,56 @@ const LayoutCase kLayoutCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Data, SlidingLayoutCheck, testing::ValuesIn(kLayoutCases));
+
+// Layouts of random blocks, some with one field spoilt: whatever the check accepts, every move
+// the rules allow keeps on the board (the sanitizer build sees any write past it) and leaves a
+// layout the check accepts again.
+TEST(SlidingBoard, MovesKeepEveryAcceptedLayoutAccepted) {
+  std::mt19937 random(7);
+  int accepted = 0;
+  for (int round = 0; round < 3000; ++round) {
+    Layout layout(4, 4);
+    for (uint16_t id = 0; id < 5; ++id) {
+      const uint16_t kind = static_cast<uint16_t>(random() % 4);
+      const int16_t c = static_cast<int16_t>(random() % 4);
+      const int16_t r = static_cast<int16_t>(random() % 4);
+      const BlockKind& k = layout.kindTable.kinds[kind];
+      bool free = true;
+      for (uint16_t i = 0; i < k.offsetCount; ++i) {
+        const int32_t x = c + k.offsets[i].dx;
+        const int32_t y = r + k.offsets[i].dy;
+        free = free && x < 4 && y < 4 && layout.At(x, y).picture == kEmptyCell;
+      }
+      if (free) layout.Place(id, kind, c, r, static_cast<uint16_t>(random() % 15), random() % 3 == 0 ? kKeyPiece : 0);
+    }
+    if (random() % 2 == 0) {
+      SlidingCell& cell = layout.cells[random() % layout.cells.size()];
+      uint16_t* fields[] = {reinterpret_cast<uint16_t*>(&cell.originColumn),
+                            reinterpret_cast<uint16_t*>(&cell.originRow),
+                            &cell.picture,
+                            &cell.kind,
+                            &cell.blockId,
+                            &cell.flags};
+      *fields[random() % 6] = static_cast<uint16_t>(random() % 6 == 0 ? 0xFFFF : random() % 5);
+    }
+    const SlidingBoard board = layout.Board();
+    if (CheckLayout(board, kPictures, false) != RESULT_OK) continue;
+    ++accepted;
+    for (int move = 0; move < 20; ++move) {
+      const int32_t cell = static_cast<int32_t>(random() % 16);
+      const int32_t dx = static_cast<int32_t>(random() % 7) - 3;
+      const int32_t dy = static_cast<int32_t>(random() % 7) - 3;
+      if (layout.cells[static_cast<size_t>(cell)].picture == kEmptyCell ||
+          MoveBlock(board, cell, dx, dy) != RESULT_OK) {
+        continue;
+      }
+      ASSERT_EQ(CheckLayout(board, kPictures, false), RESULT_OK) << "round " << round << " move " << move;
+    }
+  }
+  // Enough of both kinds: valid layouts and spoilt ones that were refused.
+  EXPECT_GT(accepted, 1000);
+  EXPECT_LT(accepted, 2900);
+}
 
 TEST(SlidingBoard, LayoutCheckWithoutMemoryFails) {
   Layout layout = SampleStart();
