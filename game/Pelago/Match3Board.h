@@ -61,8 +61,8 @@ uint16_t NextKind(const Match3Board& board, uint16_t kind);
 
 // Reseeds the generator from the clock and deals every cell anew, moving and above its place.
 void FillBoard(const Match3Board& board);
-// The buttons a deal shows: the modes the stage allows (swap first), reset, and with reset both
-// charges charging.
+// The buttons a deal shows, in the level's kMatch3ButtonCount button bytes: the modes the stage
+// allows (swap first), reset, and with reset both charges charging.
 void SetDealButtons(uint8_t* buttons, uint8_t moveFlags, bool reset);
 
 // False when the n cells left of (above) the cell all hold kind.

@@ -471,6 +471,7 @@ TEST(Match3Board, DealButtonsShowTheStageModesOnly) {
   for (const Case& c : cases) {
     // Every mode of an earlier stage on, both charges charged, id 1 set.
     std::vector<uint8_t> buttons = {0, 1, 1, 0, 1, 0, 1, 1, 1, 1};
+    ASSERT_EQ(buttons.size(), size_t{kMatch3ButtonCount});
     SetDealButtons(buttons.data(), c.moveFlags, c.reset);
     EXPECT_EQ(buttons, c.expected) << "flags " << int{c.moveFlags} << " reset " << c.reset;
   }
