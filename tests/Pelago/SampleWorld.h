@@ -89,6 +89,8 @@ class SampleWorldFixture : public ::testing::Test {
   int32_t language = 0;
   // The password store the world uses from its start, when set.
   CPasswordStore* passwordStore = nullptr;
+  // The operating system's network module beside the renderer, when set.
+  bool withNetwork = false;
   CPelagoWorld* world = nullptr;
 
  private:
