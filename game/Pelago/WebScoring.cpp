@@ -107,10 +107,7 @@ TResult CWebScoring::QueueScores() {
 
 TResult CWebScoring::SendNextScore() {
   const auto* head = reinterpret_cast<const QueuedScore*>(m_Queue.GetHead());
-  if (head == nullptr) {
-    m_Request = kScoreboardNone;
-    return RESULT_FAILED;
-  }
+  if (head == nullptr) return RESULT_FAILED;
   return Send(kScoreboardScore, head->text);
 }
 

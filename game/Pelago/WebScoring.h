@@ -44,8 +44,8 @@ class CWebScoring : public CPelagoComponent {
   // Rebuilds the queue: one score request for each such slot, in slot order; a request too long
   // for its entry is queued empty, and its sending fails.
   TResult QueueScores();
-  // Sends the head of the queue, which stays queued until its reply. RESULT_FAILED, request back
-  // to none, for an empty queue and as SendUser fails.
+  // Sends the head of the queue, which stays queued until its reply. RESULT_FAILED for an empty
+  // queue, and as SendUser fails.
   TResult SendNextScore();
   // The head entry's slot, the entry freed; kNoQueuedScore for an empty queue.
   uint8_t PopQueuedScore();

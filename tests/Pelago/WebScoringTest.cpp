@@ -14,6 +14,7 @@
 #include "SampleWorld.h"
 #include "SavedOptions.h"
 #include "Strings/StringsManager.h"
+#include "Tarnel3D/NetworkEngine.h"
 #include "TarnelUtils/UtilsLog.h"
 #include "platform/http/Http.h"
 #include "support/LoopbackHttpServer.h"
@@ -40,6 +41,31 @@ struct FakeDialog : CScoreboardDialog {
   void SendScores() override { ++sendScores; }
   std::vector<int32_t> ended;
   int sendScores = 0;
+};
+
+// A network module whose client answers at once without connecting: with the reply "1", or
+// with success but no reply at all.
+class InstantNetwork : public CNetworkEngine {
+ public:
+  explicit InstantNetwork(bool replies) : CNetworkEngine(nullptr), m_client(replies) {}
+  CNetworkClientHTTPBase* CreateClientHTTP(NetworkReplyCallback callback, void* userData) override {
+    m_client.SetReplyCallback(callback, userData);
+    return &m_client;
+  }
+  TResult DeleteClientHTTP(CNetworkClientHTTPBase*) override { return RESULT_OK; }
+  int requests() const { return m_client.requests; }
+
+ private:
+  struct Client : CNetworkClientHTTPBase {
+    explicit Client(bool replies) : CNetworkClientHTTPBase(nullptr), replies(replies) {}
+    TResult Request(const char16_t*) override {
+      ++requests;
+      if (replies) m_pCallback(reinterpret_cast<const uint8_t*>("1"), 1, m_pUserData);
+      return RESULT_OK;
+    }
+    bool replies;
+    int requests = 0;
+  } m_client;
 };
 
 // The address of a request head's first line ("GET <address> HTTP/1.1").
@@ -251,6 +277,37 @@ TEST_F(WebScoringWorld, AddressesThatMayNotCarryTheAccountConnectNowhere) {
   EXPECT_TRUE(dialog.ended.empty());
   server.Join();
   EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(WebScoringWorld, ARequestThatReturnsWithoutAReplyIsAFailedSend) {
+  Start();
+  CNetworkEngine* own = world->m_pNetworkEngine;
+  for (bool replies : {true, false}) {
+    SCOPED_TRACE(replies ? "reply" : "no reply");
+    InstantNetwork network(replies);
+    world->m_pNetworkEngine = &network;
+    CWebScoring client(world);
+    ASSERT_EQ(client.Load(), RESULT_OK);
+    client.SetDialog(&dialog);
+    dialog.ended.clear();
+    SetServer("https://scores.example.org/s.php");
+    Complete(0);
+    client.QueueScores();
+    EXPECT_EQ(client.SendUser(), replies ? RESULT_OK : RESULT_FAILED);
+    EXPECT_EQ(client.PendingRequest(), replies ? kScoreboardAccount : kScoreboardNone);
+    client.QueueScores();
+    EXPECT_EQ(client.SendNextScore(), replies ? RESULT_OK : RESULT_FAILED);
+    EXPECT_EQ(client.PendingRequest(), replies ? kScoreboardScore : kScoreboardNone);
+    EXPECT_EQ(network.requests(), 2);
+    const std::vector<int32_t> ended =
+        replies ? std::vector<int32_t>{kDialogAccountCreated, kDialogScoresSent} : std::vector<int32_t>{};
+    EXPECT_EQ(dialog.ended, ended);
+    // Without a reply the request stays queued for the next try.
+    EXPECT_EQ(client.HasQueuedScores(), !replies);
+    EXPECT_EQ(Game().ProfileRecords[0].scoreSent, replies ? 1 : 0);
+    client.Release();
+    world->m_pNetworkEngine = own;
+  }
 }
 
 TEST_F(WebScoringWorld, ScoresGoOutInSlotOrderEachMarkedSentAndSaved) {
