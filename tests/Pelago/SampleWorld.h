@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Pelago/PelagoWorld.h"
+#include "TarnelUtils/ModuleRegistry.h"
 #include "TarnelUtils/UtilsParameters.h"
 #include "support/FakeClock.h"
 #include "support/TempFolder.h"
@@ -89,8 +90,9 @@ class SampleWorldFixture : public ::testing::Test {
   int32_t language = 0;
   // The password store the world uses from its start, when set.
   CPasswordStore* passwordStore = nullptr;
-  // The operating system's network module beside the renderer, when set.
-  bool withNetwork = false;
+  // The network module beside the renderer, made by this function (CreateNetworkOS for the
+  // operating system's), when set.
+  ModuleCreateFunction networkModule = nullptr;
   CPelagoWorld* world = nullptr;
 
  private:

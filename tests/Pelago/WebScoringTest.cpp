@@ -15,6 +15,8 @@
 #include "SavedOptions.h"
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/NetworkEngine.h"
+#include "TarnelNetwork/CreateNetworkOS.h"
+#include "TarnelNetwork/NetworkEngineOS.h"
 #include "TarnelUtils/UtilsLog.h"
 #include "platform/http/Http.h"
 #include "support/LoopbackHttpServer.h"
@@ -68,6 +70,14 @@ class InstantNetwork : public CNetworkEngine {
   } m_client;
 };
 
+// An operating-system network module that cannot make an HTTP client.
+class NoClientNetwork : public CNetworkEngineOS {
+ public:
+  using CNetworkEngineOS::CNetworkEngineOS;
+  static CRootObject* Create(CWorldData* world) { return new NoClientNetwork(world); }
+  CNetworkClientHTTPBase* CreateClientHTTP(NetworkReplyCallback, void*) override { return nullptr; }
+};
+
 // The address of a request head's first line ("GET <address> HTTP/1.1").
 std::string RequestedPath(const std::string& head) {
   const size_t start = head.find(' ') + 1;
@@ -79,7 +89,7 @@ class WebScoringWorld : public SampleWorldFixture {
   void SetUp() override {
     SampleWorldFixture::SetUp();
     passwordStore = &store;
-    withNetwork = true;
+    networkModule = &CreateNetworkOS;
     ASSERT_TRUE(platform::http::SetTimeouts({1000, 500}));
   }
   void TearDown() override {
@@ -157,19 +167,22 @@ class WebScoringWorld : public SampleWorldFixture {
 TEST_F(WebScoringWorld, TheClientExistsOnlyWithANetworkModuleAndTheScoreboardOn) {
   struct Case {
     const char* name;
-    bool network;
+    ModuleCreateFunction network;
     bool enabled;
+    TResult started;
     bool client;
   } cases[] = {
-      {"network and scoreboard", true, true, true},
-      {"no network module", false, true, false},
-      {"scoreboard off", true, false, false},
+      {"network and scoreboard", &CreateNetworkOS, true, RESULT_OK, true},
+      {"no network module", nullptr, true, RESULT_OK, false},
+      {"scoreboard off", &CreateNetworkOS, false, RESULT_OK, false},
+      // The client's failed load stops the start; the release still gives everything back.
+      {"no HTTP client", &NoClientNetwork::Create, true, RESULT_FAILED, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    withNetwork = c.network;
+    networkModule = c.network;
     Scoreboard(c.enabled);
-    ASSERT_EQ(StartWorld(), RESULT_OK);
+    ASSERT_EQ(StartWorld(), c.started);
     EXPECT_EQ(world->m_pWebScoring != nullptr, c.client);
     EXPECT_TRUE(EndWorld());
   }
