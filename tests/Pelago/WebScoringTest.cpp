@@ -90,7 +90,8 @@ class WebScoringWorld : public SampleWorldFixture {
     SampleWorldFixture::SetUp();
     passwordStore = &store;
     networkModule = &CreateNetworkOS;
-    ASSERT_TRUE(platform::http::SetTimeouts({1000, 500}));
+    // Failures come quickly; the test of failed exchanges shortens them further.
+    ASSERT_TRUE(platform::http::SetTimeouts({2000, 5000}));
   }
   void TearDown() override {
     platform::http::SetTimeouts(platform::http::kDefaultTimeouts);
@@ -230,6 +231,7 @@ TEST_F(WebScoringWorld, AccountRepliesChooseTheResultDialog) {
 
 TEST_F(WebScoringWorld, AnExchangeWithoutAWholeReplyIsAFailedSend) {
   Start();
+  ASSERT_TRUE(platform::http::SetTimeouts({1000, 500}));
   HttpReply silent;
   silent.holdOpen = true;
   LoopbackHttpServer elsewhere;
