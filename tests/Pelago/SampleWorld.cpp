@@ -212,12 +212,12 @@ TResult SampleWorldFixture::StartWorld(bool withAudio, uint16_t width, uint16_t 
   CWorldData& record = Data();
   if (test::RegisterRecordingRenderer(&record.modules) == nullptr) return RESULT_OUT_OF_MEMORY;
   if (withAudio && test::RegisterRecordingAudio(&record.modules) == nullptr) return RESULT_OUT_OF_MEMORY;
-  if (networkModule != nullptr && RegisterModuleEntry(MODULE_NETWORK, &record.modules, &kNetworkDescriptors[1],
-                                                      networkModule, &DestroyModule) == nullptr) {
+  if (withNetwork && RegisterModuleEntry(MODULE_NETWORK, &record.modules, &kNetworkDescriptors[1], networkModule,
+                                         &DestroyModule) == nullptr) {
     return RESULT_OUT_OF_MEMORY;
   }
   if (Failed(ValidPlatform(test::kRecordingRendererId, withAudio ? test::kRecordingAudioId : 0, 0,
-                           networkModule != nullptr ? kNetworkDescriptors[1].id : 0, &record.modules))) {
+                           withNetwork ? kNetworkDescriptors[1].id : 0, &record.modules))) {
     return RESULT_FAILED;
   }
   if (passwordStore != nullptr) world->m_pPasswordStore = passwordStore;

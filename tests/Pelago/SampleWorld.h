@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Pelago/PelagoWorld.h"
+#include "TarnelNetwork/CreateNetworkOS.h"
 #include "TarnelUtils/ModuleRegistry.h"
 #include "TarnelUtils/UtilsParameters.h"
 #include "support/FakeClock.h"
@@ -90,9 +91,10 @@ class SampleWorldFixture : public ::testing::Test {
   int32_t language = 0;
   // The password store the world uses from its start, when set.
   CPasswordStore* passwordStore = nullptr;
-  // The network module beside the renderer, made by this function (CreateNetworkOS for the
-  // operating system's), when set.
-  ModuleCreateFunction networkModule = nullptr;
+  // The operating system's network module beside the renderer, when set.
+  bool withNetwork = false;
+  // What makes that network module; a test of a module that fails puts its own here.
+  ModuleCreateFunction networkModule = &CreateNetworkOS;
   CPelagoWorld* world = nullptr;
 
  private:

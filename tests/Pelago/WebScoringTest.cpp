@@ -15,7 +15,6 @@
 #include "SavedOptions.h"
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/NetworkEngine.h"
-#include "TarnelNetwork/CreateNetworkOS.h"
 #include "TarnelNetwork/NetworkEngineOS.h"
 #include "TarnelUtils/UtilsLog.h"
 #include "platform/http/Http.h"
@@ -89,7 +88,7 @@ class WebScoringWorld : public SampleWorldFixture {
   void SetUp() override {
     SampleWorldFixture::SetUp();
     passwordStore = &store;
-    networkModule = &CreateNetworkOS;
+    withNetwork = true;
     // Failures come quickly; the test of failed exchanges shortens them further.
     ASSERT_TRUE(platform::http::SetTimeouts({2000, 5000}));
   }
@@ -181,6 +180,7 @@ TEST_F(WebScoringWorld, TheClientExistsOnlyWithANetworkModuleAndTheScoreboardOn)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    withNetwork = c.network != nullptr;
     networkModule = c.network;
     Scoreboard(c.enabled);
     ASSERT_EQ(StartWorld(), c.started);
