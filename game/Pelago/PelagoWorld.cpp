@@ -11,6 +11,7 @@
 #include "Pelago/ScreenLayeredMenu.h"
 #include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/ScreenLayeredTooltipBase.h"
+#include "Pelago/WebScoring.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsParametersBase.h"
 
@@ -70,6 +71,8 @@ void CPelagoWorld::DeleteParts(bool release) {
   m_pBubbleText = nullptr;
   delete m_pBackground;
   m_pBackground = nullptr;
+  delete m_pWebScoring;
+  m_pWebScoring = nullptr;
   for (CScreenLayeredMenu** scene : {&m_pIntroMenu, &m_pOutroMenu}) {
     if (release) {
       ReleaseMenuScene(scene);
