@@ -179,6 +179,12 @@ class CPelagoWorld : public CManagedWorld {
   // level) and answers the scene, which the caller makes the current one.
   CScreenLayeredMenu* PrepareIntroMenu();
   CScreenLayeredMenu* PrepareOutroMenu();
+  // Panel index (low 8 bits): locking starts closing one that is not closed; unlocking starts
+  // opening one that is not open. Both ask the frame to let the panels settle.
+  void LockTooltip(uint32_t panel);
+  void UnlockTooltip(uint32_t panel);
+  // The panel of that index, or null.
+  CScreenLayeredTooltipBase* Panel(uint32_t index) const;
   // Stores the offset as the parallax offset, x and y clamped to -1..1.
   void SetParallax(const float offset[3]);
 

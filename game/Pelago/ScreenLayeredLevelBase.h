@@ -7,4 +7,6 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
   CScreenLayeredLevelBase(CWorldData* world, uint16_t index) : CScreenLayeredBase(world, index) {
     m_TypeCode = kScreenTypeLevel;
   }
+
+  int32_t m_CurrentStage = 0;  // changed by the stage requests and the stage-setting lists
 };
