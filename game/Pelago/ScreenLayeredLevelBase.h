@@ -1,6 +1,7 @@
 #pragma once
 // A level: a layered screen with stages, played when the world enters it.
 #include "Pelago/ScreenLayeredBase.h"
+#include "Pelago/TextQueue.h"
 
 class CScreenLayeredLevelBase : public CScreenLayeredBase {
  public:
@@ -9,4 +10,5 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
   }
 
   int32_t m_CurrentStage = 0;  // changed by the stage requests and the stage-setting lists
+  CTextQueue m_TextQueue;      // texts for the world's in-game popup
 };
