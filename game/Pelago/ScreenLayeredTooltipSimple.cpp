@@ -61,6 +61,7 @@ TResult CScreenLayeredTooltipSimple::ReadReleaseData(CUtilsStream* stream) {
   if (Failed(CScreenLayeredTooltipBase::ReadReleaseData(stream))) return RESULT_FAILED;
   if (Failed(ReadSimplePart(stream))) {
     m_Completion.Clear();
+    FreeKeyRecords();
     return RESULT_FAILED;
   }
   return RESULT_OK;

@@ -186,5 +186,52 @@ TEST_F(SimplePanelTest, QueuesHoldAtMost1024Texts) {
   EXPECT_EQ(Save(copy), full);
 }
 
+TEST_F(SimplePanelTest, TheProfileBlockReadsBackByteForByteAndADamagedOneChangesNothing) {
+  CScreenLayeredTooltipSimple* panel = Simple();
+  ASSERT_NE(panel, nullptr);
+  panel->ShowKey(1, 10, true);
+  panel->UpdatePanel();
+  panel->m_Done = 1;
+  const std::string saved = Save(panel);
+  CScreenLayeredTooltipSimple* copy = Simple();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(Load(copy, saved), RESULT_OK);
+  EXPECT_EQ(Save(copy), saved);
+  EXPECT_EQ(copy->m_State, kPanelOpening);
+  EXPECT_EQ(copy->PeekText(), 100);
+  // Layered block 4 + 8 x 4 bytes, then done, locked, progress, state.
+  for (size_t cut = 0; cut < saved.size(); ++cut) EXPECT_EQ(Load(copy, saved.substr(0, cut)), RESULT_FAILED) << cut;
+  std::string badState = saved;
+  badState[36 + 6] = 5;
+  copy->m_State = kPanelClosed;
+  EXPECT_EQ(Load(copy, badState), RESULT_FAILED);
+  EXPECT_EQ(copy->m_State, kPanelClosed);
+}
+
+TEST_F(SimplePanelTest, DescriptionsAreRefusedWhenCutOrNamingWhatThePanelLacks) {
+  const std::string good = SimpleBytes();
+  CScreenLayeredTooltipSimple* panel = Simple();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->m_PanelWidth, 200.0f);
+  EXPECT_EQ(panel->m_KeyRecordCount, 3u);
+  for (size_t cut = 0; cut < good.size(); ++cut) {
+    ASSERT_EQ(Read(panel, good.substr(0, cut)), RESULT_FAILED) << cut;
+    EXPECT_EQ(panel->m_KeyRecordCount, 0u);
+  }
+  PanelDescription d = SimpleDescription();
+  d.records[1].element = 4;  // the panel has 4 elements
+  EXPECT_EQ(Read(panel, SimpleBytes(d)), RESULT_FAILED);
+  d = SimpleDescription();
+  d.state = -1;
+  EXPECT_EQ(Read(panel, SimpleBytes(d)), RESULT_FAILED);
+  // Key pairs and the completion's list name levels and panels: checked once all are read.
+  ASSERT_EQ(Read(panel, good), RESULT_OK);
+  EXPECT_FALSE(world.CheckPanelIndices());  // no level 1
+  AddLevels({0, 13});
+  EXPECT_TRUE(world.CheckPanelIndices());
+  ASSERT_EQ(Read(panel, SimpleBytes(SimpleDescription(), 1)), RESULT_OK);  // shows panel 1's
+  EXPECT_FALSE(world.CheckPanelIndices());
+}
+
 }  // namespace
 }  // namespace pelago_test
