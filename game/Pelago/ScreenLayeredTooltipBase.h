@@ -5,6 +5,7 @@
 // allocate the records and the single stage, and decide when their task is complete.
 #include "Pelago/ScreenLayeredBase.h"
 #include "Pelago/TextQueue.h"
+#include "TarnelUtils/UtilsMemory.h"
 
 class CPelagoWorld;
 
@@ -121,6 +122,17 @@ class CScreenLayeredTooltipBase : public CScreenLayeredBase {
   int32_t HitTab(float x, float y);
   // Frees the block of the key records.
   void FreeKeyRecords();
+  // The classes' stage records of type Stage, which begins with a TooltipStage.
+  template <typename Stage>
+  TResult AllocatePanelStages(uint32_t count) {
+    m_pStages = MemoryCalloc(count, sizeof(Stage), __FILE__, __LINE__);
+    return m_pStages != nullptr ? RESULT_OK : RESULT_FAILED;
+  }
+  template <typename Stage>
+  LayeredStage* PanelStageRecord(uint32_t i) {
+    if (m_pStages == nullptr || i >= m_StageCount) return nullptr;
+    return reinterpret_cast<LayeredStage*>(&static_cast<Stage*>(m_pStages)[i]);
+  }
   // The developer overlay is on.
   bool ShowsOverlay() const;
   // Collision group i in colour at its element's place, slid.

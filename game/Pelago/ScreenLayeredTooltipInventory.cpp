@@ -50,15 +50,9 @@ void CScreenLayeredTooltipInventory::FreeRecordsAndCombinations() {
   m_CombinationCount = 0;
 }
 
-TResult CScreenLayeredTooltipInventory::AllocateStages(uint32_t count) {
-  m_pStages = MemoryCalloc(count, sizeof(TooltipStage), __FILE__, __LINE__);
-  return m_pStages != nullptr ? RESULT_OK : RESULT_FAILED;
-}
+TResult CScreenLayeredTooltipInventory::AllocateStages(uint32_t count) { return AllocatePanelStages<TooltipStage>(count); }
 
-LayeredStage* CScreenLayeredTooltipInventory::GetStage(uint32_t i) {
-  if (m_pStages == nullptr || i >= m_StageCount) return nullptr;
-  return &static_cast<TooltipStage*>(m_pStages)[i].head;
-}
+LayeredStage* CScreenLayeredTooltipInventory::GetStage(uint32_t i) { return PanelStageRecord<TooltipStage>(i); }
 
 TResult CScreenLayeredTooltipInventory::AllocateKeyRecords(uint32_t count) {
   FreeRecordsAndCombinations();

@@ -29,15 +29,9 @@ TResult CScreenLayeredTooltipSimple::Release() {
   return CScreenLayeredTooltipBase::Release();
 }
 
-TResult CScreenLayeredTooltipSimple::AllocateStages(uint32_t count) {
-  m_pStages = MemoryCalloc(count, sizeof(SimpleStage), __FILE__, __LINE__);
-  return m_pStages != nullptr ? RESULT_OK : RESULT_FAILED;
-}
+TResult CScreenLayeredTooltipSimple::AllocateStages(uint32_t count) { return AllocatePanelStages<SimpleStage>(count); }
 
-LayeredStage* CScreenLayeredTooltipSimple::GetStage(uint32_t i) {
-  if (m_pStages == nullptr || i >= m_StageCount) return nullptr;
-  return &static_cast<SimpleStage*>(m_pStages)[i].head.head;
-}
+LayeredStage* CScreenLayeredTooltipSimple::GetStage(uint32_t i) { return PanelStageRecord<SimpleStage>(i); }
 
 TResult CScreenLayeredTooltipSimple::AllocateKeyRecords(uint32_t count) {
   FreeKeyRecords();
