@@ -184,6 +184,22 @@ void CScreenLayeredTooltipBase::RenderPanel() {
   }
 }
 
+void CScreenLayeredTooltipBase::RenderItems(bool open) {
+  if (m_pModel == nullptr) return;
+  const float origin = open ? SideWidth() + m_PanelWidth : 0.0f;
+  for (uint32_t i = 0; i < m_ElementCount && i < m_pModel->GetGroupCount(); ++i) {
+    int32_t alpha = 255;
+    if (!FadedAlpha(m_pElements[i], &alpha)) continue;
+    const C3DVector3& at = m_pElements[i].position;
+    m_pModel->UseOwnMatrix();
+    m_pModel->Identity();
+    m_pModel->Move(C3DVector3(origin + at.x, at.y, at.z));
+    m_pModel->SetColor(0xFFFFFFFF);
+    m_pModel->SetAlpha(static_cast<uint8_t>(alpha));
+    m_pModel->RenderGroup(i);
+  }
+}
+
 bool CScreenLayeredTooltipBase::ShowsOverlay() const {
   const CGameData* game = GetGameData(m_pWorld);
   return game != nullptr && game->DeveloperMode != 0 && game->DeveloperOverlay != 0;

@@ -98,6 +98,9 @@ class CScreenLayeredTooltipBase : public CScreenLayeredBase {
   void Close();
   void ForceClose();
   void PlayPanelSound();
+  // Every element without its animations, in colour 0xFFFFFFFF by its fade, placed as the panel
+  // stands fully open or fully closed (the help pages show the panels so).
+  void RenderItems(bool open);
   bool PushText(int32_t text) { return m_TextQueue.Push(text); }
   int32_t PeekText() const { return m_TextQueue.Peek(); }
   void PopText() { m_TextQueue.Pop(); }

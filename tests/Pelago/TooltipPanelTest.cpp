@@ -7,6 +7,8 @@
 #include "PanelFixture.h"
 #include "Pelago/ScreenLayeredTooltipInventory.h"
 #include "Pelago/ScreenLayeredTooltipSimple.h"
+#include "Tarnel3D/3DObject.h"
+#include "Tarnel3D/QuadGroups.h"
 #include "support/ModelBytes.h"
 
 namespace pelago_test {
@@ -171,6 +173,31 @@ TEST_F(SimplePanelTest, ALockedPanelDrawsNothingEvenWhenOpen) {
   panel->RenderPanel();
   // The overlay draws every collision group.
   EXPECT_EQ(test::CountCalls("Object.RenderGroup(3)"), 1u);
+}
+
+TEST_F(SimplePanelTest, ItemsAreDrawnWithoutSlideAsTheOpenOrClosedPanelShowsThem) {
+  CScreenLayeredTooltipSimple* panel = Simple();
+  ASSERT_NE(panel, nullptr);
+  C3DObject* model = panel->m_pModel;
+  ASSERT_EQ(model->Create(4, 16, 16), RESULT_OK);
+  model->Lock();
+  for (uint32_t i = 0; i < 4; ++i) SetQuadGroup(model, i);
+  model->Unlock(1);
+  panel->m_pElements[2].flags = kElementFadingIn;
+  panel->m_pElements[2].fade = 0.5f;
+  panel->m_SlideOffset = 33.0f;  // not used: the items stand as the panel would
+  for (const bool open : {true, false}) {
+    test::TakeCalls();
+    panel->RenderItems(open);
+    EXPECT_EQ(test::CountCalls("Object.RenderGroup(0)"), 1u);
+    EXPECT_EQ(test::CountCalls("Object.RenderGroup(1)"), 0u);
+    EXPECT_EQ(test::CountCalls("Object.RenderGroup(2)"), 1u);
+    EXPECT_EQ(test::CountCalls("Object.RenderGroup(3)"), 0u);
+    // The last one drawn: picture 2 at (60, 50), half faded.
+    EXPECT_EQ(model->GetColor() >> 24, 127u);
+    EXPECT_EQ(model->GetMatrix()->m[12], (open ? 200.0f : 0.0f) + 60.0f);
+    EXPECT_EQ(model->GetMatrix()->m[13], 50.0f);
+  }
 }
 
 TEST_F(SimplePanelTest, QueuesHoldAtMost1024Texts) {
