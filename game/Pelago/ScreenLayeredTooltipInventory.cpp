@@ -319,7 +319,7 @@ void CScreenLayeredTooltipInventory::CountDown(uint32_t target, uint32_t key, bo
     }
     if (!clicked || record.head.element != target) continue;
     const int32_t text = record.usesLeft == 0 && record.lastUseText != -1 ? record.lastUseText : record.useText;
-    if (text != -1) scene->m_TextQueue.Push(text);
+    if (text != -1) scene->PushText(text);
     PlayGameSound(m_pWorld, record.useSound);
   }
 }
@@ -333,7 +333,7 @@ void CScreenLayeredTooltipInventory::RunCompleteCombinations() {
       usedUp = Record(combination.records[r])->usesLeft == 0;
     }
     if (!usedUp) continue;
-    if (combination.text != -1) scene->m_TextQueue.Push(combination.text);
+    if (combination.text != -1) scene->PushText(combination.text);
     combination.pending = 0;
     combination.actions->Execute(true);
     PlayGameSound(m_pWorld, combination.sound);
@@ -343,7 +343,7 @@ void CScreenLayeredTooltipInventory::RunCompleteCombinations() {
 void CScreenLayeredTooltipInventory::RejectItem(const InventoryKeyRecord* record) {
   CScreenLayeredLevelBase* scene = CurrentScene();
   if (record == nullptr || scene == nullptr) return;
-  if (record->wrongText != -1) scene->m_TextQueue.Push(record->wrongText);
+  if (record->wrongText != -1) scene->PushText(record->wrongText);
   PlayGameSound(m_pWorld, record->wrongSound);
 }
 

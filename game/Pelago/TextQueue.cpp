@@ -9,7 +9,7 @@
 
 namespace {
 
-int32_t* NewTexts() { return static_cast<int32_t*>(MemoryAlloc(kMostQueuedTexts * sizeof(int32_t), __FILE__, __LINE__)); }
+int32_t* NewTexts() { return static_cast<int32_t*>(MemoryAlloc(CTextQueue::kMost * sizeof(int32_t), __FILE__, __LINE__)); }
 
 }  // namespace
 
@@ -22,7 +22,7 @@ void CTextQueue::Clear() {
 }
 
 bool CTextQueue::Push(int32_t text) {
-  if (m_Count == kMostQueuedTexts) return false;
+  if (m_Count == kMost) return false;
   if (m_pTexts == nullptr) m_pTexts = NewTexts();
   if (m_pTexts == nullptr) return false;
   m_pTexts[m_Count++] = text;
@@ -50,7 +50,7 @@ TResult CTextQueue::Load(CUtilsStream* stream) {
   uint8_t bytes[4];
   if (stream == nullptr || !stream->Read(bytes, 1, sizeof bytes)) return RESULT_FAILED;
   const uint32_t count = ReadLE32(bytes);
-  if (!CheckRecordCount(stream, count, 4, kMostQueuedTexts)) return RESULT_FAILED;
+  if (!CheckRecordCount(stream, count, 4, kMost)) return RESULT_FAILED;
   int32_t* texts = count != 0 ? NewTexts() : nullptr;
   if (count != 0 && texts == nullptr) return RESULT_FAILED;
   for (uint32_t i = 0; i < count; ++i) {

@@ -7,11 +7,11 @@
 
 class CUtilsStream;
 
-// No queue holds more: a longer one in a save is damage.
-constexpr uint32_t kMostQueuedTexts = 1024;
-
 class CTextQueue {
  public:
+  // No queue holds more: a longer one in a save is damage.
+  static constexpr uint32_t kMost = 1024;
+
   CTextQueue() = default;
   ~CTextQueue();
   CTextQueue(const CTextQueue&) = delete;
@@ -30,6 +30,6 @@ class CTextQueue {
   TResult Load(CUtilsStream* stream);
 
  private:
-  int32_t* m_pTexts = nullptr;  // kMostQueuedTexts once the first text came
+  int32_t* m_pTexts = nullptr;  // kMost once the first text came
   uint32_t m_Count = 0;
 };

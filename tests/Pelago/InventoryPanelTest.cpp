@@ -71,7 +71,9 @@ class InventoryTest : public PanelFixture {
   // The texts queued on the current level, taken.
   std::vector<int32_t> LevelTexts() {
     std::vector<int32_t> texts;
-    for (CTextQueue& queue = levels[0]->m_TextQueue; queue.Peek() != -1; queue.Pop()) texts.push_back(queue.Peek());
+    for (CScreenLayeredLevelBase* level = levels[0]; level->PeekText() != -1; level->PopText()) {
+      texts.push_back(level->PeekText());
+    }
     return texts;
   }
   uint16_t Uses(CScreenLayeredTooltipInventory* panel, uint32_t record) { return panel->Record(record)->usesLeft; }
