@@ -72,7 +72,7 @@ const BadSource kBadSources[] = {
     {"LF line ends", "params/external.ini",
      [](const SourceTree& t) { t.Replace("params/external.ini", "[TWITTER]\n", "[TWITTER]\r\n"); }, "[TWITTER]", "CR"},
     {"last line ends", "params/external.ini",
-     [](const SourceTree& t) { t.Write("params/external.ini", t.Read("params/external.ini") + "[HINT]"); }, "[HINT]",
+     [](const SourceTree& t) { t.Write("params/external.ini", t.Read("params/external.ini") + "[SPARE]"); }, "[SPARE]",
      "does not end in LF"},
     {"line length", "params/external.ini",
      [](const SourceTree& t) { t.Replace("params/external.ini", "WEB_SCORING_SERVER_URL=", "WEB_SCORING_SERVER_URL=" + kLong); },
