@@ -121,14 +121,22 @@ TResult CParticules::AddExplosion(const C3DVector3* start, const C3DVector3* end
   return RESULT_OK;
 }
 
+C3DVector3 CParticules::PathPoint(const TravellingExplosion& e) {
+  // Both swerves are 0 at the end, where the float sines of whole turns are not quite.
+  if (e.progress >= 1.0f) return e.end;
+  const float t = e.progress;
+  C3DVector3 p = {e.start.x + (e.end.x - e.start.x) * t, e.start.y + (e.end.y - e.start.y) * t,
+                  e.start.z + (e.end.z - e.start.z) * t};
+  p.x += std::sin(t * kTwoPi) * e.arcX;
+  p.y += std::sin(t * 2.0f * kTwoPi) * e.arcY;
+  return p;
+}
+
 bool CParticules::StepExplosion(TravellingExplosion* e, float dt) {
   e->progress += dt * kExplosionSpeed;
   if (e->progress > 1.0f) e->progress = 1.0f;
   const float t = e->progress;
-  C3DVector3 p = {e->start.x + (e->end.x - e->start.x) * t, e->start.y + (e->end.y - e->start.y) * t,
-                  e->start.z + (e->end.z - e->start.z) * t};
-  p.x += std::sin(t * kTwoPi) * e->arcX;
-  p.y += std::sin(t * 2.0f * kTwoPi) * e->arcY;
+  const C3DVector3 p = PathPoint(*e);
   const float dx = p.x - e->lastTrail.x;
   const float dy = p.y - e->lastTrail.y;
   const float dz = p.z - e->lastTrail.z;

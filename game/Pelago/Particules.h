@@ -61,6 +61,10 @@ class CParticules : public CParticulesBase {
   virtual bool HasNoExplosion() { return m_explosions.GetCount() == 0; }
   virtual bool IsIdle() { return GetParticleCount() == 0 && HasNoExplosion(); }
 
+  // Where an explosion is at its progress: on the straight path, swerved sideways once and
+  // bulged twice across it.
+  static C3DVector3 PathPoint(const TravellingExplosion& explosion);
+
   size_t GetExplosionCount() { return m_explosions.GetCount(); }
   // The head of the queue, null when none flies.
   TravellingExplosion* GetFirstExplosion();
