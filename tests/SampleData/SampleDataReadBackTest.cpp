@@ -2,11 +2,11 @@
 // the way the game reads it: the main archive, the external parameters, the string and symbol
 // tables of every language, the charset font and its pages, the sound list and the WAVE files,
 // the construction file and the tutorial table, the layered screens' descriptions (with the
-// game's reader), models, collision meshes and animation lists, and every picture.
+// game's reader), models, collision meshes and animation lists, the hint's and the stars' files,
+// and every picture.
 #include <gtest/gtest.h>
 
 #include <functional>
-
 #include <memory>
 #include <set>
 #include <string>
