@@ -198,6 +198,9 @@ class CPelagoWorld : public CManagedWorld {
   // written whole through a crash-safe save.
   TResult LoadProfileSlot(uint8_t slot, bool wholeGame);
   TResult SaveProfileSlot(uint8_t slot);
+  // The slot's record written into its file, the saved game after it kept as it is; fails, the
+  // file untouched, without a save of this game.
+  TResult SaveProfileRecord(uint8_t slot);
   // Nothing in replay mode, which keeps the slot's save as the story left it.
   TResult SaveCurrentProfile(uint8_t slot);
   // Leaves an empty file, clears the name when asked, resets the record and its option bytes.

@@ -175,7 +175,8 @@ void CWebScoring::OnScoreReply(const uint8_t* reply, int32_t count) {
     return;
   }
   m_pWorld->GameData()->ProfileRecords[slot].scoreSent = 1;
-  m_pWorld->SaveCurrentProfile(slot);
+  // Only the record changed: the slot's saved game stays, whichever game the world holds now.
+  m_pWorld->SaveProfileRecord(slot);
   if (!HasQueuedScores()) {
     EndSending(kDialogScoresSent);
   } else if (m_pDialog != nullptr) {

@@ -23,7 +23,6 @@ namespace {
 constexpr char kStartingProfileEntry[] = "_raw.full.Win32/_profile.full.raw";
 constexpr size_t kAtCompleted = 19;
 
-std::string SlotPath(int slot) { return SavedFilePath("Sample", "profile_full_" + std::to_string(slot) + ".sav"); }
 
 // A level that counts how often it was made to leave its stage.
 class CountingLevel : public CScreenLayeredLevelBase {
@@ -98,9 +97,9 @@ class FlowWorld : public SampleWorldFixture {
     SetPlayTime(&record, {0.0f, 0, 0});
     for (uint32_t i = 0; i < count; ++i) record.levelTimes[i] = {0.0f, 0, 0};
     ASSERT_EQ(world->SaveProfileSlot(0), RESULT_OK);
-    const std::string profile = test::ReadFileBytes(SlotPath(0));
+    const std::string profile = test::ReadFileBytes(SampleSlotPath(0));
     ASSERT_TRUE(EndWorld());
-    std::filesystem::remove(SlotPath(0));
+    std::filesystem::remove(SampleSlotPath(0));
     const std::string original = data.EntryData(kStartingProfileEntry);
     uint32_t nameLength = 0;
     std::memcpy(&nameLength, original.data() + 2, 4);
@@ -119,7 +118,7 @@ class FlowWorld : public SampleWorldFixture {
     record.levelTimes[0] = {0.0f, 0, 0};
     record.started = started;
     EXPECT_EQ(world->SaveProfileSlot(0), RESULT_OK);
-    return test::ReadFileBytes(SlotPath(0));
+    return test::ReadFileBytes(SampleSlotPath(0));
   }
 };
 
@@ -198,7 +197,7 @@ TEST_F(FlowWorld, EndGameStampsAndSavesOnlyAStory) {
   EXPECT_EQ(record.completed, 1);
   EXPECT_EQ(record.stamped, 1);
   ExpectBestTime(record, {10.0f, 3, 0}, "first completion");
-  EXPECT_EQ(test::ReadFileBytes(SlotPath(0))[kAtCompleted], 1);
+  EXPECT_EQ(test::ReadFileBytes(SampleSlotPath(0))[kAtCompleted], 1);
 
   // A slower second completion keeps the first time.
   SetPlayTime(&record, {10.0f, 4, 0});
@@ -207,7 +206,7 @@ TEST_F(FlowWorld, EndGameStampsAndSavesOnlyAStory) {
 
   // Skipped, or in a replay: nothing is stamped or saved, and the story still ends.
   for (const bool replay : {false, true}) {
-    std::filesystem::remove(SlotPath(0));
+    std::filesystem::remove(SampleSlotPath(0));
     record.completed = 0;
     record.stamped = 0;
     world->m_PendingScreenState = kStateNone;
@@ -216,7 +215,7 @@ TEST_F(FlowWorld, EndGameStampsAndSavesOnlyAStory) {
     EXPECT_EQ(world->m_PendingScreenState, kStateEndLoading) << replay;
     EXPECT_EQ(record.completed, 0) << replay;
     EXPECT_EQ(record.stamped, 0) << replay;
-    EXPECT_FALSE(std::filesystem::exists(SlotPath(0))) << replay;
+    EXPECT_FALSE(std::filesystem::exists(SampleSlotPath(0))) << replay;
   }
   ASSERT_TRUE(EndWorld());
 }
@@ -241,7 +240,7 @@ TEST_F(FlowWorld, ContinueRequestsTheSavedLevelAndTheQuitSavesTheStory) {
   world->m_WrongClickCount = 9;
   world->QuitGame();
   DrainMessages();
-  EXPECT_NE(test::ReadFileBytes(SlotPath(0)), saved);
+  EXPECT_NE(test::ReadFileBytes(SampleSlotPath(0)), saved);
   ASSERT_TRUE(EndWorld());
 }
 
@@ -258,7 +257,7 @@ TEST_F(FlowWorld, ContinueWithoutALevelFailsAndTheQuitWritesNothing) {
   world->m_WrongClickCount = 9;
   world->QuitGame();
   DrainMessages();
-  EXPECT_EQ(test::ReadFileBytes(SlotPath(0)), saved);
+  EXPECT_EQ(test::ReadFileBytes(SampleSlotPath(0)), saved);
   ASSERT_TRUE(EndWorld());
 }
 
@@ -326,7 +325,7 @@ TEST_F(FlowWorld, AReplayLeavesTheSlotAlone) {
   EXPECT_EQ(record.levelTimes[0].minutes, 3);
   world->QuitGame();
   DrainMessages();
-  EXPECT_FALSE(std::filesystem::exists(SlotPath(0)));
+  EXPECT_FALSE(std::filesystem::exists(SampleSlotPath(0)));
   ASSERT_TRUE(EndWorld());
 }
 
@@ -335,16 +334,16 @@ TEST_F(FlowWorld, TheSuspendSavesOnlyAStoryAndReportsItsFailedSave) {
   for (const int32_t mode : {kPlayNone, kPlayReplay}) {
     Game().PlayMode = mode;
     EXPECT_EQ(world->OnSuspend(), RESULT_OK) << mode;
-    EXPECT_FALSE(std::filesystem::exists(SlotPath(0))) << mode;
+    EXPECT_FALSE(std::filesystem::exists(SampleSlotPath(0))) << mode;
   }
   Game().PlayMode = kPlayStory;
   EXPECT_EQ(world->OnSuspend(), RESULT_OK);
-  EXPECT_TRUE(std::filesystem::exists(SlotPath(0)));
+  EXPECT_TRUE(std::filesystem::exists(SampleSlotPath(0)));
   // A folder in the slot file's place: the profile cannot be written.
-  std::filesystem::remove(SlotPath(0));
-  std::filesystem::create_directory(SlotPath(0));
+  std::filesystem::remove(SampleSlotPath(0));
+  std::filesystem::create_directory(SampleSlotPath(0));
   EXPECT_EQ(world->OnSuspend(), RESULT_FAILED);
-  std::filesystem::remove(SlotPath(0));
+  std::filesystem::remove(SampleSlotPath(0));
   ASSERT_TRUE(EndWorld());
 }
 

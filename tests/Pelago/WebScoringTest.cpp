@@ -331,8 +331,16 @@ TEST_F(WebScoringWorld, ScoresGoOutInSlotOrderEachMarkedSentAndSaved) {
   server.Start({HttpReply::WithBody(200, "1"), HttpReply::WithBody(200, "2")});
   SetServer(server.Url("/s.php"));
   // Slot 1 already sent: not asked again.
-  for (uint8_t slot = 0; slot < kProfileSlots; ++slot) Complete(slot);
+  std::string savedGames[kProfileSlots];
+  for (uint8_t slot = 0; slot < kProfileSlots; ++slot) {
+    Complete(slot);
+    ASSERT_EQ(world->SaveProfileSlot(slot), RESULT_OK);
+    savedGames[slot] = test::ReadFileBytes(SampleSlotPath(slot));
+  }
   Game().ProfileRecords[1].scoreSent = 1;
+  // The world now holds another game than the saved ones: marking a profile sent keeps each
+  // file's own game.
+  world->m_WrongClickCount = 9;
   EXPECT_TRUE(scoring->HasUnsentScores());
   SendScoresAsTheMenuDoes();
   for (int round = 0; round < 3 && dialog.sendScores > round; ++round) SendScoresAsTheMenuDoes();
@@ -356,8 +364,13 @@ TEST_F(WebScoringWorld, ScoresGoOutInSlotOrderEachMarkedSentAndSaved) {
     EXPECT_EQ(path.substr(0, crc), signedPart);
     EXPECT_EQ(path.substr(crc + 5), ExpectedSignature(server.Url(signedPart)));
   }
-  // Marked in memory and in each slot's file.
+  // Marked in memory and in each slot's file, whose bytes differ from the save in that byte only.
   for (int slot : slots) {
+    const std::string marked = test::ReadFileBytes(SampleSlotPath(slot));
+    ASSERT_EQ(marked.size(), savedGames[slot].size());
+    size_t differing = 0;
+    for (size_t i = 0; i < marked.size(); ++i) differing += marked[i] != savedGames[slot][i] ? 1 : 0;
+    EXPECT_EQ(differing, 1u);
     EXPECT_EQ(Game().ProfileRecords[slot].scoreSent, 1);
     Game().ProfileRecords[slot].scoreSent = 0;
     ASSERT_EQ(world->LoadProfileSlot(static_cast<uint8_t>(slot), false), RESULT_OK);
