@@ -303,3 +303,28 @@ TEST_F(LevelStateTest, DamagedBlocksFailAndChangeNothingOfTheLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelReaderTest, TheCameraIsDraggedOnlyInAFreeZoomThatCanZoomAndWithoutTheMouse) {
+  struct Case {
+    uint32_t zoomMode;
+    float worldMaxZoom;
+    uint8_t takesMouse;
+    bool draggable;
+  } cases[] = {
+      {kZoomFree, 2.0f, 0, true},
+      {kZoomFree, 1.0f, 0, false},  // the level's 0 means the world's maximum
+      {kZoomFit, 2.0f, 0, false},
+      {kZoomFree, 2.0f, 1, false},
+  };
+  for (const Case& c : cases) {
+    FileLevel file;
+    file.stages[0].zoomMode = c.zoomMode;
+    file.stages[0].takesMouse = c.takesMouse;
+    Game().MaxZoom = c.worldMaxZoom;
+    EXPECT_EQ(Level(file)->IsCameraDraggable(), c.draggable) << c.zoomMode << " " << c.worldMaxZoom;
+  }
+}
+
+}  // namespace
