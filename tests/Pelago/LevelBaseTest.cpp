@@ -105,6 +105,17 @@ TEST_F(LevelReaderTest, ReadsTheLinksAndEachStageRecordAndCountsTheStages) {
   EXPECT_EQ(level->LevelStageAt(1)->linkSounds[1], 3);
 }
 
+TEST_F(LevelReaderTest, TheLevelClassesPartOfEachStageFollowsTheBasePartOfThemAll) {
+  TestLevel* level = AddLevel(0);
+  level->readsTails = true;
+  const std::string bytes = test::LevelDescription(RichLevel()) + "\x07\x09";
+  ASSERT_EQ(Read(level, bytes), RESULT_OK);
+  EXPECT_EQ(level->tails, (std::vector<std::pair<uint32_t, uint8_t>>{{0, 7}, {1, 9}}));
+  EXPECT_EQ(level->LevelStageAt(1)->finishedFlag, 0);
+  EXPECT_EQ(Read(level, bytes.substr(0, bytes.size() - 1)), RESULT_FAILED);
+  EXPECT_EQ(level->m_StageCount, 0u);
+}
+
 TEST_F(LevelReaderTest, EveryTruncationOfTheLevelPartFailsAndLeavesNoDescription) {
   size_t levelPart = 0;
   const std::string bytes = test::LevelDescription(RichLevel(), &levelPart);
