@@ -179,6 +179,17 @@ class CPelagoWorld : public CManagedWorld {
   // level) and answers the scene, which the caller makes the current one.
   CScreenLayeredMenu* PrepareIntroMenu();
   CScreenLayeredMenu* PrepareOutroMenu();
+  // Panel index (low 8 bits): locking starts closing one that is not closed; unlocking starts
+  // opening one that is not open. Both ask the frame to let the panels settle.
+  void LockTooltip(uint32_t panel);
+  void UnlockTooltip(uint32_t panel);
+  // The panel of that index, or null.
+  CScreenLayeredTooltipBase* Panel(uint32_t index) const;
+  // The level of that index (-1 none), or null.
+  CScreenLayeredLevelBase* Level(int32_t index) const;
+  // Every level's list targets against the screens read; a bad one fails after a line naming
+  // its level.
+  TResult CheckLevelTargets() const;
   // Stores the offset as the parallax offset, x and y clamped to -1..1.
   void SetParallax(const float offset[3]);
 
