@@ -251,7 +251,7 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
   TResult AllocateLevelStages(uint32_t count, size_t recordBytes);
   // Whether a saved level state is one the level class plays in.
   virtual bool IsSavedState(int32_t state) const;
-  // The stage's bytes after its base part; each level class reads its own.
+  // The level class's bytes of stage i; they follow the base part of every stage.
   virtual TResult ReadStageTail(CUtilsStream* stream, uint32_t stage) {
     (void)stream;
     (void)stage;

@@ -104,7 +104,11 @@ TResult CScreenLayeredLevelBase::ReadLevelPart(CUtilsStream* stream) {
   if (!CheckRecordCount(stream, m_StageCount, stageBytes, kNoCap)) return RESULT_FAILED;
   for (uint32_t i = 0; i < m_StageCount; ++i) {
     LevelStage* stage = LevelStageAt(i);
-    if (stage == nullptr || Failed(ReadStage(stream, stage)) || Failed(ReadStageTail(stream, i))) return RESULT_FAILED;
+    if (stage == nullptr || Failed(ReadStage(stream, stage))) return RESULT_FAILED;
+  }
+  // The level class's part of each stage follows the base part of them all.
+  for (uint32_t i = 0; i < m_StageCount; ++i) {
+    if (Failed(ReadStageTail(stream, i))) return RESULT_FAILED;
   }
   m_CurrentStage = currentStage;
   return RESULT_OK;

@@ -105,6 +105,17 @@ TEST_F(LevelReaderTest, ReadsTheLinksAndEachStageRecordAndCountsTheStages) {
   EXPECT_EQ(level->LevelStageAt(1)->linkSounds[1], 3);
 }
 
+TEST_F(LevelReaderTest, TheLevelClassesPartOfEachStageFollowsTheBasePartOfThemAll) {
+  TestLevel* level = AddLevel(0);
+  level->readsTails = true;
+  const std::string bytes = test::LevelDescription(RichLevel()) + "\x07\x09";
+  ASSERT_EQ(Read(level, bytes), RESULT_OK);
+  EXPECT_EQ(level->tails, (std::vector<std::pair<uint32_t, uint8_t>>{{0, 7}, {1, 9}}));
+  EXPECT_EQ(level->LevelStageAt(1)->finishedFlag, 0);
+  EXPECT_EQ(Read(level, bytes.substr(0, bytes.size() - 1)), RESULT_FAILED);
+  EXPECT_EQ(level->m_StageCount, 0u);
+}
+
 TEST_F(LevelReaderTest, EveryTruncationOfTheLevelPartFailsAndLeavesNoDescription) {
   size_t levelPart = 0;
   const std::string bytes = test::LevelDescription(RichLevel(), &levelPart);
@@ -299,6 +310,31 @@ TEST_F(LevelStateTest, DamagedBlocksFailAndChangeNothingOfTheLevel) {
     // Stars of a refused block are never taken.
     EXPECT_EQ(fresh->m_CurrentStar, kNoStar) << c.name;
     EXPECT_EQ(fresh->m_pStars[0].element, 0) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelReaderTest, TheCameraIsDraggedOnlyInAFreeZoomThatCanZoomAndWithoutTheMouse) {
+  struct Case {
+    uint32_t zoomMode;
+    float worldMaxZoom;
+    uint8_t takesMouse;
+    bool draggable;
+  } cases[] = {
+      {kZoomFree, 2.0f, 0, true},
+      {kZoomFree, 1.0f, 0, false},  // the level's 0 means the world's maximum
+      {kZoomFit, 2.0f, 0, false},
+      {kZoomFree, 2.0f, 1, false},
+  };
+  for (const Case& c : cases) {
+    FileLevel file;
+    file.stages[0].zoomMode = c.zoomMode;
+    file.stages[0].takesMouse = c.takesMouse;
+    Game().MaxZoom = c.worldMaxZoom;
+    EXPECT_EQ(Level(file)->IsCameraDraggable(), c.draggable) << c.zoomMode << " " << c.worldMaxZoom;
   }
 }
 

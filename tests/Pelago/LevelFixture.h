@@ -12,6 +12,7 @@
 #include "Pelago/ScreenLayeredTooltipBase.h"
 #include "RecordingGameFixture.h"
 #include "TarnelUtils/UtilsParameters.h"
+#include "TarnelUtils/UtilsStream.h"
 
 namespace test {
 
@@ -33,6 +34,17 @@ class TestLevel : public CScreenLayeredLevelBase {
     return RESULT_OK;
   }
 
+  // A level class's part of a stage: one byte, when asked for.
+  TResult ReadStageTail(CUtilsStream* stream, uint32_t stage) override {
+    uint8_t byte = 0;
+    if (!readsTails) return RESULT_OK;
+    if (!stream->Read(&byte, 1, 1)) return RESULT_FAILED;
+    tails.push_back({stage, byte});
+    return RESULT_OK;
+  }
+
+  bool readsTails = false;
+  std::vector<std::pair<uint32_t, uint8_t>> tails;
   bool starsDisabled = false;
   int32_t pickedElement = 0;
   int32_t firstPage = 0, lastPage = 0;

@@ -26,11 +26,12 @@ struct ConstructDefinition {
 struct TutorialEntry {
   Origin origin;
   std::string string;  // the id, without its "@"
+  int args = 0;        // numbers the help page passes to the text: one %d each in every language
 };
 
 struct GameDefinition {
   ConstructDefinition construct;
-  std::vector<TutorialEntry> tutorial;  // "tutorial @id" statements, in order
+  std::vector<TutorialEntry> tutorial;  // "tutorial @id [args=n]" statements, in order
 };
 
 // Exactly one construct statement and the tutorial statements; any other statement is an error.
