@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LevelFixture.h"
+#include "Music/MusicManager.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
@@ -81,6 +82,7 @@ class LevelEntryWorld : public SampleWorldFixture {
     file.stages.resize(2);
     file.stages[0].introSound = kIntroSound;
     file.stages[0].intro.text = introText;
+    file.stages[0].music = "sounds/level.wav";
     const std::string bytes = test::LevelDescription(file);
     auto** levels = static_cast<CScreenLayeredLevelBase**>(
         MemoryCalloc(count, sizeof(CScreenLayeredLevelBase*), __FILE__, __LINE__));
@@ -268,7 +270,12 @@ TEST_F(LevelEntryWorld, ALevelWithoutStartTextLoadsStraightIntoPlay) {
   ASSERT_NO_FATAL_FAILURE(StartWithLevels(1));
   world->SetScreenState(kStateMenu, false);
   ASSERT_EQ(world->RequestLevel(0), RESULT_OK);
-  const std::vector<int32_t> passed = FramesUntil(kStateLevel);
+  world->m_pMusicManager->m_fadeIn = 1;
+  std::vector<int32_t> passed = FramesUntil(kStateLevelStart);
+  // The menu's music fades out while the level's is another one.
+  EXPECT_EQ(world->m_pMusicManager->m_fadeIn, 0);
+  Frame();
+  passed.push_back(world->m_ScreenState);
   EXPECT_EQ(passed, (std::vector<int32_t>{kStateMenu, kStateLevelLoading, kStateLevelStart, kStateLevel}));
   EXPECT_EQ(world->m_CurrentLevel, 0);
   EXPECT_EQ(Level(0).modes, std::vector<int32_t>{kLevelStatePlaying});
