@@ -165,6 +165,7 @@ void CPelagoWorld::StartPendingLevelLoad() {
   if (m_PendingLevel == -1 || m_PendingScreenState != kStateNone || levelStarting || TransitionAlpha() != 0.0f) {
     return;
   }
+  if (m_pBackground != nullptr) m_pBackground->ShuffleLoadingPictures();
   SetScreenState(kStateLevelLoading, true);
 }
 

@@ -196,9 +196,13 @@ TEST_F(LevelEntryWorld, DeveloperAndReplayEntriesLeaveTheSlotFileAsItWas) {
     const std::string before = test::ReadFileBytes(SlotPath(0));
     Game().DeveloperMode = c.developer;
     Game().PlayMode = c.playMode;
+    world->m_pCurrentMenu = world->m_pIntroMenu;
+    ASSERT_EQ(world->m_pIntroMenu->LoadReleaseModel(), RESULT_OK);
     ASSERT_EQ(world->RequestLevel(0), RESULT_OK);
     world->StartLevel(0);
     EXPECT_EQ(world->m_CurrentLevel, 0);
+    // The replay goes back to the replay screen over the menu scene: the scene stays loaded.
+    EXPECT_EQ(world->m_pIntroMenu->m_Loaded, c.playMode == kPlayReplay ? 1 : 0);
     EXPECT_EQ(test::ReadFileBytes(SlotPath(0)), before);
     // A replay plays on the starting profile: the slot is not marked in use either.
     EXPECT_EQ(Record().started, c.playMode == kPlayReplay ? 0 : 1);
