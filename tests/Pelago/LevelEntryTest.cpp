@@ -22,6 +22,8 @@
 #include "Tarnel3D/3DWorldData.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
+#include "platform/window/WindowMessages.h"
+#include "platform/window/VirtualKeys.h"
 #include "support/FakeClock.h"
 #include "support/FakeStreamingSound.h"
 #include "support/TempFolder.h"
@@ -283,6 +285,20 @@ TEST_F(LevelEntryWorld, ALevelWithoutStartTextLoadsStraightIntoPlay) {
   EXPECT_EQ(passed, (std::vector<int32_t>{kStateMenu, kStateLevelLoading, kStateLevelStart, kStateLevel}));
   EXPECT_EQ(world->m_CurrentLevel, 0);
   EXPECT_EQ(Level(0).modes, std::vector<int32_t>{kLevelStatePlaying});
+}
+
+TEST_F(LevelEntryWorld, ALevelLoadedWithoutTransitionsStillStarts) {
+  ASSERT_NO_FATAL_FAILURE(StartWithLevels(1));
+  // A developer holding Ctrl changes every state at once: no picture fades into the loading.
+  Game().DeveloperMode = 1;
+  const platform::WindowMessage ctrl{Data().window, platform::WM_KEYDOWN, platform::VK_CONTROL, 0};
+  world->OnMessage(&ctrl);
+  world->SetScreenState(kStateMenu, false);
+  ASSERT_EQ(world->RequestLevel(0), RESULT_OK);
+  const std::vector<int32_t> passed = FramesUntil(kStateLevel, 5);
+  EXPECT_EQ(passed, (std::vector<int32_t>{kStateMenu, kStateLevelStart, kStateLevel}));
+  EXPECT_EQ(world->m_CurrentLevel, 0);
+  EXPECT_EQ(world->m_pScreenshot->m_alpha, 0.0f);
 }
 
 TEST_F(LevelEntryWorld, AStartTextShowsOverTheSceneWhileTheLevelStarts) {
