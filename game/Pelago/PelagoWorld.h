@@ -180,8 +180,8 @@ class CPelagoWorld : public CManagedWorld {
   void SetMusicVolume(float volume, bool stopWhenSilent);
 
   // Loads one menu scene, frees what the menu does not show (the other scene, the current
-  // level), restarts the menu music and ends the game; answers the scene, which the caller makes
-  // the current one. After a finished story the level's last text goes into the in-game popup.
+  // level), restarts the menu music and leaves no game in play; answers the scene, which the
+  // caller makes the current one. After a finished story the level's last text goes into the in-game popup.
   CScreenLayeredMenu* PrepareIntroMenu();
   CScreenLayeredMenu* PrepareOutroMenu();
   // Panel index (low 8 bits): locking starts closing one that is not closed; unlocking starts

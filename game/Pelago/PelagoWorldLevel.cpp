@@ -4,6 +4,7 @@
 
 #include "Music/MusicManager.h"
 #include "Pelago/PelagoWorld.h"
+#include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
 #include "Pelago/ScreenLayeredMenu.h"
 #include "Pelago/ScreenLayeredTimer.h"
@@ -107,6 +108,8 @@ void CPelagoWorld::StopLevelEntry() {
   m_CurrentLevel = -1;
   m_PendingLevel = -1;
   m_PendingStage = -1;
+  // Its start text is not shown over the menu, nor before the next level's.
+  if (m_pPopupWaiting != nullptr) m_pPopupWaiting->Clear();
   // The menu dialog opens its "a level failed to start" dialog here once it exists.
   SetScreenState(kStateMenuLoading, true);
 }

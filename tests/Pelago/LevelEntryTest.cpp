@@ -216,6 +216,7 @@ TEST_F(LevelEntryWorld, ALevelThatCannotBeLoadedStopsTheEntry) {
   ASSERT_NO_FATAL_FAILURE(StartWithLevels(1));
   Level(0).modelMissing = true;
   ASSERT_EQ(world->RequestLevel(0), RESULT_OK);
+  world->m_pPopupWaiting->SetText(kIntroText, u"the start text");
   world->StartLevel(0);
 
   EXPECT_EQ(world->m_CurrentLevel, -1);
@@ -225,6 +226,7 @@ TEST_F(LevelEntryWorld, ALevelThatCannotBeLoadedStopsTheEntry) {
   EXPECT_EQ(Record().started, 0);
   EXPECT_FALSE(std::filesystem::exists(SlotPath(0)));
   EXPECT_EQ(world->m_PendingScreenState, kStateMenuLoading);
+  EXPECT_TRUE(world->m_pPopupWaiting->IsIdle());
   // No level is played after the transition either.
   Frame();
   EXPECT_EQ(world->m_ScreenState, kStateMenuLoading);
