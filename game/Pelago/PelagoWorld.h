@@ -349,6 +349,11 @@ class CPelagoWorld : public CManagedWorld {
   TResult LoadIntroMenuStep();
   TResult LoadOutroMenuStep();
   TResult PrepareGameStep();
+  TResult LoadBordersStep();
+  TResult LoadHintStep();
+  TResult LoadStarsStep();
+  TResult LoadParticulesStep();
+  TResult LoadFlashlightStep();
   TResult LoadBubbleTextStep();
   TResult CreatePopupObjectiveStep();
   TResult CreatePopupWaitingStep();

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "Pelago/DataFileNames.h"
+#include "Pelago/Hint.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ProfileFile.h"
@@ -142,8 +143,10 @@ void CPelagoWorld::ResetProfileRecord(ProfileRecord* record, size_t levelCount) 
 }
 
 TResult CPelagoWorld::SaveProfile(CUtilsStream* stream, const ProfileRecord& record) {
-  // The hint's and the toolbar's blocks join the file once they exist.
-  if (m_pPopupWaiting == nullptr || m_pPopupInGame == nullptr || m_pTimer == nullptr) return RESULT_FAILED;
+  // The toolbar's block joins the file, after the hint's, once it exists.
+  if (m_pPopupWaiting == nullptr || m_pPopupInGame == nullptr || m_pHint == nullptr || m_pTimer == nullptr) {
+    return RESULT_FAILED;
+  }
   const ProfileHead head = {m_CurrentLevel,
                             m_PendingLevel,
                             m_PendingStage,
@@ -156,7 +159,7 @@ TResult CPelagoWorld::SaveProfile(CUtilsStream* stream, const ProfileRecord& rec
                             m_pPopupWaiting->GetStringIndex(),
                             m_pPopupInGame->GetStringIndex()};
   if (!WriteProfileStart(stream, CurrentProfileCounts(), record) || !WriteProfileHead(stream, head) ||
-      Failed(m_pTimer->SaveState(stream))) {
+      Failed(m_pHint->SaveState(stream)) || Failed(m_pTimer->SaveState(stream))) {
     return RESULT_FAILED;
   }
   for (uint32_t i = 0; i < m_TooltipCount; ++i) {
@@ -233,7 +236,8 @@ void CPelagoWorld::ShowSavedPopupText(CPopupText* popup, int32_t index) {
 }
 
 TResult CPelagoWorld::LoadProfileBlocks(CUtilsStream* stream, int32_t currentLevel) {
-  // The hint's and the toolbar's blocks are read here once they exist.
+  // The toolbar's block is read here, after the hint's, once it exists.
+  if (m_pHint == nullptr || Failed(m_pHint->LoadState(stream, kProfileVersion))) return RESULT_FAILED;
   if (m_pTimer == nullptr || Failed(m_pTimer->LoadState(stream, kProfileVersion))) return RESULT_FAILED;
   for (uint32_t i = 0; i < m_TooltipCount; ++i) {
     CScreenLayeredTooltipBase* panel = m_ppTooltips[i];
