@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "Music/MusicManager.h"
+#include "Pelago/Flashlight.h"
+#include "Pelago/Hint.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
@@ -52,8 +54,10 @@ void CPelagoWorld::StartLevel(int32_t level) {
   if (game->PlayMode != kPlayReplay && slot < kProfileSlots) game->ProfileRecords[slot].started = 1;
   if (game->DeveloperMode == 0) SaveCurrentProfile(slot);
   PrepareStageSounds();
-  // The hint's glow, the camera, the toolbar's buttons and the flashlight are reset here once
-  // they exist, and every tooltip panel closes at once.
+  if (m_pHint != nullptr) m_pHint->HideGlow();
+  // The camera and the toolbar's buttons are reset here once they exist, and every tooltip panel
+  // closes at once.
+  if (m_pFlashlight != nullptr) m_pFlashlight->Reset();
   SetMusicVolume(-1.0f, true);
 }
 
@@ -121,7 +125,8 @@ void CPelagoWorld::PrepareStageSounds() {
   for (uint32_t i = 0; i < m_TooltipCount; ++i) {
     if (m_ppTooltips[i] != nullptr) m_ppTooltips[i]->OnStageStart();
   }
-  // The hint's and the menu dialog's sounds are made ready here once they exist.
+  if (m_pHint != nullptr) m_pHint->PrepareSound();
+  // The menu dialog's sound is made ready here once it exists.
   // The sounds the new stage did not make ready are let go.
   if (m_pSoundsManager != nullptr) m_pSoundsManager->ReleaseIdleSounds();
 }

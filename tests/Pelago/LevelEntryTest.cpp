@@ -10,6 +10,7 @@
 
 #include "LevelFixture.h"
 #include "Music/MusicManager.h"
+#include "Pelago/Hint.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
@@ -137,6 +138,11 @@ TEST_F(LevelEntryWorld, ANewLevelIsEnteredMarkedAndSaved) {
   world->m_CurrentLevel = 0;
   const float offset[3] = {0.5f, -0.5f, 0.0f};
   world->SetParallax(offset);
+  // What the level before left on show.
+  ASSERT_NE(world->m_pHint, nullptr);
+  const float point[3] = {100.0f, 100.0f, 0.0f};
+  world->m_pHint->ShowHintAt(point, 1.0f, 1.0f, 0);
+  ASSERT_NE(world->m_pHint->GetGlowState(), kGlowOff);
   ASSERT_EQ(world->RequestLevel(1), RESULT_OK);
   world->StartLevel(1);
 
@@ -145,6 +151,7 @@ TEST_F(LevelEntryWorld, ANewLevelIsEnteredMarkedAndSaved) {
   EXPECT_EQ(Level(1).m_Loaded, 1);
   EXPECT_EQ(Level(1).modes, std::vector<int32_t>{kLevelStatePlaying});
   EXPECT_NE(Level(1).m_pFlagsSnapshot, nullptr);
+  EXPECT_EQ(world->m_pHint->GetGlowState(), kGlowOff);
   EXPECT_EQ(Game().ParallaxOffset[0], 0.0f);
   EXPECT_EQ(Game().ParallaxOffset[1], 0.0f);
   EXPECT_EQ(Record().started, 1);
