@@ -4,6 +4,7 @@
 #include "Pelago/DataFileNames.h"
 #include "Pelago/GameData.h"
 #include "Pelago/LayeredScreenModels.h"
+#include "Pelago/ListSound.h"
 #include "Pelago/ParamActionList.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
@@ -219,8 +220,7 @@ bool CScreenLayeredLevelBase::SoundsAudible() const {
 }
 
 void CScreenLayeredLevelBase::PlaySound(uint16_t sound) {
-  CAudioObject* object = ReadySound(sound, 0);
-  if (object != nullptr && SoundsAudible()) object->Play();
+  if (ReadySound(sound, 0) != nullptr) PlayListSound(m_pWorld, sound);
 }
 
 void CScreenLayeredLevelBase::RenderPopupText() {

@@ -208,10 +208,15 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
   void PlaceStars();
   void PickNextStar();
   void UpdateStars();
+  // The star on show, when it sits on element, through the scene matrix with the element's
+  // parallax offset or swing, fading with its fade.
+  void DrawStar(int32_t element, bool swing, float phase);
+  // The star picture three times the interface size, centred at height y.
+  void DrawBigStar(float y);
   // RESULT_OK when the star on show, bound to element, lies under (x, y) and is collected.
   TResult ClickStar(float x, float y, int32_t element);
-  // The star help page's title and, after the separator, its body, from the tutorial popup's
-  // page.
+  // The big star, then the star help page's title and, after the separator, its body, from the
+  // tutorial popup's page.
   void DrawStarHelp();
 
   // Whether every target of every stage list names a level, panel, element or stage the world
@@ -274,6 +279,8 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
   float RandomUnit();
   // The parallax offset of an element's drawing at its position.
   C3DVector3 ParallaxPlace(C3DVector3 position, C3DVector2 parallax, bool swing, float phase) const;
+  // Whether the hint gauge holds no more hints than make a star show.
+  bool HintsAreShort() const;
   // The star on show of a level with stars, or null.
   StarRecord* StarOnShow();
   // The pager's walk from page over the skipped pages, downwards or upwards.

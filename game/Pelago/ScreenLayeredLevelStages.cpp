@@ -1,7 +1,9 @@
 // Entering and leaving a stage: its music, texts, action lists, ambient sounds and stars.
 #include "ManagedWorld/ManagedWorld.h"
 #include "Music/MusicManager.h"
+#include "Pelago/Hint.h"
 #include "Pelago/ParamActionList.h"
+#include "Pelago/Particules.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
 #include "Sounds/SoundsManager.h"
@@ -73,8 +75,19 @@ TResult CScreenLayeredLevelBase::EnterStage(int32_t mode) {
     RunLists(stage->entryLists, kEntryRunOrder, kEntryListCount);
   }
   ArmAmbientChannels();
-  // The stars and the hint gauge's hints and its enabling follow here once the hint gauge and
-  // the star picture exist: without the star picture no star is placed or picked.
+  CPelagoWorld* world = PelagoWorld();
+  CHint* hint = world != nullptr ? world->m_pHint : nullptr;
+  if (mode == kLevelStatePlaying && !replaying) {
+    // Without the star picture there is no star to show.
+    if (!StarsDisabled() && world != nullptr && world->m_pStars != nullptr) {
+      if (m_CurrentStar == kNoStar) PlaceStars();
+      if (HintsAreShort()) PickNextStar();
+    } else if (StarsDisabled() && hint != nullptr && hint->GetCount() == 0) {
+      hint->AddHints(1);
+    }
+  }
+  if (!replaying && hint != nullptr) hint->SetEnabled(UsesHints() ? 1 : 0);
+  if (world != nullptr && world->m_pParticules != nullptr) world->m_pParticules->ClearAll();
   return RESULT_OK;
 }
 

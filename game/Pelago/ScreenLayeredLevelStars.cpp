@@ -6,12 +6,15 @@
 #include "Font/Font.h"
 #include "ManagedWorld/ManagedWorld.h"
 #include "Pelago/GameData.h"
+#include "Pelago/Hint.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
 #include "Pelago/ScreenLayeredTimer.h"
+#include "Pelago/Stars.h"
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/3DMath.h"
+#include "Tarnel3D/3DObject.h"
 
 namespace {
 
@@ -23,6 +26,10 @@ constexpr uint32_t kStarFlagsMask = kElementVisible | kElementActive | kElementP
 // Symbol 36 of the strings manager: the separator of a help page's title and body.
 constexpr size_t kSeparatorSymbol = 36;
 constexpr uint32_t kStarHelpAlignment = 4;
+constexpr uint32_t kStarColor = 0xFFFFFFFF;
+// The star of the help page: three times the interface scale, at 0.4 of the screen's height.
+constexpr float kBigStarScale = 3.0f;
+constexpr float kBigStarHeight = 0.4f;
 
 }  // namespace
 
@@ -123,20 +130,62 @@ TResult CScreenLayeredLevelBase::ClickStar(float x, float y, int32_t element) {
   }
   star->flags = (star->flags & ~kElementFadingIn) | kElementFadingOut | kElementPendingToggle;
   star->fade = 1.0f;
-  // The star picture's sound plays here once the star picture exists.
   CPelagoWorld* world = PelagoWorld();
+  if (world != nullptr && world->m_pStars != nullptr) world->m_pStars->PlaySound();
   CScreenLayeredTimer* timer = world != nullptr ? world->m_pTimer : nullptr;
   if (timer != nullptr && (timer->m_State == kTimerShown || timer->m_State == kTimerAppearing)) {
     timer->AddSeconds(game->StarSeconds);
     PickNextStar();
+  } else if (world != nullptr && world->m_pHint != nullptr) {
+    world->m_pHint->AddHints(1);
+    if (HintsAreShort()) PickNextStar();
   }
-  // Otherwise the hint gauge gets the star's hint, and a next star shows while hints are short,
-  // once the gauge exists.
   return RESULT_OK;
 }
 
+bool CScreenLayeredLevelBase::HintsAreShort() const {
+  const CPelagoWorld* world = PelagoWorld();
+  const CHint* hint = world != nullptr ? world->m_pHint : nullptr;
+  return hint != nullptr && hint->GetCount() <= hint->GetMinStar();
+}
+
 void CScreenLayeredLevelBase::OnHintUsed() {
-  // A star shows after a hint while hints are short, once the hint gauge tells how many are left.
+  const CPelagoWorld* world = PelagoWorld();
+  if (ShowsStarAfterHint() && HintsAreShort() && !StarsDisabled() && world != nullptr && world->m_pStars != nullptr) {
+    PickNextStar();
+  }
+}
+
+void CScreenLayeredLevelBase::DrawStar(int32_t element, bool swing, float phase) {
+  const StarRecord* star = StarOnShow();
+  const CPelagoWorld* world = PelagoWorld();
+  C3DObject* quad = world != nullptr && world->m_pStars != nullptr ? world->m_pStars->GetQuad() : nullptr;
+  if (star == nullptr || quad == nullptr || star->element == -1 || star->element != element ||
+      static_cast<uint32_t>(element) >= m_ElementCount) {
+    return;
+  }
+  const bool fading = ((star->flags & kElementFadingOut) != 0 && star->fade > 0.0f) ||
+                      ((star->flags & kElementFadingIn) != 0 && star->fade < 1.0f);
+  if (!fading && (star->flags & kElementVisible) == 0) return;
+  quad->UseOwnMatrix();
+  quad->SetMatrix(&GetGameData(m_pWorld)->SceneMatrix);
+  quad->Move(ParallaxPlace(C3DVector3(star->x, star->y, star->z), m_pElements[element].parallax, swing, phase));
+  quad->RotateZ(m_StarRotation);
+  quad->SetColor(kStarColor);
+  quad->SetAlpha(fading ? static_cast<uint8_t>(star->fade * 255.0f) : 255);
+  quad->Render();
+}
+
+void CScreenLayeredLevelBase::DrawBigStar(float y) {
+  const CPelagoWorld* world = PelagoWorld();
+  C3DObject* quad = world != nullptr && world->m_pStars != nullptr ? world->m_pStars->GetQuad() : nullptr;
+  if (quad == nullptr) return;
+  quad->UseOwnMatrix();
+  quad->Identity();
+  quad->SetPosition({0.5f * static_cast<float>(m_pWorld->virtualWidth), y, 0.0f});
+  quad->Scale(kBigStarScale * GetGameData(m_pWorld)->LayoutFactor[2]);
+  quad->SetColor(kStarColor);
+  quad->Render();
 }
 
 void CScreenLayeredLevelBase::DrawStarHelp() {
@@ -163,6 +212,7 @@ void CScreenLayeredLevelBase::DrawStarHelp() {
     body = &text[i + 1];
   }
   const float height = static_cast<float>(m_pWorld->virtualHeight);
+  DrawBigStar(kBigStarHeight * height);
   const TextStyle& style = managed->m_gameTextStyle;
   const uint32_t color = static_cast<uint32_t>(style.color);
   managed->m_pMainFont->PrintText(text, 0.0f, 0.15f * height, 0.0f, kStarHelpAlignment, color, style.width,

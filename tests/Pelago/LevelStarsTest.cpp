@@ -8,8 +8,12 @@
 
 #include "Font/Font.h"
 #include "LevelFixture.h"
+#include "Pelago/Hint.h"
 #include "Pelago/PopupText.h"
+#include "Pelago/Stars.h"
 #include "Pelago/ScreenLayeredTimer.h"
+#include "TarnelUtils/UtilsStream_Memory.h"
+#include "support/FakeStreamingSound.h"
 #include "support/Text16.h"
 
 namespace {
@@ -142,6 +146,75 @@ TEST_F(LevelStarsTest, AClickWithinTheRadiusOfTheShiftedStarCollectsIt) {
   const float before = world.m_pTimer->m_Remaining;
   ASSERT_EQ(level->ClickStar(x, y, 1), RESULT_OK);
   EXPECT_EQ(world.m_pTimer->m_Remaining, before + 5 * 30);
+  EXPECT_NE(level->m_CurrentStar, shown);
+}
+
+// The world's hint gauge and star picture, unloaded: no hint is short of the minimum of 0 but
+// the last, and the star sound is sound 1.
+class LevelStarComponentsTest : public LevelStarsTest {
+ protected:
+  void SetUp() override {
+    LevelStarsTest::SetUp();
+    world.m_pHint = new CHint(&Data());
+    world.m_pStars = new CStars(&Data());
+    const std::string sound("\x01\0\0\0", 4);
+    CUtilsStream_Memory stream(kStreamRead, sound.data(), sound.size());
+    ASSERT_EQ(stream.Open(), RESULT_OK);
+    ASSERT_EQ(world.m_pStars->ReadRaw(&stream), RESULT_OK);
+  }
+  // The gauge's saved block: disabled, no charge, count hints.
+  void Hints(uint16_t count) {
+    const std::string block{'\0', '\0', '\0', '\0', '\0', static_cast<char>(count), static_cast<char>(count >> 8)};
+    CUtilsStream_Memory stream(kStreamRead, block.data(), block.size());
+    ASSERT_EQ(stream.Open(), RESULT_OK);
+    ASSERT_EQ(world.m_pHint->LoadState(&stream, 101), RESULT_OK);
+  }
+};
+
+TEST_F(LevelStarComponentsTest, EnteringPlacesTheStarsAndShowsOneWhileHintsAreShort) {
+  TestLevel* level = StarLevel(3);
+  level->pickedElement = 1;
+  Hints(2);
+  level->EnterStage(kLevelStatePlaying);
+  EXPECT_EQ(level->m_pStars[0].element, 1);
+  EXPECT_EQ(level->m_CurrentStar, kNoStar);
+  EXPECT_EQ(world.m_pHint->IsEnabled(), 1);
+  Hints(0);
+  level->EnterStage(kLevelStatePlaying);
+  ASSERT_NE(level->m_CurrentStar, kNoStar);
+  // A star on show is not placed again.
+  level->m_pStars[0].x = -5.0f;
+  level->OnHintUsed();
+  EXPECT_EQ(level->m_pStars[0].x, -5.0f);
+
+  // A replay shows none, and neither does a level without the star picture.
+  TestLevel* replayed = StarLevel(3);
+  Game().PlayMode = kPlayReplay;
+  replayed->EnterStage(kLevelStatePlaying);
+  EXPECT_EQ(replayed->m_CurrentStar, kNoStar);
+  Game().PlayMode = kPlayStory;
+  delete world.m_pStars;
+  world.m_pStars = nullptr;
+  TestLevel* pictureless = StarLevel(3);
+  pictureless->pickedElement = 1;
+  pictureless->EnterStage(kLevelStatePlaying);
+  EXPECT_EQ(pictureless->m_pStars[0].element, 0);
+  EXPECT_EQ(pictureless->m_CurrentStar, kNoStar);
+}
+
+TEST_F(LevelStarComponentsTest, ACollectedStarSoundsAndGivesAHint) {
+  TestLevel* level = StarLevel(2);
+  level->pickedElement = 1;
+  Hints(0);
+  level->EnterStage(kLevelStatePlaying);
+  const uint16_t shown = level->m_CurrentStar;
+  ASSERT_NE(shown, kNoStar);
+  auto* sound = static_cast<test::FakeStreamingSound*>(world.m_pSoundsManager->GetSound(1));
+  const int plays = sound->plays;
+  const StarRecord& star = level->m_pStars[shown];
+  ASSERT_EQ(level->ClickStar(star.x, star.y, 1), RESULT_OK);
+  EXPECT_EQ(sound->plays, plays + 1);
+  // The gauge of this test holds no hint: the next star shows at once.
   EXPECT_NE(level->m_CurrentStar, shown);
 }
 
