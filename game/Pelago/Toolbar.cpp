@@ -289,6 +289,8 @@ TResult CToolbar::MakeButtonContainers() {
     }
     m_pCells[cell] = button;
   }
+  // The buttons stand still: their hit boxes hold from here on.
+  m_pButtons->UpdateMatrix();
   return RESULT_OK;
 }
 
