@@ -153,7 +153,8 @@ class CToolbar : public CPelagoComponent {
   // than one object of it is left, then written into out (kEntryTextUnits units).
   const char16_t* EntryText(const ToolbarEntry& entry, bool withName, char16_t* out) const;
   ToolbarEntry* FindEntry(int32_t key);
-  // A saved entry names an element of a level, a known state and finite sizes and animation.
+  // A saved entry names an element of a level, a known state, finite sizes and shifts and a
+  // progress in 0..1.
   bool IsSavedEntry(const uint8_t* bytes) const;
   void DrawSilhouette(const CPelagoWorld* world, const ToolbarEntry& entry, float cx, float cy, float factor);
   float EntryWidth(const ToolbarEntry& entry) const;

@@ -62,7 +62,9 @@ bool CToolbar::IsSavedEntry(const uint8_t* bytes) const {
   for (size_t at = 12; at < kEntryBytes; at += 4) {
     if (at != 28 && !std::isfinite(FloatAt(bytes + at))) return false;
   }
-  return true;
+  // The progress of an animation runs from 1 down to 0 (or up to 1): colours and sizes mix by it.
+  const float progress = FloatAt(bytes + 32);
+  return progress >= 0.0f && progress <= 1.0f;
 }
 
 TResult CToolbar::LoadState(CUtilsStream* stream) {

@@ -246,6 +246,8 @@ TEST_F(ToolbarListTest, AHostileOrShortBlockFailsAndLeavesTheListEmpty) {
       {"speed not finite", with(10, std::bit_cast<uint32_t>(NAN))},
       {"icon width not finite", with(18 + 20, std::bit_cast<uint32_t>(INFINITY))},
       {"slide not finite", with(18 + 44 + 40, std::bit_cast<uint32_t>(NAN))},
+      {"progress below 0", with(18 + 32, std::bit_cast<uint32_t>(-1.0e34f))},
+      {"progress above 1", with(18 + 44 + 32, std::bit_cast<uint32_t>(1.5f))},
   };
   for (const auto& c : kCases) {
     toolbar->AddEntry(kKeyC, 0, 1, kIcon, false);
