@@ -315,13 +315,14 @@ TResult CToolbar::SetMode(int32_t mode) {
   m_pFrame->Identity();
   m_pFrame->SetPosition(centre);
   m_pBackgroundQuad->Lock();
-  const uint32_t color = record.backgroundColor;
-  m_pBackgroundQuad->SetVertex(0, rect.left, rect.top, 0.0f, color, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0);
-  m_pBackgroundQuad->SetVertex(1, rect.right, rect.top, 0.0f, color, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0);
-  m_pBackgroundQuad->SetVertex(2, rect.left, rect.bottom, 0.0f, color, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0);
-  m_pBackgroundQuad->SetVertex(3, rect.right, rect.bottom, 0.0f, color, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0);
+  m_pBackgroundQuad->SetVertex(0, rect.left, rect.top, 0.0f, kWhite, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0);
+  m_pBackgroundQuad->SetVertex(1, rect.right, rect.top, 0.0f, kWhite, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0);
+  m_pBackgroundQuad->SetVertex(2, rect.left, rect.bottom, 0.0f, kWhite, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0);
+  m_pBackgroundQuad->SetVertex(3, rect.right, rect.bottom, 0.0f, kWhite, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0);
   SetQuadGroup(m_pBackgroundQuad, 0);
   m_pBackgroundQuad->Unlock(1);
+  // The mesh's colour tints the untextured quad alike on both renderers.
+  m_pBackgroundQuad->SetColor(record.backgroundColor);
   m_pBackgroundQuad->SetPosition(centre);
   return RESULT_OK;
 }
