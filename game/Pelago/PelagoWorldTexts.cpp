@@ -7,6 +7,7 @@
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLabels.h"
 #include "Pelago/ScreenLayeredMenu.h"
+#include "Pelago/Toolbar.h"
 #include "Pelago/WrapWidth.h"
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/3DModelValidator.h"
@@ -66,8 +67,9 @@ TResult CPelagoWorld::SetLanguage(int32_t language) {
   if (m_fontKind == kFontKindCharset && Failed(LoadFontPages(strings->m_language))) return RESULT_FAILED;
   if (strings->m_language == kCurrentLanguage) return RESULT_OK;
   if (m_hostEvent != nullptr) m_hostEvent(kTitleRefreshEvent, reinterpret_cast<uintptr_t>(m_pWorldData->window));
-  // The menu dialog and the toolbar follow here once they exist. Localised textures follow
-  // through a new load of the models on screen.
+  // The list's names are measured again in the new language; the menu dialog follows here once
+  // it exists. Localised textures follow through a new load of the models on screen.
+  if (m_pToolbar != nullptr) m_pToolbar->RemeasureAll();
   CScreenBase* const screens[] = {m_pCurrentMenu, m_pLabels};
   for (CScreenBase* screen : screens) {
     if (screen == nullptr || screen->m_Loaded == 0) continue;

@@ -7,6 +7,7 @@
 #include "RecordingGameFixture.h"
 #include "SampleWorld.h"
 #include "ScriptedLevel.h"
+#include "Pelago/InertiaPosition.h"
 #include "Pelago/Toolbar.h"
 #include "Tarnel3D/3DMath.h"
 
@@ -229,6 +230,39 @@ TEST_F(CameraTest, ASceneWithoutASizeIsNeitherClampedNorMovedNorFramed) {
     world.ApplyCamera();
     const C3DVector3 point = Through(world.GameData()->SceneMatrix, 10.0f, 10.0f);
     EXPECT_EQ(point.x, 10.0f) << width;
+  }
+}
+
+TEST_F(CameraTest, AFlickGlidesTheCameraAndAGlideAlongOneAxisIsDropped) {
+  world.m_pInertiaPosition = new CInertiaPosition(&Data());
+  ASSERT_EQ(world.m_pInertiaPosition->Load(), RESULT_OK);
+  world.m_CameraZoom = 1.0f;
+  const struct {
+    float dy;
+    bool glides;
+  } kCases[] = {{-50.0f, true}, {0.0f, false}};
+  for (const auto& c : kCases) {
+    world.m_CameraPos[0] = -500.0f;
+    world.m_CameraPos[1] = -300.0f;
+    CInertiaPosition* inertia = world.m_pInertiaPosition;
+    inertia->BeginDrag(500.0f, 500.0f);
+    for (int move = 1; move <= 2; ++move) {
+      clock.counter += 50;  // 16 667 microseconds
+      inertia->Drag(500.0f - 60.0f * static_cast<float>(move), 500.0f + c.dy * static_cast<float>(move));
+    }
+    inertia->EndDrag(380.0f, 500.0f + 2.0f * c.dy);
+    Frame();
+    if (c.glides) {
+      // The glide's first step, -60 x 0.016667 x 30 = -30 a time-factor unit; the drag's time
+      // counts into this frame's factor.
+      const float factor = static_cast<float>(Data().timeFactor);
+      EXPECT_NEAR(world.m_CameraPos[0], -500.0f - 30.0f * factor, 0.01f);
+      EXPECT_NEAR(world.m_CameraPos[1], -300.0f - 25.0f * factor, 0.01f);
+    } else {
+      EXPECT_EQ(world.m_CameraPos[0], -500.0f);
+      EXPECT_EQ(world.m_CameraPos[1], -300.0f);
+    }
+    inertia->Stop();
   }
 }
 
