@@ -11,6 +11,11 @@
 
 #include "BackBufferPicture.h"
 #include "Pelago/Toolbar.h"
+#include "Tarnel3D/3DContainerObject.h"
+#include "Tarnel3D/3DEngine.h"
+#include "Tarnel3D/3DObject.h"
+#include "Tarnel3D/QuadGroups.h"
+#include "Tarnel3D/WorldModules.h"
 #include "Pelago/TouchScreen.h"
 #include "PictureWorld.h"
 #include "PngPicture.h"
@@ -65,6 +70,37 @@ const std::vector<Scene>& Scenes() {
          toolbar->AddEntry(1, 0, 0, icon, false);  // the title
          toolbar->AddEntry(2, 0, 0, icon, false);  // "The End"
          toolbar->RefreshButtons();
+         toolbar->Update();
+       },
+       DrawBar},
+      {"images",
+       [](CPelagoWorld& world, pelago_test::ScriptedLevel& level) {
+         // The scene's silhouettes: three quads of 56 units showing the zoom cell's lens.
+         C3DEngine* renderer = RendererOf(world.GetWorldData());
+         C3DObject* model = renderer->CreateObject(0x28010, 0x20C29);
+         ASSERT_EQ(model->Create(3, 12, 12), RESULT_OK);
+         model->Lock();
+         for (uint32_t group = 0; group < 3; ++group) {
+           const uint32_t first = group * 4;
+           model->SetVertex(first, -28, -28, 0, 0xFFFFFFFF, 0.5f, 0.0f, 0, 0, 0, 0);
+           model->SetVertex(first + 1, 28, -28, 0, 0xFFFFFFFF, 1.0f, 0.0f, 0, 0, 0, 0);
+           model->SetVertex(first + 2, -28, 28, 0, 0xFFFFFFFF, 0.5f, 0.5f, 0, 0, 0, 0);
+           model->SetVertex(first + 3, 28, 28, 0, 0xFFFFFFFF, 1.0f, 0.5f, 0, 0, 0, 0);
+           SetQuadGroup(model, group);
+         }
+         model->Unlock(1);
+         C3DObject* atlas = static_cast<C3DContainerObject*>(world.m_pToolbar->Buttons()->FindById(2))->GetObject();
+         model->SetTexture(atlas->GetGroupTexture(2, 0), 0);
+         level.m_pSilhouetteModel = model;
+         level.m_ElementCount = 3;
+         CToolbar* toolbar = world.m_pToolbar;
+         ASSERT_EQ(toolbar->SetMode(kToolbarImagesAndTexts), RESULT_OK);
+         toolbar->m_MaximumShown = 5;
+         const float icon[2] = {56.0f, 56.0f};
+         toolbar->AddEntry(1, 0, 0, icon, false);
+         toolbar->AddEntry(1, 0, 0, icon, false);  // "2 x " before the icon
+         toolbar->AddEntry(2, 0, 1, icon, false);
+         toolbar->AddEntry(3, 7, 2, icon, false);  // a level the world does not have: no icon
          toolbar->Update();
        },
        DrawBar},
@@ -133,6 +169,8 @@ Picture DrawScene(Renderer renderer, const Scene& scene) {
       clock.counter += clock.frequency / 30;
       EXPECT_EQ(world.Frame(), RESULT_OK);
     }
+    // The silhouettes are the scene's; this stand-in scene leaves them to its maker.
+    if (level->m_pSilhouetteModel != nullptr) RendererOf(&data)->DeleteObject(level->m_pSilhouetteModel);
   }
   world.Release();
   return last;
@@ -185,24 +223,32 @@ TEST(ToolbarPictureTest, ThePartsStandWhereAPlayerSeesThem) {
     // only once there is an objective.
     EXPECT_TRUE(Near(At(bar, 12, 274), 0x9AC8E8, 40)) << std::hex << At(bar, 12, 274);
     EXPECT_TRUE(Near(At(bar, 7, 233), 0x3A3A3A, 30)) << std::hex << At(bar, 7, 233);
-    const Picture cells = DrawScene(renderer, scenes[1]);
+    // In images mode the lens silhouettes stand in the bar, a light "2 x " before the first.
+    const Picture images = DrawScene(renderer, scenes[1]);
+    ASSERT_EQ(images.size(), bar.size());
+    size_t lens = 0;
+    for (int y = kHeight - 60; y < kHeight; ++y) {
+      for (int x = 32; x < kWidth; ++x) lens += Near(At(images, x, y), 0x9AC8E8, 40) ? 1 : 0;
+    }
+    EXPECT_GT(lens, 100u);
+    const Picture cells = DrawScene(renderer, scenes[2]);
     ASSERT_EQ(cells.size(), bar.size());
     EXPECT_TRUE(Near(At(cells, 12, 274), 0x4A4A4A, 30)) << std::hex << At(cells, 12, 274);
     EXPECT_TRUE(Near(At(cells, 7, 233), 0x1E3A5A, 30)) << std::hex << At(cells, 7, 233);
     // The pause cell between its two bars.
     EXPECT_TRUE(Near(At(cells, 15, 322), 0x5A1E1E, 40)) << std::hex << At(cells, 15, 322);
     // The switch's back part shows its green half when on and its red half when off.
-    const Picture on = DrawScene(renderer, scenes[2]);
-    const Picture off = DrawScene(renderer, scenes[3]);
+    const Picture on = DrawScene(renderer, scenes[3]);
+    const Picture off = DrawScene(renderer, scenes[4]);
     ASSERT_EQ(on.size(), bar.size());
     ASSERT_EQ(off.size(), bar.size());
     EXPECT_TRUE(Near(At(on, 265, 176), 0x2A6A3A, 30)) << std::hex << At(on, 265, 176);
     EXPECT_TRUE(Near(At(off, 265, 176), 0x6A2A2A, 30)) << std::hex << At(off, 265, 176);
     // A marker after a press, gone 14 frames later.
-    const uint32_t marker = At(DrawScene(renderer, scenes[4]), 256, 192);
+    const uint32_t marker = At(DrawScene(renderer, scenes[5]), 256, 192);
     EXPECT_GT(marker >> 16 & 0xFF, 180u) << std::hex << marker;
     EXPECT_LT(marker & 0xFF, 60u) << std::hex << marker;
-    EXPECT_TRUE(Near(At(DrawScene(renderer, scenes[5]), 256, 192), 0x000000, 4));
+    EXPECT_TRUE(Near(At(DrawScene(renderer, scenes[6]), 256, 192), 0x000000, 4));
   }
 }
 
