@@ -40,9 +40,9 @@ class ScriptedLevel : public CScreenLayeredLevelVossik {
   bool pinsBottom = false;
 };
 
-// The world's level array replaced by these levels (owned by the world from here), the first
-// one current.
+// The world's levels replaced by these (owned by the world from here), the first one current.
 inline void InstallLevels(CPelagoWorld* world, std::initializer_list<CScreenLayeredLevelBase*> levels) {
+  for (uint32_t i = 0; world->m_ppLevels != nullptr && i < world->m_LevelCount; ++i) delete world->m_ppLevels[i];
   MemoryFree(world->m_ppLevels, __FILE__, __LINE__);
   world->m_ppLevels = static_cast<CScreenLayeredLevelBase**>(
       MemoryCalloc(levels.size(), sizeof(CScreenLayeredLevelBase*), __FILE__, __LINE__));
