@@ -169,6 +169,15 @@ TEST_F(ToolbarListTest, ALongNameScrollsByItselfStopsForADragAndSpringsBack) {
   EXPECT_EQ(toolbar->OnClickBar(20.0f, 300.0f), RESULT_OK);
 }
 
+TEST_F(ToolbarListTest, ALanguageChangeMeasuresTheNamesAgain) {
+  constexpr int32_t kEndTitle = 2;
+  constexpr int32_t kFrench = 1;
+  toolbar->AddEntry(kEndTitle, 0, 1, kIcon, false);
+  EXPECT_FLOAT_EQ(toolbar->EntryAt(0)->textWidth, Measure(u"The End"));
+  ASSERT_EQ(world->SetLanguage(kFrench), RESULT_OK);
+  EXPECT_FLOAT_EQ(toolbar->EntryAt(0)->textWidth, Measure(u"Fin"));
+}
+
 // The block of a list with a waiting entry, byte by byte.
 std::string Block() {
   std::string bytes;
