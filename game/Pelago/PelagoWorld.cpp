@@ -14,6 +14,7 @@
 #include "Pelago/ScreenLayeredTooltipBase.h"
 #include "Pelago/Toolbar.h"
 #include "Pelago/TouchScreen.h"
+#include "Pelago/WebScoring.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsParametersBase.h"
 
@@ -77,10 +78,12 @@ void CPelagoWorld::DeleteParts(bool release) {
   m_pBackground = nullptr;
   delete m_pTouchScreen;
   m_pTouchScreen = nullptr;
-  for (CInertiaPosition** inertia : {&m_pInertiaPosition, &m_pInertiaCredits}) {
-    delete *inertia;
-    *inertia = nullptr;
-  }
+  delete m_pInertiaPosition;
+  m_pInertiaPosition = nullptr;
+  delete m_pWebScoring;
+  m_pWebScoring = nullptr;
+  delete m_pInertiaCredits;
+  m_pInertiaCredits = nullptr;
   for (CScreenLayeredMenu** scene : {&m_pIntroMenu, &m_pOutroMenu}) {
     if (release) {
       ReleaseMenuScene(scene);

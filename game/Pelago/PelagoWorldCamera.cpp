@@ -41,15 +41,8 @@ void CPelagoWorld::SetParallax(const float offset[3]) {
   stored[2] = offset[2];
 }
 
-CScreenLayeredLevelBase* CPelagoWorld::CameraLevel() const {
-  if (m_ppLevels == nullptr || m_CurrentLevel < 0 || static_cast<uint32_t>(m_CurrentLevel) >= m_LevelCount) {
-    return nullptr;
-  }
-  return m_ppLevels[m_CurrentLevel];
-}
-
 void CPelagoWorld::FreeAreaInsets(bool noBar, bool noSide, float* side, float* bar) const {
-  CScreenLayeredLevelBase* level = CameraLevel();
+  CScreenLayeredLevelBase* level = CurrentLevel();
   const bool sideHidden = noSide || m_pToolbar == nullptr || (level != nullptr && level->HidesToolbarSide());
   const bool barHidden = noBar || m_pToolbar == nullptr || (level != nullptr && level->HidesObjectList());
   *side = sideHidden ? 0.0f : m_pToolbar->SideColumnWidth();
@@ -97,18 +90,18 @@ float CPelagoWorld::LevelMaxZoom(CScreenLayeredLevelBase* level) const {
 }
 
 bool CPelagoWorld::IsZoomFixed() const {
-  CScreenLayeredLevelBase* level = CameraLevel();
+  CScreenLayeredLevelBase* level = CurrentLevel();
   return level == nullptr || level->GetZoomMode() != kZoomFree || LevelMaxZoom(level) == 1.0f;
 }
 
 bool CPelagoWorld::IsParallaxLevel() const {
-  const auto* scene = dynamic_cast<const CScreenLayeredLevelVossik*>(CameraLevel());
+  const auto* scene = dynamic_cast<const CScreenLayeredLevelVossik*>(CurrentLevel());
   return scene != nullptr && scene->m_TypeCode == kScreenTypeHiddenObject && scene->m_Parallax != 0;
 }
 
 void CPelagoWorld::ClampCamera(float position[3], bool fraction, float* zoom, float step, bool reset, float* margin,
                                bool pressed) {
-  CScreenLayeredLevelBase* level = CameraLevel();
+  CScreenLayeredLevelBase* level = CurrentLevel();
   if (!HasSceneSize(level)) return;
   const float W = ScreenWidth();
   const float H = ScreenHeight();
@@ -196,7 +189,7 @@ void CPelagoWorld::ZoomWithin(float position[3], float* zoom, float step, bool r
 }
 
 void CPelagoWorld::MoveCameraTo(float x, float y, float zoom) {
-  CScreenLayeredLevelBase* level = CameraLevel();
+  CScreenLayeredLevelBase* level = CurrentLevel();
   if (!HasSceneSize(level)) return;
   m_CameraMoveZoom = zoom;
   m_CameraMoveTarget[0] = x / level->m_ReferenceWidth;
@@ -239,7 +232,7 @@ void CPelagoWorld::ClampCameraRequests() {
 
 void CPelagoWorld::ResetCamera() {
   if (m_CameraMoveRunning != 0) return;
-  CScreenLayeredLevelBase* level = CameraLevel();
+  CScreenLayeredLevelBase* level = CurrentLevel();
   // Left edge shown, with the top or the bottom edge.
   m_CameraPos[0] = kFarAway;
   m_CameraPos[1] = level != nullptr && level->StartsAtTop() ? kFarAway : -kFarAway;
@@ -264,7 +257,7 @@ void CPelagoWorld::AdvanceCameraMove() {
 }
 
 void CPelagoWorld::UpdateCamera() {
-  CScreenLayeredLevelBase* level = CameraLevel();
+  CScreenLayeredLevelBase* level = CurrentLevel();
   const bool looking = IsParallaxLevel() && m_pToolbar != nullptr && m_pToolbar->IsSwitchOn();
   if (m_pInertiaPosition != nullptr && !looking) {
     C3DVector3 step;
@@ -293,7 +286,7 @@ void CPelagoWorld::ApplyCamera() {
   const float H = ScreenHeight();
   const float refW = data->BackgroundSize[2];
   const float refH = data->BackgroundSize[3];
-  CScreenLayeredLevelBase* level = CameraLevel();
+  CScreenLayeredLevelBase* level = CurrentLevel();
   C3DMatrix* scene = &data->SceneMatrix;
   C3DMatrix* anchored = &data->AnchoredCoverMatrix;
   C3DMatrix* centred = &data->CentredCoverMatrix;
