@@ -8,6 +8,7 @@
 #include "Pelago/BubbleText.h"
 #include "Pelago/Flashlight.h"
 #include "Pelago/Hint.h"
+#include "Pelago/InertiaPosition.h"
 #include "Pelago/Particules.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLabels.h"
@@ -16,6 +17,8 @@
 #include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/ScreenLayeredTooltipBase.h"
 #include "Pelago/Stars.h"
+#include "Pelago/Toolbar.h"
+#include "Pelago/TouchScreen.h"
 #include "Pelago/WebScoring.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsParametersBase.h"
@@ -76,6 +79,8 @@ void CPelagoWorld::DeleteParts(bool release) {
   m_pHint = nullptr;
   delete m_pStars;
   m_pStars = nullptr;
+  delete m_pToolbar;
+  m_pToolbar = nullptr;
   delete m_pBorders;
   m_pBorders = nullptr;
   delete m_pBackground;
@@ -88,8 +93,14 @@ void CPelagoWorld::DeleteParts(bool release) {
   m_pFlashlight = nullptr;
   delete m_pBubbleText;
   m_pBubbleText = nullptr;
+  delete m_pTouchScreen;
+  m_pTouchScreen = nullptr;
+  delete m_pInertiaPosition;
+  m_pInertiaPosition = nullptr;
   delete m_pWebScoring;
   m_pWebScoring = nullptr;
+  delete m_pInertiaCredits;
+  m_pInertiaCredits = nullptr;
   for (CScreenLayeredMenu** scene : {&m_pIntroMenu, &m_pOutroMenu}) {
     if (release) {
       ReleaseMenuScene(scene);

@@ -3,6 +3,7 @@
 #include "Pelago/Background.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredMenu.h"
+#include "Pelago/TouchScreen.h"
 #include "Screenshot/Screenshot.h"
 #include "Sounds/SoundsManager.h"
 #include "Tarnel3D/AudioObject.h"
@@ -43,9 +44,11 @@ TResult CPelagoWorld::Update() {
   }
   const TResult updated = CManagedWorld::Update();
   if (Failed(updated)) return updated;
+  UpdateCamera();
   AdvanceWrongClickTime();
   RelaxOverscroll();
   if (m_pScreenshot != nullptr) m_pScreenshot->Update();
+  if (m_pTouchScreen != nullptr) m_pTouchScreen->Update();
   UpdateMusicFade();
   UpdateState();
   StartPendingLevelLoad();
@@ -184,6 +187,7 @@ void CPelagoWorld::Render() {
     if (m_pScreenshot != nullptr) m_pScreenshot->m_alpha = 0.0f;
     RenderDimmedPopup(m_pPopupInGame);
   }
+  if (m_pTouchScreen != nullptr) m_pTouchScreen->Render();
   // Without focus the picture is darkened; twice, so that a half-transparent black layer darkens
   // it fully.
   if (m_pWorldData->focus == 0 && m_pBackground != nullptr) {

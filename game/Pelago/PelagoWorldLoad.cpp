@@ -9,11 +9,14 @@
 #include "Pelago/DataFileNames.h"
 #include "Pelago/Flashlight.h"
 #include "Pelago/Hint.h"
+#include "Pelago/InertiaPosition.h"
 #include "Pelago/Particules.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ProfileFile.h"
 #include "Pelago/Stars.h"
+#include "Pelago/Toolbar.h"
+#include "Pelago/TouchScreen.h"
 #include "Pelago/WebScoring.h"
 #include "Pelago/WindowLayout.h"
 #include "Sounds/SoundsManager.h"
@@ -183,12 +186,16 @@ TResult CPelagoWorld::LoadWorld(int32_t) {
       {u"CBackground", &CPelagoWorld::LoadBackgroundStep},
       {u"CWebScoring", &CPelagoWorld::ReadGameSettingsStep},
       {u"GET_PARAMETERS_MORE_GAMES", &CPelagoWorld::ReadMoreGamesStep},
+      {u"CToolbar", &CPelagoWorld::LoadToolbarStep},
       {u"CBorders", &CPelagoWorld::LoadBordersStep},
       {u"CHint", &CPelagoWorld::LoadHintStep},
       {u"CStars", &CPelagoWorld::LoadStarsStep},
       {u"CParticules", &CPelagoWorld::LoadParticulesStep},
       {u"CFlashlight", &CPelagoWorld::LoadFlashlightStep},
       {u"CBubbleText", &CPelagoWorld::LoadBubbleTextStep},
+      {u"CTouchScreen", &CPelagoWorld::CreateTouchScreenStep},
+      {u"CInertiaPosition pos", &CPelagoWorld::LoadCameraInertiaStep},
+      {u"CInertiaPosition credits", &CPelagoWorld::LoadCreditsInertiaStep},
       {u"CScreenLayeredMenu intro", &CPelagoWorld::LoadIntroMenuStep},
       {u"CScreenLayeredMenu outro", &CPelagoWorld::LoadOutroMenuStep},
       {u"CPopupText objectif", &CPelagoWorld::CreatePopupObjectiveStep},
@@ -414,6 +421,45 @@ TResult CPelagoWorld::LoadBubbleTextStep() {
   return RESULT_OK;
 }
 
+TResult CPelagoWorld::LoadToolbarStep() {
+  m_pToolbar = new CToolbar(m_pWorldData);
+  if (m_pToolbar == nullptr || Failed(m_pToolbar->Load())) {
+    LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::Load failed! CToolbar error\n");
+    return RESULT_FAILED;
+  }
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::CreateTouchScreenStep() {
+  CUtilsParametersBase* store = m_pWorldData->gameParameters;
+  auto channel = [store](const char16_t* key, int32_t fallback) {
+    return static_cast<uint32_t>(store->GetInt(u"TOUCH_SCREEN", key, fallback)) & 0xFF;
+  };
+  const uint32_t color = channel(u"TOUCH_COLOR_A", 255) << 24 | channel(u"TOUCH_COLOR_R", 255) << 16 |
+                         channel(u"TOUCH_COLOR_G", 255) << 8 | channel(u"TOUCH_COLOR_B", 0);
+  m_pTouchScreen = new CTouchScreen(m_pWorldData);
+  if (m_pTouchScreen == nullptr) return RESULT_FAILED;
+  return m_pTouchScreen->Create(store->GetFloat(u"TOUCH_SCREEN", u"TOUCH_WIDTH", 32.0f) * 0.5f, color,
+                                u"TOUCH_SCREEN", u"TOUCH_TEXTURE_FILE_NAME");
+}
+
+TResult CPelagoWorld::LoadInertia(CInertiaPosition** slot, const char16_t* failureLine) {
+  *slot = new CInertiaPosition(m_pWorldData);
+  if (*slot == nullptr || Failed((*slot)->Load())) {
+    LogPrint(m_pWorldData->logPath, kNoLog, failureLine);
+    return RESULT_FAILED;
+  }
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::LoadCameraInertiaStep() {
+  return LoadInertia(&m_pInertiaPosition, u"# CPelagoWorld::Load failed! CInertiaPosition error\n");
+}
+
+TResult CPelagoWorld::LoadCreditsInertiaStep() {
+  return LoadInertia(&m_pInertiaCredits, u"# CPelagoWorld::Load failed! CInertiaPosition credits error\n");
+}
+
 TResult CPelagoWorld::CreatePopup(CPopupText** slot, const char16_t* name) {
   *slot = new CPopupText(m_pWorldData);
   if (*slot == nullptr || Failed((*slot)->Create(m_gameTextStyle.width, m_gameTextStyle.height))) {
@@ -435,11 +481,17 @@ TResult CPelagoWorld::UniqueIdentifierStep() {
 }
 
 TResult CPelagoWorld::LoadProfilesStep() {
-  // Menu dialog 0 and the maximum zoom follow once the menus and the camera exist.
+  // Menu dialog 0 follows once the menus exist.
   const TResult made = MakeLevelTimes();
   if (Failed(made)) return made;
   // A slot without a usable file keeps "none".
   for (uint8_t slot = 0; slot < kProfileSlots; ++slot) LoadProfileSlot(slot, false);
+  // At least the ratio, and enough to show the background's texture pixel for pixel.
+  const float ratio = m_pWorldData->gameParameters->GetFloat(u"CAMERA", u"MAX_ZOOM_REF_RATIO", 1.0f);
+  const float* background = m_pGameData->BackgroundSize;
+  const float factor = m_pWorldData->factorZ;
+  const float cover = GetCoverZoom(background[2] * factor, background[3] * factor, false, false);
+  m_pGameData->MaxZoom = 1.0f / cover > ratio ? 1.0f / cover : ratio;
   return RESULT_OK;
 }
 

@@ -2,11 +2,13 @@
 // plain text files they are read from, and the more-games list.
 #include "Font/FontEx.h"
 #include "Pelago/DataFileNames.h"
+#include "Pelago/GameString.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLabels.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
 #include "Pelago/ScreenLayeredMenu.h"
+#include "Pelago/Toolbar.h"
 #include "Pelago/WrapWidth.h"
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/3DModelValidator.h"
@@ -50,13 +52,6 @@ bool ReadPlainTextHeader(CUtilsStream* stream, PlainTextHeader* header) {
   return needed <= StreamBytesLeft(stream);
 }
 
-// Game string index of the manager (the game file's strings come before the commons'), else the
-// text for a missing one.
-const char16_t* GameString(const CStringsManager* strings, int32_t index) {
-  if (index < strings->m_count - strings->m_commonsCount) return strings->m_pText + strings->m_pOffsets[index];
-  return u"MISSING GAME STRING !!!";
-}
-
 const char16_t* FirstCommonsString(const CStringsManager* strings) {
   if (strings->m_commonsCount <= 0) return u"MISSING COMMONS STRING !!!";
   return strings->m_pText + strings->m_pOffsets[strings->m_count - strings->m_commonsCount];
@@ -73,8 +68,9 @@ TResult CPelagoWorld::SetLanguage(int32_t language) {
   if (m_fontKind == kFontKindCharset && Failed(LoadFontPages(strings->m_language))) return RESULT_FAILED;
   if (strings->m_language == kCurrentLanguage) return RESULT_OK;
   if (m_hostEvent != nullptr) m_hostEvent(kTitleRefreshEvent, reinterpret_cast<uintptr_t>(m_pWorldData->window));
-  // The menu dialog and the toolbar follow here once they exist. Localised textures follow
-  // through a new load of the models on screen.
+  // The list's names are measured again in the new language; the menu dialog follows here once
+  // it exists. Localised textures follow through a new load of the models on screen.
+  if (m_pToolbar != nullptr) m_pToolbar->RemeasureAll();
   CScreenBase* const screens[] = {m_pCurrentMenu, m_pLabels};
   for (CScreenBase* screen : screens) {
     if (screen == nullptr || screen->m_Loaded == 0) continue;

@@ -197,6 +197,8 @@ bool BackgroundSizeRead(const CPelagoWorld& world) { return world.GameData()->Ba
 bool GameSettingsRead(const CPelagoWorld& world) { return world.m_AutoCenterSpeed != 0.0f; }
 bool TextFormatSet(const CPelagoWorld& world) { return world.GameData()->TextFormat != 0; }
 bool IntroMenuMade(const CPelagoWorld& world) { return world.m_pIntroMenu != nullptr; }
+bool BubbleMade(const CPelagoWorld& world) { return world.m_pBubbleText != nullptr; }
+bool CameraInertiaMade(const CPelagoWorld& world) { return world.m_pInertiaPosition != nullptr; }
 bool OutroMenuMade(const CPelagoWorld& world) { return world.m_pOutroMenu != nullptr; }
 bool AppNameCopied(const CPelagoWorld& world) { return world.GameData()->AppName8Length != 0; }
 
@@ -218,6 +220,9 @@ const DefectRow kDefects[] = {
     {"ParticleIndexZero", "", "ON_BUTTON_PARTICULE_INDEX=0", false, "", TextFormatSet},
     {"ParticleIndexFive", "", "ON_BUTTON_PARTICULE_INDEX=5", false, "", TextFormatSet},
     {"ParticleIndexNegative", "", "ON_BUTTON_PARTICULE_INDEX=-1", false, "", TextFormatSet},
+    {"NoToolbarPiece", "toolbar_body.png", kParticle, false, "Missing file: toolbar_body.png", BubbleMade},
+    {"NoSwitchFront", "switch_front.", kParticle, false, "Missing file: switch_front.128x64.png", BubbleMade},
+    {"NoTouchPicture", "touch.png", kParticle, false, "Missing file: touch.png", CameraInertiaMade},
     {"NoBubblePiece", "bubble_body.png", kParticle, false, "Missing file: bubble_body.png", IntroMenuMade},
     {"NoBubbleArrow", "bubble_arrow.png", kParticle, false, "Missing file: bubble_arrow.png", IntroMenuMade},
     {"NoIntroMenuScene", "_raw.full.Win32/_menu_0.raw", kParticle, false, kNoRawFile, OutroMenuMade},

@@ -121,6 +121,17 @@ const BadSource kBadSources[] = {
     {"no name begins another", "params/game.ini",
      [](const SourceTree& t) { t.Replace("params/game.ini", "font/main.charset", "Pelago"); },
      "MAIN_FONT_CHARSET_FILE_PATH", "the beginning of"},
+    {"the toolbar's sized names carry a size", "params/game.ini",
+     [](const SourceTree& t) {
+       t.Replace("params/game.ini", "MENUBAR_TEXTURE_FILE_NAME=menubar.64x1024.png", "MENUBAR_TEXTURE_FILE_NAME=menubar.png");
+     },
+     "MENUBAR_TEXTURE_FILE_NAME", "must carry its size"},
+    {"the toolbar's sized names are made", "params/game.ini",
+     [](const SourceTree& t) { t.Replace("params/game.ini", "switch_front.128x64.png", "switch_front.256x64.png"); },
+     "SWITCH_TEXTURE_FRONT_FILE_NAME", "no art recipe makes switch_front.256x64.png"},
+    {"the background's reference size is above 0", "params/game.ini",
+     [](const SourceTree& t) { t.Replace("params/game.ini", "[CAMERA]\n", "[CAMERA]\nBACKGROUND_TEXTURE_HEIGHT=0\n"); },
+     "BACKGROUND_TEXTURE_HEIGHT", "above 0"},
     {"the music named is made", "params/game.ini",
      [](const SourceTree& t) { t.Replace("params/game.ini", "music/menu.wav", "music/silence.wav"); },
      "MUSIC_FILE_NAME", "does not make"},

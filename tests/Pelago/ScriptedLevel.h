@@ -1,0 +1,55 @@
+#pragma once
+// Levels made by the camera and toolbar tests: a hidden-object scene of a given reference size
+// whose answers to the world's questions are fields, installed as the world's only level.
+#include "Pelago/PelagoWorld.h"
+#include "Pelago/ScreenLayeredLevelVossik.h"
+#include "TarnelUtils/UtilsMemory.h"
+
+namespace pelago_test {
+
+class ScriptedLevel : public CScreenLayeredLevelVossik {
+ public:
+  ScriptedLevel(CWorldData* world, float width, float height) : CScreenLayeredLevelVossik(world, 0) {
+    m_ReferenceWidth = width;
+    m_ReferenceHeight = height;
+  }
+  TResult AllocateStages(uint32_t) override { return RESULT_OK; }
+  LayeredStage* GetStage(uint32_t) override { return nullptr; }
+  int32_t GetZoomMode() override { return zoomMode; }
+  bool IsZoomLocked() override { return zoomLocked; }
+  float GetMaxZoom() override { return maxZoom; }
+  bool TakesMouse() override { return takesMouse; }
+  bool CanPanCamera() override { return canPan; }
+  bool InvertsDrag() override { return invertsDrag; }
+  bool HidesToolbarSide() override { return hidesSide; }
+  bool HidesObjectList() override { return hidesList; }
+  bool StartsAtTop() override { return startsAtTop; }
+  bool PinsRight() override { return pinsRight; }
+  bool PinsBottom() override { return pinsBottom; }
+
+  int32_t zoomMode = kZoomFree;
+  bool zoomLocked = false;
+  float maxZoom = 0.0f;  // the world's
+  bool takesMouse = false;
+  bool canPan = true;
+  bool invertsDrag = false;
+  bool hidesSide = false;
+  bool hidesList = false;
+  bool startsAtTop = false;
+  bool pinsRight = false;
+  bool pinsBottom = false;
+};
+
+// The world's levels replaced by these (owned by the world from here), the first one current.
+inline void InstallLevels(CPelagoWorld* world, std::initializer_list<CScreenLayeredLevelBase*> levels) {
+  for (uint32_t i = 0; world->m_ppLevels != nullptr && i < world->m_LevelCount; ++i) delete world->m_ppLevels[i];
+  MemoryFree(world->m_ppLevels, __FILE__, __LINE__);
+  world->m_ppLevels = static_cast<CScreenLayeredLevelBase**>(
+      MemoryCalloc(levels.size(), sizeof(CScreenLayeredLevelBase*), __FILE__, __LINE__));
+  uint32_t i = 0;
+  for (CScreenLayeredLevelBase* level : levels) world->m_ppLevels[i++] = level;
+  world->m_LevelCount = i;
+  world->m_CurrentLevel = 0;
+}
+
+}  // namespace pelago_test

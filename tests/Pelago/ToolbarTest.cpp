@@ -1,0 +1,210 @@
+// The toolbar over the sample data: its load and the names that must carry their size, the
+// column's layout, the switch's room in parallax scenes, the side buttons and the switch.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Menus/DialogFrame.h"
+#include "Pelago/Toolbar.h"
+#include "Pelago/TouchScreen.h"
+#include "SampleWorld.h"
+#include "ScriptedLevel.h"
+#include "Tarnel3D/3DContainer.h"
+#include "Tarnel3D/3DObject.h"
+#include "TarnelUtils/UtilsParameters.h"
+#include "support/Text16.h"
+
+namespace {
+
+using pelago_test::ScriptedLevel;
+using pelago_test::WithLine;
+
+class ToolbarTest : public pelago_test::SampleWorldFixture {
+ protected:
+  CToolbar* Toolbar() { return world->m_pToolbar; }
+  // The corners' x and y of a one-quad mesh.
+  std::vector<C3DVector3> Corners(C3DObject* mesh) {
+    std::vector<C3DVector3> out(4);
+    mesh->Lock();
+    for (uint32_t i = 0; i < 4; ++i) mesh->GetVertexPosition(&out[i], i);
+    mesh->Unlock(0);
+    return out;
+  }
+  // The world's level is a hidden-object scene, parallax or not.
+  ScriptedLevel* EnterScene(bool parallax) {
+    auto* level = new ScriptedLevel(&Data(), 2048.0f, 1536.0f);
+    level->m_Parallax = parallax ? 1 : 0;
+    pelago_test::InstallLevels(world, {level});
+    world->m_ScreenState = kStateLevel;
+    world->m_PendingScreenState = kStateNone;
+    return level;
+  }
+  void Press(float x, float y) {
+    Data().pressX = x;
+    Data().pressY = y;
+  }
+  void Release(float x, float y) {
+    Data().mouseX = x;
+    Data().mouseY = y;
+  }
+};
+
+TEST_F(ToolbarTest, ANameThatMustCarryItsSizeFailsTheLoad) {
+  // The unsized column picture is there, so only its name fails (the log line that names it is
+  // issued with the log flag off, as every line of the game).
+  std::vector<pelago_test::ArchiveEntry> entries = pelago_test::ReadArchive(data.ArchivePath());
+  const std::string column = data.EntryData("menubar.64x1024.png");
+  entries.push_back({"menubar.png", column});
+  pelago_test::WriteArchive(data.ArchivePath(), entries);
+  ASSERT_EQ(StartWorld(false), RESULT_OK);
+  const struct {
+    std::string key, name;
+  } kCases[] = {
+      {"MENUBAR_TEXTURE_FILE_NAME", "menubar.png"},
+      {"SWITCH_TEXTURE_FRONT_FILE_NAME", "switch_back.png"},
+      // A size below 1 is no size.
+      {"SWITCH_TEXTURE_FRONT_FILE_NAME", "switch_front.0x64.png"},
+      {"SWITCH_TEXTURE_FRONT_FILE_NAME", "switch_front.128x99999999999.png"},
+  };
+  CUtilsParametersBase* sample = Data().gameParameters;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = WithLine(gameParameters, c.key, c.key + "=" + c.name);
+    CUtilsParameters store(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()));
+    Data().gameParameters = &store;
+    std::unique_ptr<CToolbar> toolbar(new CToolbar(&Data()));
+    Data().lastError[0] = 0;
+    EXPECT_EQ(toolbar->Load(), RESULT_FAILED);
+    // The pictures were there: the name failed, not a missing file.
+    EXPECT_EQ(test::ToUtf8(Data().lastError), "");
+    toolbar->Release();
+    Data().gameParameters = sample;
+  }
+}
+
+TEST_F(ToolbarTest, AtThreeQuartersTheColumnIs48UnitsAndThePicturesLeftPartIsOffScreen) {
+  ASSERT_EQ(StartWorld(false, 768, 576), RESULT_OK);
+  EXPECT_FLOAT_EQ(Toolbar()->SideColumnWidth(), 48.0f);
+  const std::vector<C3DVector3> corners = Corners(Toolbar()->MenuBarQuad());
+  EXPECT_FLOAT_EQ(corners[0].x, -16.0f);
+  EXPECT_FLOAT_EQ(corners[1].x, 48.0f);
+  EXPECT_FLOAT_EQ(corners[0].y, 0.0f);
+  EXPECT_FLOAT_EQ(corners[2].y, 576.0f);
+  EXPECT_EQ(Toolbar()->Mode(), kToolbarSimpleTexts);
+}
+
+TEST_F(ToolbarTest, AParallaxSceneShortensBarAndLimitByTheSwitchAndTheNextSceneRestoresThem) {
+  ASSERT_EQ(StartWorld(false), RESULT_OK);
+  const float limit = Toolbar()->Limit();
+  EXPECT_FLOAT_EQ(limit, 1024.0f - 64.0f - 2.0f);
+  EXPECT_FLOAT_EQ(Toolbar()->Frame()->GetWidth(), 960.0f);
+  for (const bool parallax : {true, false}) {
+    EnterScene(parallax);
+    ASSERT_EQ(world->IsParallaxLevel(), parallax);
+    ASSERT_EQ(Toolbar()->SetMode(kToolbarImagesAndTexts), RESULT_OK);
+    const float room = parallax ? 110.0f : 0.0f;  // the switch's front width
+    EXPECT_FLOAT_EQ(Toolbar()->Limit(), limit - room);
+    EXPECT_FLOAT_EQ(Toolbar()->Frame()->GetWidth(), 960.0f - room);
+    EXPECT_FLOAT_EQ(Toolbar()->Frame()->GetHeight(), 90.0f);
+    // The bar's background fills the frame, placed at its centre.
+    const std::vector<C3DVector3> corners = Corners(Toolbar()->BackgroundQuad());
+    EXPECT_FLOAT_EQ(corners[1].x - corners[0].x, 960.0f - room);
+    EXPECT_FLOAT_EQ(Toolbar()->BackgroundQuad()->GetMatrix()->m[12], (1024.0f + 64.0f - room) / 2.0f);
+    EXPECT_FLOAT_EQ(Toolbar()->BackgroundQuad()->GetMatrix()->m[13], 768.0f - 45.0f);
+  }
+  // Only the two modes exist: another changes nothing.
+  for (const int32_t mode : {2, -1, 0x7FFFFFFF}) {
+    EXPECT_EQ(Toolbar()->SetMode(mode), RESULT_FAILED);
+    EXPECT_EQ(Toolbar()->Mode(), kToolbarImagesAndTexts);
+    EXPECT_EQ(Toolbar()->BarHeight(), 90.0f);
+  }
+}
+
+TEST_F(ToolbarTest, AButtonActsOnlyWhenPressedAndReleasedOnIt) {
+  ASSERT_EQ(StartWorld(false), RESULT_OK);
+  ScriptedLevel* level = EnterScene(false);
+  Toolbar()->RefreshButtons();
+  const struct {
+    float pressY, releaseY;
+    TResult taken;
+    uint8_t zoomRequest;
+  } kCases[] = {
+      {554.0f, 554.0f, RESULT_OK, 1},       // zoom
+      {554.0f, 645.0f, RESULT_FAILED, 0},   // zoom, then pause
+      {645.0f, 645.0f, RESULT_OK, 0},       // pause
+      {467.0f, 467.0f, RESULT_OK, 0},       // no objective
+      {300.0f, 300.0f, RESULT_FAILED, 0},   // the column's picture
+      {554.0f + 35.0f, 554.0f + 35.0f, RESULT_OK, 1},  // inside 1.1 x the half size below
+      {554.0f + 36.0f, 554.0f + 36.0f, RESULT_FAILED, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pressY);
+    world->m_ZoomResetRequest = 0;
+    Press(30.0f, c.pressY);
+    Release(30.0f, c.releaseY);
+    EXPECT_EQ(Toolbar()->OnClickButtons(), c.taken);
+    EXPECT_EQ(world->m_ZoomResetRequest, c.zoomRequest);
+  }
+  // Which looks the cells show: no objective and a fixed zoom, then an objective and a free zoom.
+  C3DContainer* buttons = Toolbar()->Buttons();
+  auto visible = [buttons](uint32_t cell) { return int{buttons->FindById(cell)->IsVisible()}; };
+  level->maxZoom = 1.0f;
+  Toolbar()->RefreshButtons();
+  EXPECT_EQ(std::vector<int>({visible(0), visible(1), visible(2), visible(3), visible(4)}),
+            std::vector<int>({0, 1, 0, 1, 1}));
+  world->m_ObjectiveText = 3;
+  level->maxZoom = 0.0f;
+  Toolbar()->RefreshButtons();
+  EXPECT_EQ(std::vector<int>({visible(0), visible(1), visible(2), visible(3), visible(4)}),
+            std::vector<int>({1, 0, 1, 0, 1}));
+}
+
+TEST_F(ToolbarTest, TheSwitchSlidesTowardsItsStateInParallaxScenesOnly) {
+  ASSERT_EQ(StartWorld(false), RESULT_OK);
+  Data().timeFactor = 1.0;
+  EXPECT_TRUE(Toolbar()->IsSwitchOn());
+  EXPECT_EQ(Toolbar()->SwitchSlide(), 1.0f);
+  EnterScene(true);
+  Toolbar()->SetSwitch(true, false, false);
+  EXPECT_FALSE(Toolbar()->IsSwitchOn());
+  EXPECT_EQ(Toolbar()->SwitchSlide(), 0.0f);
+  Toolbar()->Update();
+  EXPECT_EQ(Toolbar()->SwitchSlide(), -0.5f);
+  Toolbar()->Update();
+  Toolbar()->Update();
+  EXPECT_EQ(Toolbar()->SwitchSlide(), -1.0f);
+  // A flip keeps the slide, which then animates to the other end.
+  Toolbar()->FlipSwitch();
+  EXPECT_TRUE(Toolbar()->IsSwitchOn());
+  EXPECT_EQ(Toolbar()->SwitchSlide(), -1.0f);
+  Toolbar()->Update();
+  EXPECT_EQ(Toolbar()->SwitchSlide(), -0.5f);
+  EnterScene(false);
+  Toolbar()->Update();
+  EXPECT_EQ(Toolbar()->SwitchSlide(), -0.5f);
+}
+
+TEST_F(ToolbarTest, TouchMarkersFadeOutIn14FramesAndAShownOneRestartsAtFullStrength) {
+  ASSERT_EQ(StartWorld(false), RESULT_OK);
+  Data().timeFactor = 1.0;
+  CTouchScreen* touch = world->m_pTouchScreen;
+  ASSERT_NE(touch, nullptr);
+  touch->ShowMarker(100.0f, 200.0f, 0x100);  // only the low byte chooses: marker 0
+  EXPECT_EQ(touch->Marker(0).shown, 1);
+  EXPECT_EQ(touch->Marker(1).shown, 0);
+  for (int frame = 1; frame <= 13; ++frame) touch->Update();
+  EXPECT_EQ(touch->Marker(0).shown, 1);
+  touch->ShowMarker(300.0f, 400.0f, 0);
+  EXPECT_EQ(touch->Marker(0).alpha, 1.0f);
+  EXPECT_EQ(touch->Marker(0).point[0], 300.0f);
+  for (int frame = 1; frame <= 13; ++frame) touch->Update();
+  EXPECT_EQ(touch->Marker(0).shown, 1);
+  EXPECT_EQ(touch->Quad()->GetColor() >> 24, static_cast<uint32_t>(touch->Marker(0).alpha * 255.0f));
+  touch->Update();
+  EXPECT_EQ(touch->Marker(0).shown, 0);
+  touch->ShowMarker(1.0f, 2.0f, 1);
+  EXPECT_EQ(touch->Marker(1).shown, 1);
+}
+
+}  // namespace
