@@ -153,6 +153,8 @@ void CHint::PrepareSound() {
   managed->m_pSoundsManager->AddSound(m_Sound, 0);
 }
 
+float CHint::UsableDuration() const { return m_ChargeDuration > 0.0f ? m_ChargeDuration : 0.0f; }
+
 void CHint::SetFrameFromCharge() {
   // A duration of 0 or less (or none at all) counts as charged; NaN and overflow stay in range.
   const float share = m_ChargeDuration > 0.0f ? m_ChargeTime / m_ChargeDuration : 1.0f;
@@ -164,7 +166,8 @@ void CHint::SetFrameFromCharge() {
 void CHint::UpdateCharge() {
   if (m_Count == 0 || m_Enabled == 0) return;
   m_ChargeTime += static_cast<float>(m_pWorld->timeFactor);
-  if (m_ChargeTime > m_ChargeDuration) m_ChargeTime = m_ChargeDuration > 0.0f ? m_ChargeDuration : 0.0f;
+  const float duration = UsableDuration();
+  if (!(m_ChargeTime <= duration)) m_ChargeTime = duration;
   SetFrameFromCharge();
 }
 
@@ -287,7 +290,7 @@ void CHint::AddHints(int32_t count) {
 void CHint::SetFullCharge() {
   if (m_Count == 0) return;
   m_GaugeFrame = kGaugeFullFrame;
-  m_ChargeTime = m_ChargeDuration;
+  m_ChargeTime = UsableDuration();
 }
 
 void CHint::ResetCharge() {
@@ -310,7 +313,7 @@ TResult CHint::LoadState(CUtilsStream* stream, int32_t version) {
   m_Enabled = bytes[0];
   const float charge = std::bit_cast<float>(ReadLE32(bytes + 1));
   // The save is outside input: the gauge's frame comes from this time.
-  const float duration = m_ChargeDuration > 0.0f ? m_ChargeDuration : 0.0f;
+  const float duration = UsableDuration();
   m_ChargeTime = !(charge >= 0.0f) ? 0.0f : charge > duration ? duration : charge;
   const uint16_t count = ReadLE16(bytes + 5);
   m_Count = count == kNoHintCount ? m_StartCount : count;

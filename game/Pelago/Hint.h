@@ -87,6 +87,8 @@ class CHint : public CPelagoComponent {
   TResult MakeGlow(uint8_t textureKind);
   TResult MakeCountText();
   void RefreshCountText();
+  // The charge duration, 0 for one that is not above 0 (or no number): such a gauge is always full.
+  float UsableDuration() const;
   // The gauge's frame for the charge time: 0 to 14 whatever the floats hold.
   void SetFrameFromCharge();
   CPelagoWorld* World() const;

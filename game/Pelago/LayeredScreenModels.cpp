@@ -29,8 +29,8 @@ TResult LoadFiles(CScreenLayeredBase* screen, const char16_t* modelPattern, cons
   if (Failed(ScreenFileName(screen, animationPattern, name)) || Failed(screen->LoadAnimations(name))) {
     return RESULT_FAILED;
   }
-  if (collisionPattern != nullptr &&
-      (Failed(ScreenFileName(screen, collisionPattern, name)) || Failed(screen->LoadModelFile(screen->m_pCollision, name)))) {
+  if (collisionPattern != nullptr && (Failed(ScreenFileName(screen, collisionPattern, name)) ||
+                                      Failed(screen->LoadModelFile(screen->m_pCollision, name)))) {
     return RESULT_FAILED;
   }
   return RESULT_OK;

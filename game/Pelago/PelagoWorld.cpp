@@ -16,6 +16,7 @@
 #include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/ScreenLayeredTooltipBase.h"
 #include "Pelago/Stars.h"
+#include "Pelago/WebScoring.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsParametersBase.h"
 
@@ -87,6 +88,8 @@ void CPelagoWorld::DeleteParts(bool release) {
   m_pFlashlight = nullptr;
   delete m_pBubbleText;
   m_pBubbleText = nullptr;
+  delete m_pWebScoring;
+  m_pWebScoring = nullptr;
   for (CScreenLayeredMenu** scene : {&m_pIntroMenu, &m_pOutroMenu}) {
     if (release) {
       ReleaseMenuScene(scene);

@@ -135,7 +135,8 @@ class CPelagoWorld : public CManagedWorld {
   // Frees every laid-out legal line (blocks of the memory wrappers) and empties the list.
   void ClearLegals();
   // The "ingame" popup's next page and the change to state; RESULT_FAILED, state unchanged, when
-  // it has no text. The levels' and panels' queued texts feed it here once they exist.
+  // it has no text. An idle popup first takes a queued text: the current level's once levels
+  // queue texts, else the first panel's.
   TResult ShowNextGameText(int32_t state);
   // The "waiting" popup's first page; RESULT_FAILED when it has no text. The pending level's
   // intro text feeds it here once levels exist.
@@ -190,6 +191,11 @@ class CPelagoWorld : public CManagedWorld {
   // Every level's list targets against the screens read; a bad one fails after a line naming
   // its level.
   TResult CheckLevelTargets() const;
+  // The level has an element of that index.
+  bool HasLevelElement(uint32_t level, uint32_t element) const;
+  // Every index the panels' descriptions hold names a level, panel, element or stage the game
+  // has; else false after a log line naming the panel.
+  bool CheckPanelIndices() const;
   // Stores the offset as the parallax offset, x and y clamped to -1..1.
   void SetParallax(const float offset[3]);
 
@@ -359,6 +365,9 @@ class CPelagoWorld : public CManagedWorld {
   TResult ProfileFilePath(uint8_t slot, bool createFolders, char16_t* path, size_t capacity) const;
   // The saved popup text of that string index, "MISSING STRING !!!" for one the strings lack.
   void ShowSavedPopupText(CPopupText* popup, int32_t index);
+  // The first queued text of the first panel that has one, in panel order, into the popup and
+  // off the panel's queue.
+  void ShowNextPanelText(CPopupText* popup);
   // The components' blocks after the head, the current level's own and the panels' at its end
   // when the save has a current level.
   TResult LoadProfileBlocks(CUtilsStream* stream, int32_t currentLevel);

@@ -14,6 +14,7 @@
 #include "Pelago/PopupText.h"
 #include "Pelago/ProfileFile.h"
 #include "Pelago/Stars.h"
+#include "Pelago/WebScoring.h"
 #include "Pelago/WindowLayout.h"
 #include "Sounds/SoundsManager.h"
 #include "Strings/StringsManager.h"
@@ -320,8 +321,15 @@ TResult CPelagoWorld::LoadBackgroundStep() {
 }
 
 TResult CPelagoWorld::ReadGameSettingsStep() {
-  // The scoreboard client is made here once it exists.
   CGameData* data = m_pGameData;
+  // Without a network module or prefetch.params' switch the game runs without a scoreboard.
+  if (m_pNetworkEngine != nullptr && data->WebScoringEnabled != 0) {
+    m_pWebScoring = new CWebScoring(this);
+    if (m_pWebScoring == nullptr || Failed(m_pWebScoring->Load())) {
+      LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::Load failed! CWebScoring error\n");
+      return RESULT_FAILED;
+    }
+  }
   ReadWebLinks(m_pExternalParameters, data);
   data->PlayMode = kPlayNone;
   FreeLevelTimes();

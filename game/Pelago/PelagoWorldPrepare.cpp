@@ -155,7 +155,8 @@ TResult CPelagoWorld::OnPrepareGame(int32_t) {
   if (Failed(PrepareFamily(*this, construct.levelCount, construct.levelTypes, CreateLevel, &m_ppLevels, &m_LevelCount,
                            pelago::names::kLevelFile, Preparation::kDescription)) ||
       Failed(PrepareFamily(*this, construct.panelCount, construct.panelTypes, CreateTooltipPanel, &m_ppTooltips,
-                           &m_TooltipCount, pelago::names::kTooltipFile, Preparation::kModelsLogged))) {
+                           &m_TooltipCount, pelago::names::kTooltipFile, Preparation::kModelsLogged)) ||
+      !CheckPanelIndices() || Failed(CheckLevelTargets())) {
     return RESULT_FAILED;
   }
 
@@ -167,9 +168,6 @@ TResult CPelagoWorld::OnPrepareGame(int32_t) {
   if (Failed(PrepareScreen(*this, m_pTimer, pelago::names::kTimerFile, Preparation::kModels))) {
     return RESULT_FAILED;
   }
-
-  // Indices the descriptions give are checked once every screen they may name is read.
-  if (Failed(CheckLevelTargets())) return RESULT_FAILED;
 
   stream = OpenDataFile(pelago::names::kMenuTutoFile, 0, kMissingLine);
   if (stream == nullptr) return RESULT_FAILED;

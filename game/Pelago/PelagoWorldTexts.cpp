@@ -93,12 +93,13 @@ TResult CPelagoWorld::SetLanguage(int32_t language) {
 TResult CPelagoWorld::ShowNextGameText(int32_t state) {
   CPopupText* popup = m_pPopupInGame;
   if (popup == nullptr) return RESULT_FAILED;
+  // The level's texts first, then the panels' in panel order.
   CScreenLayeredLevelBase* level = CurrentLevel();
-  // The panels' queued texts follow the level's here once the panels queue texts.
   if (popup->IsIdle() && level != nullptr && level->PeekText() != -1) {
     ShowSavedPopupText(popup, level->PeekText());
     level->PopText();
   }
+  if (popup->IsIdle()) ShowNextPanelText(popup);
   if (popup->IsIdle()) return RESULT_FAILED;
   SetScreenState(state, popup->LayoutPage(true));
   return RESULT_OK;

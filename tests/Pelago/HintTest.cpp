@@ -185,6 +185,10 @@ TEST_F(HintTest, HostileChargeTimesAndAZeroDurationKeepTheFrameOnTheGauge) {
     EXPECT_EQ(hint->GetChargeTime(), c.loaded);
     hint->UpdateCharge();
     EXPECT_EQ(hint->GetGaugeFrame(), c.frame);
+    // A gauge that needs no time stays charged at no time.
+    if (c.loaded == 0.0f && c.frame == 14) {
+      EXPECT_EQ(hint->GetChargeTime(), 0.0f);
+    }
     test::TakeCalls();
     hint->RenderGauge(0.0f);
     EXPECT_EQ(test::CountCalls("Object.RenderGroup(" + std::to_string(c.frame) + ")"), 1u);

@@ -330,6 +330,24 @@ TEST_F(FlowWorld, AReplayLeavesTheSlotAlone) {
   ASSERT_TRUE(EndWorld());
 }
 
+TEST_F(FlowWorld, TheSuspendSavesOnlyAStoryAndReportsItsFailedSave) {
+  ASSERT_EQ(StartWorld(), RESULT_OK);
+  for (const int32_t mode : {kPlayNone, kPlayReplay}) {
+    Game().PlayMode = mode;
+    EXPECT_EQ(world->OnSuspend(), RESULT_OK) << mode;
+    EXPECT_FALSE(std::filesystem::exists(SlotPath(0))) << mode;
+  }
+  Game().PlayMode = kPlayStory;
+  EXPECT_EQ(world->OnSuspend(), RESULT_OK);
+  EXPECT_TRUE(std::filesystem::exists(SlotPath(0)));
+  // A folder in the slot file's place: the profile cannot be written.
+  std::filesystem::remove(SlotPath(0));
+  std::filesystem::create_directory(SlotPath(0));
+  EXPECT_EQ(world->OnSuspend(), RESULT_FAILED);
+  std::filesystem::remove(SlotPath(0));
+  ASSERT_TRUE(EndWorld());
+}
+
 TEST_F(FlowWorld, PageStatesAndTheScreensNotYetThere) {
   ASSERT_EQ(StartWorld(), RESULT_OK);
   ASSERT_NO_FATAL_FAILURE(AddLevels(1));

@@ -1,0 +1,15 @@
+#pragma once
+// The charge of the mini-games' solve and skip buttons, one rule for every mini-game level.
+#include <cstdint>
+
+// In-game button ids every mini-game shows; each charged id is followed by its charging look.
+constexpr int kMiniGameButtonReset = 0;
+constexpr int kMiniGameButtonSolveCharged = 2;
+constexpr int kMiniGameButtonSolveCharging = 3;
+constexpr int kMiniGameButtonSkipCharged = 4;
+constexpr int kMiniGameButtonSkipCharging = 5;
+
+// Counts a running charge down by the frame's time factor. The frame that brings it to 0 or below
+// leaves it at 0 and shows the button charged (chargedButton on, the charging look after it off)
+// and answers true, so the level starts the button's burst. A charge at 0 never counts down.
+bool CountDownCharge(float* running, float timeFactor, uint8_t* buttons, int chargedButton);
