@@ -18,7 +18,7 @@ class FuzzLevel : public CScreenLayeredLevelBase {
 
 bool Holds(const FuzzLevel& level) {
   if (level.m_CurrentStage < 0 || static_cast<uint32_t>(level.m_CurrentStage) >= level.m_StageCount) return false;
-  if (level.m_TextCount > kMostQueuedTexts) return false;
+  if (level.m_TextQueue.Count() > CTextQueue::kMost) return false;
   if (level.m_CurrentStar != kNoStar && level.m_CurrentStar >= level.m_StarCount) return false;
   for (uint32_t k = 0; k < level.m_StarCount; ++k) {
     const int32_t element = level.m_pStars[k].element;

@@ -156,7 +156,7 @@ TResult CPelagoWorld::OnPrepareGame(int32_t) {
                            pelago::names::kLevelFile, Preparation::kDescription)) ||
       Failed(PrepareFamily(*this, construct.panelCount, construct.panelTypes, CreateTooltipPanel, &m_ppTooltips,
                            &m_TooltipCount, pelago::names::kTooltipFile, Preparation::kModelsLogged)) ||
-      !CheckPanelIndices()) {
+      !CheckPanelIndices() || Failed(CheckLevelTargets())) {
     return RESULT_FAILED;
   }
 
@@ -168,9 +168,6 @@ TResult CPelagoWorld::OnPrepareGame(int32_t) {
   if (Failed(PrepareScreen(*this, m_pTimer, pelago::names::kTimerFile, Preparation::kModels))) {
     return RESULT_FAILED;
   }
-
-  // Indices the descriptions give are checked once every screen they may name is read.
-  if (Failed(CheckLevelTargets())) return RESULT_FAILED;
 
   stream = OpenDataFile(pelago::names::kMenuTutoFile, 0, kMissingLine);
   if (stream == nullptr) return RESULT_FAILED;

@@ -89,6 +89,7 @@ TResult CPelagoWorld::SetLanguage(int32_t language) {
 TResult CPelagoWorld::ShowNextGameText(int32_t state) {
   CPopupText* popup = m_pPopupInGame;
   if (popup == nullptr) return RESULT_FAILED;
+  // The level's texts first, then the panels' in panel order.
   CScreenLayeredLevelBase* level = CurrentLevel();
   if (popup->IsIdle() && level != nullptr && level->PeekText() != -1) {
     ShowSavedPopupText(popup, level->PeekText());

@@ -23,7 +23,6 @@ CScreenLayeredLevelBase::CScreenLayeredLevelBase(CWorldData* world, uint16_t ind
 CScreenLayeredLevelBase::~CScreenLayeredLevelBase() {
   FreeLevelDescription();
   FreeStars();
-  MemoryFree(m_pTextQueue, __FILE__, __LINE__);
 }
 
 TResult CScreenLayeredLevelBase::Create() {
@@ -51,9 +50,7 @@ TResult CScreenLayeredLevelBase::Create() {
 TResult CScreenLayeredLevelBase::Release() {
   FreeLevelDescription();
   FreeStars();
-  MemoryFree(m_pTextQueue, __FILE__, __LINE__);
-  m_pTextQueue = nullptr;
-  m_TextCount = 0;
+  m_TextQueue.Clear();
   return CScreenLayeredBase::Release();
 }
 
@@ -171,23 +168,6 @@ void CScreenLayeredLevelBase::StartModeTimer(int32_t seconds) {
 void CScreenLayeredLevelBase::OnTimeOver() {
   m_StageFailed = 1;
   m_TimeOver = 1;
-}
-
-uint32_t CScreenLayeredLevelBase::PushText(int32_t text) {
-  if (m_TextCount >= kMostQueuedTexts) return m_TextCount;
-  void* grown = MemoryRealloc(m_pTextQueue, (uint64_t{m_TextCount} + 1) * sizeof(int32_t), __FILE__, __LINE__);
-  if (grown == nullptr) return m_TextCount;
-  m_pTextQueue = static_cast<int32_t*>(grown);
-  m_pTextQueue[m_TextCount++] = text;
-  return m_TextCount;
-}
-
-int32_t CScreenLayeredLevelBase::PeekText() const { return m_TextCount != 0 ? m_pTextQueue[0] : -1; }
-
-void CScreenLayeredLevelBase::PopText() {
-  if (m_TextCount == 0) return;
-  --m_TextCount;
-  for (uint32_t i = 0; i < m_TextCount; ++i) m_pTextQueue[i] = m_pTextQueue[i + 1];
 }
 
 int32_t CScreenLayeredLevelBase::GetStageIntroText(int32_t stage) {

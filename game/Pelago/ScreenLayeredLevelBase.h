@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Pelago/ScreenLayeredBase.h"
+#include "Pelago/TextQueue.h"
 
 class CAudioObject;
 class CParamActionList;
@@ -23,8 +24,6 @@ constexpr size_t kAmbientChannels = 2;
 // Action lists of a stage, each in the order the file stores them.
 constexpr size_t kEntryListCount = 6;
 constexpr size_t kExitListCount = 7;
-// More queued texts than this in a save is damage: a player never leaves that many unread.
-constexpr uint32_t kMostQueuedTexts = 1024;
 // A star draws at most this many places before it gives up and stays on no element.
 constexpr uint32_t kStarPlaceAttempts = 1000;
 
@@ -193,9 +192,12 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
 
   // The text queue the world's popup reads: PushText answers the new count (the old one when
   // the queue is full or out of memory), PeekText the first text or -1.
-  uint32_t PushText(int32_t text);
-  int32_t PeekText() const;
-  void PopText();
+  uint32_t PushText(int32_t text) {
+    m_TextQueue.Push(text);
+    return m_TextQueue.Count();
+  }
+  int32_t PeekText() const { return m_TextQueue.Peek(); }
+  void PopText() { m_TextQueue.Pop(); }
   // The intro text of stage (-1: the current one), latched once per showing; -1 none.
   int32_t GetStageIntroText(int32_t stage);
   void UpdateAmbientSounds();
@@ -240,8 +242,7 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
   LevelLink* m_pLinks = nullptr;
   uint32_t m_LinkCount = 0;
   int32_t m_PendingIntroText = -1;
-  int32_t* m_pTextQueue = nullptr;
-  uint32_t m_TextCount = 0;
+  CTextQueue m_TextQueue;
   uint8_t m_StageFailed = 0;
   uint8_t m_TimeOver = 0;
   AmbientTimer m_AmbientTimers[kAmbientChannels] = {};

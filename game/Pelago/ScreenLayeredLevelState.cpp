@@ -65,8 +65,7 @@ bool CScreenLayeredLevelBase::IsSavedState(int32_t state) const {
 TResult CScreenLayeredLevelBase::SaveState(CUtilsStream* stream) {
   if (Failed(CScreenLayeredBase::SaveState(stream))) return RESULT_FAILED;
   bool written = WriteFieldInt(stream, m_State) && WriteFieldInt(stream, m_CurrentStage) &&
-                 WriteFieldInt(stream, m_PendingIntroText) && WriteField32(stream, m_TextCount);
-  for (uint32_t i = 0; written && i < m_TextCount; ++i) written = WriteFieldInt(stream, m_pTextQueue[i]);
+                 WriteFieldInt(stream, m_PendingIntroText) && Succeeded(m_TextQueue.Save(stream));
   written = written && WriteField8(stream, m_StageFailed) && WriteField8(stream, m_TimeOver) &&
             WriteField32(stream, m_StageCount);
   for (uint32_t i = 0; written && i < m_StageCount; ++i) {
@@ -80,23 +79,19 @@ TResult CScreenLayeredLevelBase::SaveState(CUtilsStream* stream) {
 TResult CScreenLayeredLevelBase::LoadState(CUtilsStream* stream, int32_t version) {
   if (Failed(CScreenLayeredBase::LoadState(stream, version))) return RESULT_FAILED;
   int32_t state, currentStage, pendingIntroText;
-  uint32_t textCount;
   if (!ReadFieldInt(stream, &state) || !ReadFieldInt(stream, &currentStage) ||
-      !ReadFieldInt(stream, &pendingIntroText) || !ReadField32(stream, &textCount)) {
+      !ReadFieldInt(stream, &pendingIntroText)) {
     return RESULT_FAILED;
   }
   // A level without a description has no stage but the first.
   const bool stageValid = m_StageCount == 0 ? currentStage == 0
                                             : currentStage >= 0 && static_cast<uint32_t>(currentStage) < m_StageCount;
-  if (!IsSavedState(state) || !stageValid ||
-      !CheckRecordCount(stream, textCount, 4, kMostQueuedTexts)) {
-    return RESULT_FAILED;
-  }
-  Scratch<int32_t> texts(textCount);
-  if (!texts.IsMade()) return RESULT_FAILED;
-  for (uint32_t i = 0; i < textCount; ++i) {
-    if (!ReadFieldInt(stream, &texts[i])) return RESULT_FAILED;
-  }
+  if (!IsSavedState(state) || !stageValid) return RESULT_FAILED;
+  // The queue is read twice: once here to check it, once more into the level when the whole block
+  // proved sound.
+  const int64_t queueAt = stream->Tell();
+  CTextQueue texts;
+  if (Failed(texts.Load(stream))) return RESULT_FAILED;
   uint8_t stageFailed, timeOver;
   uint32_t stageCount;
   if (!ReadField8(stream, &stageFailed) || !ReadField8(stream, &timeOver) || !ReadField32(stream, &stageCount) ||
@@ -109,12 +104,13 @@ TResult CScreenLayeredLevelBase::LoadState(CUtilsStream* stream, int32_t version
     if (!ReadStageMessage(stream, &messages[i])) return RESULT_FAILED;
   }
 
+  const int64_t blockEnd = stream->Tell();
+  if (!stream->Seek(queueAt, kStreamSeekStart) || Failed(m_TextQueue.Load(stream)) || !stream->Seek(blockEnd, kStreamSeekStart)) {
+    return RESULT_FAILED;
+  }
   m_State = state;
   m_CurrentStage = currentStage;
   m_PendingIntroText = pendingIntroText;
-  MemoryFree(m_pTextQueue, __FILE__, __LINE__);
-  m_pTextQueue = texts.Take();
-  m_TextCount = textCount;
   m_StageFailed = stageFailed;
   m_TimeOver = timeOver;
   for (uint32_t i = 0; i < stageCount; ++i) {

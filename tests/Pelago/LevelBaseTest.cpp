@@ -239,7 +239,7 @@ TEST_F(LevelStateTest, SavedBlocksReadBackIntoTheSameBytes) {
 
   TestLevel* fresh = Level(RichLevel(), 1);
   ASSERT_EQ(Load(fresh, saved, true), RESULT_OK);
-  EXPECT_EQ(fresh->m_TextCount, 2u);
+  EXPECT_EQ(fresh->m_TextQueue.Count(), 2u);
   EXPECT_EQ(fresh->PeekText(), 3);
   EXPECT_EQ(fresh->LevelStageAt(0)->extra.text, 21);
   EXPECT_EQ(fresh->m_State, kLevelStateFinished);
@@ -304,7 +304,7 @@ TEST_F(LevelStateTest, DamagedBlocksFailAndChangeNothingOfTheLevel) {
     EXPECT_EQ(Load(fresh, c.bytes, true), RESULT_FAILED) << c.name;
     if (c.bytes.substr(0, current) != saved.substr(0, current)) {
       // The level's block was the damaged one: its queue and state stay.
-      EXPECT_EQ(fresh->m_TextCount, 1u) << c.name;
+      EXPECT_EQ(fresh->m_TextQueue.Count(), 1u) << c.name;
       EXPECT_EQ(fresh->m_State, kLevelStatePlaying) << c.name;
     }
     // Stars of a refused block are never taken.

@@ -39,11 +39,11 @@ TEST_F(LevelStagesTest, AnEntryTextWithRepeatIsQueuedOnEveryEntryWithoutOnlyOnTh
       level->EnterStage(kLevelStatePlaying);
       level->LeaveStage();
     }
-    EXPECT_EQ(level->m_TextCount, repeat != 0 ? 2u : 1u) << int{repeat};
+    EXPECT_EQ(level->m_TextQueue.Count(), repeat != 0 ? 2u : 1u) << int{repeat};
     EXPECT_EQ(level->PeekText(), 5);
     // Only the play mode queues it.
     level->EnterStage(kLevelStateFinished);
-    EXPECT_EQ(level->m_TextCount, repeat != 0 ? 2u : 1u) << int{repeat};
+    EXPECT_EQ(level->m_TextQueue.Count(), repeat != 0 ? 2u : 1u) << int{repeat};
   }
 }
 
@@ -89,7 +89,7 @@ TEST_F(LevelStagesTest, AReplayQueuesNoTextRunsNoListAndForcesTheMusic) {
   story->EnterStage(kLevelStatePlaying);
   EXPECT_EQ(MusicName(), "music/harbour.wav");
   EXPECT_TRUE(Music()->playing);
-  EXPECT_EQ(story->m_TextCount, 1u);
+  EXPECT_EQ(story->m_TextQueue.Count(), 1u);
   EXPECT_EQ(panel->m_Locked, 0);
 
   // A stage without music keeps what plays in the story; the replay forces the default track.
@@ -102,10 +102,10 @@ TEST_F(LevelStagesTest, AReplayQueuesNoTextRunsNoListAndForcesTheMusic) {
 
   Game().PlayMode = kPlayReplay;
   panel->m_Locked = 1;
-  quiet->m_TextCount = 0;
+  quiet->m_TextQueue.Clear();
   quiet->EnterStage(kLevelStatePlaying);
   EXPECT_EQ(MusicName(), "music.wav");
-  EXPECT_EQ(quiet->m_TextCount, 0u);
+  EXPECT_EQ(quiet->m_TextQueue.Count(), 0u);
   EXPECT_EQ(panel->m_Locked, 1);
   EXPECT_EQ(quiet->GetStageIntroText(-1), -1);
 }
