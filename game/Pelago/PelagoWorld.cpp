@@ -5,6 +5,7 @@
 
 #include "Pelago/Background.h"
 #include "Pelago/BubbleText.h"
+#include "Pelago/Menus.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLabels.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
@@ -79,6 +80,8 @@ void CPelagoWorld::DeleteParts(bool release) {
     }
   }
   m_pCurrentMenu = nullptr;
+  delete m_pMenuDialog;
+  m_pMenuDialog = nullptr;
   DeleteScreens(release);
   FreeLevelTimes();
   // A popup's release cannot fail, so none of them stops the release.

@@ -181,6 +181,9 @@ class CPelagoWorld : public CManagedWorld {
   CScreenLayeredMenu* PrepareOutroMenu();
   // Stores the offset as the parallax offset, x and y clamped to -1..1.
   void SetParallax(const float offset[3]);
+  // The background's reference rectangle scaled to fit the free area (the design screen less the
+  // toolbar's side column and object-list bar, each unless dropped), as width and height.
+  void GetFittedSize(float out[2], bool noBar, bool noSide) const;
 
   // The slot's profile file, read (a missing file fails; wholeGame reads the saved game too) or
   // written whole through a crash-safe save.
@@ -296,6 +299,9 @@ class CPelagoWorld : public CManagedWorld {
   TResult LoadStringsStep();
   TResult ReadBackgroundSizeStep();
   TResult LoadBackgroundStep();
+  // The menu dialog made and given its file; loaded once the menu scenes are.
+  TResult CreateMenuDialogStep();
+  TResult LoadMenuDialogStep();
   TResult ReadGameSettingsStep();
   TResult ReadMoreGamesStep();
   TResult LoadIntroMenuStep();

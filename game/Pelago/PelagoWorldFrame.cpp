@@ -1,6 +1,7 @@
 // The world's frame: the steps every state shares, then the state's own update and drawing.
 #include "Music/MusicManager.h"
 #include "Pelago/Background.h"
+#include "Pelago/Menus.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredMenu.h"
 #include "Screenshot/Screenshot.h"
@@ -228,8 +229,37 @@ void CPelagoWorld::RenderMenuSettle() {
 void CPelagoWorld::UpdateMenu() { FollowPointerParallax(); }
 
 void CPelagoWorld::RenderMenu() {
-  // The menu dialog and its commands are drawn over the scene once the dialog exists.
   if (m_pCurrentMenu != nullptr) m_pCurrentMenu->RenderParallax(true, false);
+  CMenus* menus = m_pMenuDialog;
+  if (menus == nullptr) return;
+  menus->HideInGameButtons();
+  menus->ShowMenuButtons(kMainMenuButtons);
+  menus->UpdateInGameButtons();
+  const int32_t button = menus->GetClickedButton();
+  menus->RenderInGameButtons();
+  menus->Update();
+  menus->Render();
+  switch (menus->m_ChosenItem) {
+    case kChosenMoreGames:
+      SetScreenState(kStateMoreGamesLoading, true);
+      return;
+    case kChosenCredits:
+      SetScreenState(kStateCreditsLoading, true);
+      return;
+    case kChosenLegals:
+      SetScreenState(kStateLegalsLoading, true);
+      return;
+    default:
+      break;
+  }
+  const char16_t* page = button == kButtonWebSite    ? m_pGameData->WebSiteUrl
+                         : button == kButtonFacebook ? m_pGameData->FacebookUrl
+                         : button == kButtonTwitter  ? m_pGameData->TwitterUrl
+                                                     : nullptr;
+  if (page != nullptr) {
+    menus->PlayMenuSound();
+    OpenUrl(page);
+  }
 }
 
 void CPelagoWorld::FollowPointerParallax() {

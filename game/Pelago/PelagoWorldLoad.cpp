@@ -6,6 +6,7 @@
 #include "Pelago/Background.h"
 #include "Pelago/BubbleText.h"
 #include "Pelago/DataFileNames.h"
+#include "Pelago/Menus.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ProfileFile.h"
@@ -145,11 +146,13 @@ TResult CPelagoWorld::LoadWorld(int32_t) {
       {u"LoadStringsManager", &CPelagoWorld::LoadStringsStep},
       {nullptr, &CPelagoWorld::ReadBackgroundSizeStep},
       {u"CBackground", &CPelagoWorld::LoadBackgroundStep},
+      {u"CMenus", &CPelagoWorld::CreateMenuDialogStep},
       {u"CWebScoring", &CPelagoWorld::ReadGameSettingsStep},
       {u"GET_PARAMETERS_MORE_GAMES", &CPelagoWorld::ReadMoreGamesStep},
       {u"CBubbleText", &CPelagoWorld::LoadBubbleTextStep},
       {u"CScreenLayeredMenu intro", &CPelagoWorld::LoadIntroMenuStep},
       {u"CScreenLayeredMenu outro", &CPelagoWorld::LoadOutroMenuStep},
+      {u"m_pMenuDialog->Load", &CPelagoWorld::LoadMenuDialogStep},
       {u"CPopupText objectif", &CPelagoWorld::CreatePopupObjectiveStep},
       {u"CPopupText waiting", &CPelagoWorld::CreatePopupWaitingStep},
       {u"CPopupText ingame", &CPelagoWorld::CreatePopupInGameStep},
@@ -279,6 +282,25 @@ TResult CPelagoWorld::LoadBackgroundStep() {
   return RESULT_OK;
 }
 
+TResult CPelagoWorld::CreateMenuDialogStep() {
+  delete m_pMenuDialog;
+  m_pMenuDialog = new CMenus(m_pWorldData);
+  if (m_pMenuDialog == nullptr) return RESULT_FAILED;
+  CUtilsStream* stream =
+      OpenDataFile(pelago::names::kMenuDialogFile, 0, u"# CPelagoWorld::Load failed! \"%s\" is missing !!!\n");
+  if (stream == nullptr) return RESULT_FAILED;
+  const TResult read = m_pMenuDialog->ReadFromRaw(stream);
+  stream->Close();
+  delete stream;
+  return Failed(read) ? RESULT_FAILED : RESULT_OK;
+}
+
+TResult CPelagoWorld::LoadMenuDialogStep() {
+  if (Succeeded(m_pMenuDialog->Load())) return RESULT_OK;
+  LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::Load failed! CMenuDialog error\n");
+  return RESULT_FAILED;
+}
+
 TResult CPelagoWorld::ReadGameSettingsStep() {
   // The scoreboard client is made here once it exists.
   CGameData* data = m_pGameData;
@@ -346,11 +368,12 @@ TResult CPelagoWorld::UniqueIdentifierStep() {
 }
 
 TResult CPelagoWorld::LoadProfilesStep() {
-  // Menu dialog 0 and the maximum zoom follow once the menus and the camera exist.
+  // The maximum zoom follows once the camera exists.
   const TResult made = MakeLevelTimes();
   if (Failed(made)) return made;
   // A slot without a usable file keeps "none".
   for (uint8_t slot = 0; slot < kProfileSlots; ++slot) LoadProfileSlot(slot, false);
+  m_pMenuDialog->Layout(kDialogMain);
   return RESULT_OK;
 }
 
@@ -379,9 +402,16 @@ void CPelagoWorld::FreeLevelTimes() {
 }
 
 TResult CPelagoWorld::UnloadWorld() {
-  // A settings file that cannot be written does not stop the release. The current profile is
-  // saved here, or the slots reset, once the menu dialog exists.
+  // A settings file that cannot be written does not stop the release.
   SaveOptions();
+  if (m_pMenuDialog != nullptr) {
+    // A level that failed to start leaves slots that would fail again: they start over.
+    if (m_pMenuDialog->m_dialogKind == kDialogLevelFailed) {
+      for (uint8_t slot = 0; slot < kProfileSlots; ++slot) ResetProfileSlot(slot, false);
+    } else if (m_pGameData->PlayMode != kPlayNone) {
+      SaveCurrentProfile(m_pGameData->CurrentProfile);
+    }
+  }
   DeleteParts(true);
   return RESULT_OK;
 }

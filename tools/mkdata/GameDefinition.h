@@ -2,6 +2,8 @@
 // game.def: what the game is made of. Its "construct" statement gives the construction file's
 // numbers: data_build, toolbar_feature7, toolbar_feature8, grid_bonus and grid_games (WxH).
 // Levels and panels are named, never numbered; first_level names the level a new game starts.
+// The "menu_dialog" statement gives the menu dialog's frame border and click sound ($name), the
+// "menu_item @id" statements the string of each item row, in row order.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,12 +30,21 @@ struct TutorialEntry {
   std::string string;  // the id, without its "@"
 };
 
+struct MenuDialogDefinition {
+  Origin origin;
+  double border = 24.0;
+  std::string sound;                 // the sound's name, without its "$"; empty: none
+  std::vector<TutorialEntry> items;  // "menu_item @id" statements, in order
+};
+
 struct GameDefinition {
   ConstructDefinition construct;
   std::vector<TutorialEntry> tutorial;  // "tutorial @id" statements, in order
+  MenuDialogDefinition menuDialog;
 };
 
-// Exactly one construct statement and the tutorial statements; any other statement is an error.
+// Exactly one construct and one menu_dialog statement, the tutorial and menu_item statements; any
+// other statement is an error.
 bool ParseGameDefinition(const SourceFile& file, GameDefinition* game, Diagnostics* diagnostics);
 
 }  // namespace mkdata
