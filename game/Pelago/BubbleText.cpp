@@ -4,6 +4,7 @@
 
 #include "ManagedWorld/ManagedWorld.h"
 #include "Menus/DialogFrame.h"
+#include "Pelago/FramePictures.h"
 #include "Pelago/GameData.h"
 #include "Tarnel3D/3DEngine.h"
 #include "Tarnel3D/3DObject.h"
@@ -18,30 +19,10 @@
 namespace {
 
 constexpr const char16_t* kSection = u"BUBBLE_TEXT";
-// Shared through the cache and held there; the frame's pictures are kept as loaded.
-constexpr uint32_t kFrameCacheFlags = kTextureShareable | kTextureCacheLock;
 constexpr uint32_t kTextureKey = 82;
 constexpr uint32_t kArrowTextureFlags = 1;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr const char16_t* kArrowDefaultName = u"bubble_arrow.png";
-
-struct FramePicture {
-  const char16_t* key;
-  const char16_t* defaultName;
-};
-
-// In the frame's part order: corners, edges and body, row by row.
-constexpr FramePicture kFramePictures[kDialogFrameParts] = {
-    {u"DLG_UPPER_LEFT_TEXTURE_FILE_NAME", u"bubble_up_left.png"},
-    {u"DLG_UPPER_TEXTURE_FILE_NAME", u"bubble_up.png"},
-    {u"DLG_UPPER_RIGHT_TEXTURE_FILE_NAME", u"bubble_up_right.png"},
-    {u"DLG_LEFT_TEXTURE_FILE_NAME", u"bubble_left.png"},
-    {u"DLG_BODY_TEXTURE_FILE_NAME", u"bubble_body.png"},
-    {u"DLG_RIGHT_TEXTURE_FILE_NAME", u"bubble_right.png"},
-    {u"DLG_LOWER_LEFT_TEXTURE_FILE_NAME", u"bubble_bottom_left.png"},
-    {u"DLG_LOWER_TEXTURE_FILE_NAME", u"bubble_bottom.png"},
-    {u"DLG_LOWER_RIGHT_TEXTURE_FILE_NAME", u"bubble_bottom_right.png"},
-};
 
 }  // namespace
 
@@ -67,12 +48,7 @@ TResult CBubbleText::Load() {
 }
 
 TResult CBubbleText::LoadFrame(uint8_t textureKind) {
-  for (uint32_t i = 0; i < kDialogFrameParts; ++i) {
-    m_frameTextures[i] = AutoLoadTextureFromParamEx(textureKind, kFrameCacheFlags, kTextureKey, kSection,
-                                                    kFramePictures[i].key, kFramePictures[i].defaultName,
-                                                    m_pWorld->gameParameters, m_pWorld);
-    if (m_frameTextures[i] == nullptr) return RESULT_FAILED;
-  }
+  if (Failed(LoadFramePictures(m_pWorld, textureKind, kSection, u"bubble", m_frameTextures))) return RESULT_FAILED;
   m_pFrame = new CDialogFrame(m_pWorld);
   if (m_pFrame == nullptr) return RESULT_FAILED;
   return m_pFrame->Create(m_frameTextures);
@@ -162,14 +138,6 @@ void CBubbleText::Render(uint8_t alpha) {
   m_pFrame->Render();
 }
 
-void CBubbleText::ReleaseFrameTextures() {
-  C3DEngine* renderer = RendererOf(m_pWorld);
-  for (C3DTexture*& texture : m_frameTextures) {
-    if (texture != nullptr && renderer != nullptr) renderer->DeleteTexture(texture, 0);
-    texture = nullptr;
-  }
-}
-
 TResult CBubbleText::Release() {
   C3DEngine* renderer = RendererOf(m_pWorld);
   if (m_pArrow != nullptr && renderer != nullptr) renderer->DeleteObject(m_pArrow);
@@ -186,6 +154,6 @@ TResult CBubbleText::Release() {
     m_pFrame = nullptr;
   }
   // Only once the frame's mesh no longer shows them.
-  ReleaseFrameTextures();
+  ReleaseFramePictures(m_pWorld, m_frameTextures);
   return RESULT_OK;
 }

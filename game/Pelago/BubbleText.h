@@ -51,8 +51,6 @@ class CBubbleText : public CPelagoComponent {
   TResult LoadFrame(uint8_t textureKind);
   TResult MakeArrowQuad();
   TResult LoadArrowTextures(uint8_t textureKind);
-  // Gives the frame's pictures back to the texture cache.
-  void ReleaseFrameTextures();
 
   CWorldData* m_pWorld;
   float m_border = 0.0f;

@@ -5,10 +5,12 @@
 
 #include "ManagedWorld/ManagedWorld.h"
 #include "Menus/DialogFrame.h"
+#include "Pelago/FramePictures.h"
 #include "Pelago/GameData.h"
 #include "Pelago/NavigationLayout.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
+#include "Pelago/TextureSize.h"
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/3DContainer.h"
 #include "Tarnel3D/3DContainerObject.h"
@@ -26,28 +28,8 @@
 namespace {
 
 constexpr const char16_t* kSection = u"MENU_DIALOG";
-// The frames' pictures are shared through the cache and held there.
-constexpr uint32_t kFrameCacheFlags = kTextureShareable | kTextureCacheLock;
 constexpr uint32_t kTextureFlags = 1;
 constexpr uint32_t kTextureKey = 82;
-
-struct FramePicture {
-  const char16_t* key;
-  const char16_t* defaultName;
-};
-
-// In the frame's part order: corners, edges and body, row by row.
-constexpr FramePicture kFramePictures[kDialogFrameParts] = {
-    {u"DLG_UPPER_LEFT_TEXTURE_FILE_NAME", u"dlg_up_left.png"},
-    {u"DLG_UPPER_TEXTURE_FILE_NAME", u"dlg_up.png"},
-    {u"DLG_UPPER_RIGHT_TEXTURE_FILE_NAME", u"dlg_up_right.png"},
-    {u"DLG_LEFT_TEXTURE_FILE_NAME", u"dlg_left.png"},
-    {u"DLG_BODY_TEXTURE_FILE_NAME", u"dlg_body.png"},
-    {u"DLG_RIGHT_TEXTURE_FILE_NAME", u"dlg_right.png"},
-    {u"DLG_LOWER_LEFT_TEXTURE_FILE_NAME", u"dlg_bottom_left.png"},
-    {u"DLG_LOWER_TEXTURE_FILE_NAME", u"dlg_bottom.png"},
-    {u"DLG_LOWER_RIGHT_TEXTURE_FILE_NAME", u"dlg_bottom_right.png"},
-};
 
 constexpr const char16_t* kStringCountChanged = u"The commons line count changed,\na new construction must be made";
 
@@ -119,15 +101,8 @@ void CMenus::ReadSettings() {
 }
 
 TResult CMenus::LoadFrames() {
-  const uint8_t kind = TextureKind();
   m_pWorld->downscaleShift = Game()->TextureShift[0];
-  TResult result = RESULT_OK;
-  for (uint32_t i = 0; i < kDialogFrameParts && Succeeded(result); ++i) {
-    m_pFrameTextures[i] = AutoLoadTextureFromParamEx(kind, kFrameCacheFlags, kTextureKey, kSection,
-                                                     kFramePictures[i].key, kFramePictures[i].defaultName,
-                                                     m_pWorld->gameParameters, m_pWorld);
-    if (m_pFrameTextures[i] == nullptr) result = RESULT_FAILED;
-  }
+  const TResult result = LoadFramePictures(m_pWorld, TextureKind(), kSection, u"dlg", m_pFrameTextures);
   m_pWorld->downscaleShift = 0;
   if (Failed(result)) return RESULT_FAILED;
   m_frameBorder = GetFrameBorder(0) * Game()->LayoutFactor[2];
@@ -191,6 +166,13 @@ TResult CMenus::LoadButtonTextures() {
                                       kPlatformDefault, store, m_pWorld))) {
     return RESULT_FAILED;
   }
+  // The logo's button is as large as its name says, in whole halves.
+  char16_t name[kTextureNameUnits];
+  store->GetString(u"MORE_GAMES", kPlatformKey, kPlatformDefault, name, kTextureNameUnits);
+  const TextureSize size = ParseTextureSize(name);
+  const float m = game->LayoutFactor[2];
+  m_PlatformHalf[0] = static_cast<float>(size.width / 2) * m;
+  m_PlatformHalf[1] = static_cast<float>(size.height / 2) * m;
   if ((game->FacebookEnabled != 0 || game->TwitterEnabled != 0) &&
       Failed(LoadDialogTexture(&m_pSocialTexture, u"BUTTONS_SOCIAL_TEXTURE_FILE_NAME", u"buttons.social.png"))) {
     return RESULT_FAILED;
@@ -237,11 +219,8 @@ TResult CMenus::Release() {
     DeleteTexture(texture);
   }
   for (C3DTexture*& texture : m_pCreditsTextures) DeleteTexture(&texture);
-  // Only once the frames no longer show them; the cache holds them.
-  for (C3DTexture*& texture : m_pFrameTextures) {
-    if (texture != nullptr && renderer != nullptr) renderer->DeleteTexture(texture, 0);
-    texture = nullptr;
-  }
+  // Only once the frames no longer show them.
+  ReleaseFramePictures(m_pWorld, m_pFrameTextures);
   return RESULT_OK;
 }
 

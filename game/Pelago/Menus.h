@@ -8,6 +8,7 @@
 // changes; Update and Render every frame of a menu state; Release (also done by the destructor).
 #include <cstdint>
 
+#include "Menus/DialogFrame.h"
 #include "Menus/MenusManager.h"
 
 class C3DTexture;
@@ -206,7 +207,7 @@ class CMenus : public CMenusManager {
   C3DTexture* m_pPlatformTexture = nullptr;
   C3DTexture* m_pGamesTexture = nullptr;
   C3DTexture* m_pSocialTexture = nullptr;
-  C3DTexture* m_pFrameTextures[9] = {};
+  C3DTexture* m_pFrameTextures[kDialogFrameParts] = {};
   float m_BigHalfSize = 0.0f;
   float m_CreditsHalfSize = 0.0f;
   float m_WebSiteHalf[2] = {};

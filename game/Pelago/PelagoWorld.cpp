@@ -5,6 +5,7 @@
 
 #include "Pelago/Background.h"
 #include "Pelago/BubbleText.h"
+#include "Pelago/InertiaPosition.h"
 #include "Pelago/Menus.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLabels.h"
@@ -12,6 +13,8 @@
 #include "Pelago/ScreenLayeredMenu.h"
 #include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/ScreenLayeredTooltipBase.h"
+#include "Pelago/Toolbar.h"
+#include "Pelago/TouchScreen.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsParametersBase.h"
 
@@ -67,10 +70,18 @@ void CPelagoWorld::DeleteScreens(bool release) {
 void CPelagoWorld::DeleteParts(bool release) {
   // In the order of the release: the interface components (each destructor releases its part),
   // the menu scenes, the screens, then the profiles' times, the popup texts, texts and stores.
+  delete m_pToolbar;
+  m_pToolbar = nullptr;
   delete m_pBubbleText;
   m_pBubbleText = nullptr;
   delete m_pBackground;
   m_pBackground = nullptr;
+  delete m_pTouchScreen;
+  m_pTouchScreen = nullptr;
+  for (CInertiaPosition** inertia : {&m_pInertiaPosition, &m_pInertiaCredits}) {
+    delete *inertia;
+    *inertia = nullptr;
+  }
   for (CScreenLayeredMenu** scene : {&m_pIntroMenu, &m_pOutroMenu}) {
     if (release) {
       ReleaseMenuScene(scene);

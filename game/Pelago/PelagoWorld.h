@@ -181,9 +181,39 @@ class CPelagoWorld : public CManagedWorld {
   CScreenLayeredMenu* PrepareOutroMenu();
   // Stores the offset as the parallax offset, x and y clamped to -1..1.
   void SetParallax(const float offset[3]);
-  // The background's reference rectangle scaled to fit the free area (the design screen less the
-  // toolbar's side column and object-list bar, each unless dropped), as width and height.
+
+  // The camera of the current level. The free area is the screen less the toolbar's side column
+  // and bar (each 0 when the level hides it, or when asked to leave it out).
+  float GetCoverZoom(float w, float h, bool noBar, bool noSide) const;
+  float GetCoverZoomX(float w, bool noSide) const;
+  float GetCoverZoomY(float h, bool noBar) const;
+  // The background's reference size fitted into the free area, a little larger by the column.
   void GetFittedSize(float out[2], bool noBar, bool noSide) const;
+  // No level, a level whose zoom mode is not free, or a maximum zoom of exactly 1.
+  bool IsZoomFixed() const;
+  // The current level is a hidden-object scene with its parallax byte set.
+  bool IsParallaxLevel() const;
+  // Keeps the position (fractions of the free range with fraction set) inside the scene and the
+  // zoom inside its range, applying a zoom step or the zoom button's cycle; margin (null: none)
+  // lets a pressed camera go past the edges and relaxes when not pressed. Nothing for a level
+  // without a scene size above 0.
+  void ClampCamera(float position[3], bool fraction, float* zoom, float step, bool reset, float* margin,
+                   bool pressed);
+  // An eased move that shows the scene point (x, y); zoom -1 = cover.
+  void MoveCameraTo(float x, float y, float zoom);
+  void MoveCameraToTopRight();
+  void MoveCameraToBottomRight();
+  // The camera at once at (x, y) read as fractions of the free range; the move's zoom is cover.
+  void SetCameraFraction(float x, float y);
+  void StopCameraMove();
+  // Unless a move runs: the level's start, clamped, and the matrices.
+  void ResetCamera();
+  void ApplyCamera();
+  // In the states after the menu, but the abuse overlay, with no pending state: the next clamp
+  // steps the zoom.
+  void RequestZoomReset();
+  // The developer's skip of the current step; nothing until developer mode has one.
+  void DevSkip() {}
 
   // The slot's profile file, read (a missing file fails; wholeGame reads the saved game too) or
   // written whole through a crash-safe save.
@@ -220,7 +250,7 @@ class CPelagoWorld : public CManagedWorld {
   float m_PointerPress[3] = {};
   float m_PinchDistance = 0.0f;
   float m_CameraZoom = -1.0f;
-  int32_t m_ZoomStepRequest = 0;
+  float m_ZoomStepRequest = 0.0f;
   uint8_t m_ZoomResetRequest = 0;
   float m_CameraPos[3] = {};
   uint8_t m_Pressed = 0;
@@ -307,7 +337,13 @@ class CPelagoWorld : public CManagedWorld {
   TResult LoadIntroMenuStep();
   TResult LoadOutroMenuStep();
   TResult PrepareGameStep();
+  TResult LoadToolbarStep();
   TResult LoadBubbleTextStep();
+  TResult CreateTouchScreenStep();
+  TResult LoadCameraInertiaStep();
+  TResult LoadCreditsInertiaStep();
+  // An inertia made into *slot and loaded; failureLine is issued when it cannot be.
+  TResult LoadInertia(CInertiaPosition** slot, const char16_t* failureLine);
   TResult CreatePopupObjectiveStep();
   TResult CreatePopupWaitingStep();
   TResult CreatePopupInGameStep();
@@ -393,6 +429,21 @@ class CPelagoWorld : public CManagedWorld {
   void RenderMenu();
   // The parallax offset from the pointer's place on the design screen.
   void FollowPointerParallax();
+
+  // Frame steps of the camera: the drag's glide, the move and the clamp in play, the matrices.
+  void UpdateCamera();
+  void AdvanceCameraMove();
+  // The clamp with the pending zoom step and reset, the overscroll margin and the pressed flag;
+  // the requests are cleared.
+  void ClampCameraRequests();
+  void ZoomWithin(float position[3], float* zoom, float step, bool reset, float cover, float maxZoom);
+  // The current level, null when none.
+  CScreenLayeredLevelBase* CameraLevel() const;
+  void FreeAreaInsets(bool noBar, bool noSide, float* side, float* bar) const;
+  float LevelMaxZoom(CScreenLayeredLevelBase* level) const;
+  float FittedScale(bool noBar, bool noSide) const;
+  float ScreenWidth() const;
+  float ScreenHeight() const;
 
   CGameData* m_pGameData;
   // What the store holds as far as this run knows, in characters: what it gave or took.

@@ -4,6 +4,7 @@
 #include "Pelago/Menus.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredMenu.h"
+#include "Pelago/TouchScreen.h"
 #include "Screenshot/Screenshot.h"
 #include "Sounds/SoundsManager.h"
 #include "Tarnel3D/AudioObject.h"
@@ -47,9 +48,11 @@ TResult CPelagoWorld::Update() {
   }
   const TResult updated = CManagedWorld::Update();
   if (Failed(updated)) return updated;
+  UpdateCamera();
   AdvanceWrongClickTime();
   RelaxOverscroll();
   if (m_pScreenshot != nullptr) m_pScreenshot->Update();
+  if (m_pTouchScreen != nullptr) m_pTouchScreen->Update();
   UpdateMusicFade();
   UpdateState();
   StartPendingLevelLoad();
@@ -156,6 +159,7 @@ void CPelagoWorld::Render() {
   } else if (m_pScreenshot != nullptr) {
     m_pScreenshot->Render();
   }
+  if (m_pTouchScreen != nullptr) m_pTouchScreen->Render();
   // Without focus the picture is darkened; twice, so that a half-transparent black layer darkens
   // it fully.
   if (m_pWorldData->focus == 0 && m_pBackground != nullptr) {

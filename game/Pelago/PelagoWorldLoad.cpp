@@ -6,10 +6,13 @@
 #include "Pelago/Background.h"
 #include "Pelago/BubbleText.h"
 #include "Pelago/DataFileNames.h"
+#include "Pelago/InertiaPosition.h"
 #include "Pelago/Menus.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ProfileFile.h"
+#include "Pelago/Toolbar.h"
+#include "Pelago/TouchScreen.h"
 #include "Pelago/WindowLayout.h"
 #include "Sounds/SoundsManager.h"
 #include "Strings/StringsManager.h"
@@ -149,7 +152,11 @@ TResult CPelagoWorld::LoadWorld(int32_t) {
       {u"CMenus", &CPelagoWorld::CreateMenuDialogStep},
       {u"CWebScoring", &CPelagoWorld::ReadGameSettingsStep},
       {u"GET_PARAMETERS_MORE_GAMES", &CPelagoWorld::ReadMoreGamesStep},
+      {u"CToolbar", &CPelagoWorld::LoadToolbarStep},
       {u"CBubbleText", &CPelagoWorld::LoadBubbleTextStep},
+      {u"CTouchScreen", &CPelagoWorld::CreateTouchScreenStep},
+      {u"CInertiaPosition pos", &CPelagoWorld::LoadCameraInertiaStep},
+      {u"CInertiaPosition credits", &CPelagoWorld::LoadCreditsInertiaStep},
       {u"CScreenLayeredMenu intro", &CPelagoWorld::LoadIntroMenuStep},
       {u"CScreenLayeredMenu outro", &CPelagoWorld::LoadOutroMenuStep},
       {u"m_pMenuDialog->Load", &CPelagoWorld::LoadMenuDialogStep},
@@ -347,6 +354,45 @@ TResult CPelagoWorld::LoadBubbleTextStep() {
   return RESULT_OK;
 }
 
+TResult CPelagoWorld::LoadToolbarStep() {
+  m_pToolbar = new CToolbar(m_pWorldData);
+  if (m_pToolbar == nullptr || Failed(m_pToolbar->Load())) {
+    LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::Load failed! CToolbar error\n");
+    return RESULT_FAILED;
+  }
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::CreateTouchScreenStep() {
+  CUtilsParametersBase* store = m_pWorldData->gameParameters;
+  auto channel = [store](const char16_t* key, int32_t fallback) {
+    return static_cast<uint32_t>(store->GetInt(u"TOUCH_SCREEN", key, fallback)) & 0xFF;
+  };
+  const uint32_t color = channel(u"TOUCH_COLOR_A", 255) << 24 | channel(u"TOUCH_COLOR_R", 255) << 16 |
+                         channel(u"TOUCH_COLOR_G", 255) << 8 | channel(u"TOUCH_COLOR_B", 0);
+  m_pTouchScreen = new CTouchScreen(m_pWorldData);
+  if (m_pTouchScreen == nullptr) return RESULT_FAILED;
+  return m_pTouchScreen->Create(store->GetFloat(u"TOUCH_SCREEN", u"TOUCH_WIDTH", 32.0f) * 0.5f, color,
+                                u"TOUCH_SCREEN", u"TOUCH_TEXTURE_FILE_NAME");
+}
+
+TResult CPelagoWorld::LoadInertia(CInertiaPosition** slot, const char16_t* failureLine) {
+  *slot = new CInertiaPosition(m_pWorldData);
+  if (*slot == nullptr || Failed((*slot)->Load())) {
+    LogPrint(m_pWorldData->logPath, kNoLog, failureLine);
+    return RESULT_FAILED;
+  }
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::LoadCameraInertiaStep() {
+  return LoadInertia(&m_pInertiaPosition, u"# CPelagoWorld::Load failed! CInertiaPosition error\n");
+}
+
+TResult CPelagoWorld::LoadCreditsInertiaStep() {
+  return LoadInertia(&m_pInertiaCredits, u"# CPelagoWorld::Load failed! CInertiaPosition credits error\n");
+}
+
 TResult CPelagoWorld::CreatePopup(CPopupText** slot, const char16_t* name) {
   *slot = new CPopupText(m_pWorldData);
   if (*slot == nullptr || Failed((*slot)->Create(m_gameTextStyle.width, m_gameTextStyle.height))) {
@@ -368,12 +414,17 @@ TResult CPelagoWorld::UniqueIdentifierStep() {
 }
 
 TResult CPelagoWorld::LoadProfilesStep() {
-  // The maximum zoom follows once the camera exists.
   const TResult made = MakeLevelTimes();
   if (Failed(made)) return made;
   // A slot without a usable file keeps "none".
   for (uint8_t slot = 0; slot < kProfileSlots; ++slot) LoadProfileSlot(slot, false);
   m_pMenuDialog->Layout(kDialogMain);
+  // At least the ratio, and enough to show the background's texture pixel for pixel.
+  const float ratio = m_pWorldData->gameParameters->GetFloat(u"CAMERA", u"MAX_ZOOM_REF_RATIO", 1.0f);
+  const float* background = m_pGameData->BackgroundSize;
+  const float factor = m_pWorldData->factorZ;
+  const float cover = GetCoverZoom(background[2] * factor, background[3] * factor, false, false);
+  m_pGameData->MaxZoom = 1.0f / cover > ratio ? 1.0f / cover : ratio;
   return RESULT_OK;
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "Pelago/DataFileNames.h"
+#include "Pelago/GameString.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ProfileFile.h"
@@ -12,6 +13,7 @@
 #include "Pelago/ScreenLayeredLevelBase.h"
 #include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/ScreenLayeredTooltipBase.h"
+#include "Pelago/Toolbar.h"
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/WorldModules.h"
 #include "TarnelUtils/UtilsFormat.h"
@@ -142,8 +144,10 @@ void CPelagoWorld::ResetProfileRecord(ProfileRecord* record, size_t levelCount) 
 }
 
 TResult CPelagoWorld::SaveProfile(CUtilsStream* stream, const ProfileRecord& record) {
-  // The hint's and the toolbar's blocks join the file once they exist.
-  if (m_pPopupWaiting == nullptr || m_pPopupInGame == nullptr || m_pTimer == nullptr) return RESULT_FAILED;
+  // The hint's block joins the file once the hint exists.
+  if (m_pPopupWaiting == nullptr || m_pPopupInGame == nullptr || m_pToolbar == nullptr || m_pTimer == nullptr) {
+    return RESULT_FAILED;
+  }
   const ProfileHead head = {m_CurrentLevel,
                             m_PendingLevel,
                             m_PendingStage,
@@ -156,7 +160,7 @@ TResult CPelagoWorld::SaveProfile(CUtilsStream* stream, const ProfileRecord& rec
                             m_pPopupWaiting->GetStringIndex(),
                             m_pPopupInGame->GetStringIndex()};
   if (!WriteProfileStart(stream, CurrentProfileCounts(), record) || !WriteProfileHead(stream, head) ||
-      Failed(m_pTimer->SaveState(stream))) {
+      Failed(m_pToolbar->SaveState(stream)) || Failed(m_pTimer->SaveState(stream))) {
     return RESULT_FAILED;
   }
   for (uint32_t i = 0; i < m_TooltipCount; ++i) {
@@ -223,17 +227,12 @@ TResult CPelagoWorld::LoadProfile(CUtilsStream* stream, ProfileRecord* record, b
 
 void CPelagoWorld::ShowSavedPopupText(CPopupText* popup, int32_t index) {
   if (popup == nullptr) return;
-  const CStringsManager* strings = m_pStringsManager;
-  // Compared unsigned, so that a negative index from a damaged save is missing too.
-  if (strings != nullptr && static_cast<uint32_t>(index) < static_cast<uint32_t>(strings->m_count)) {
-    popup->SetText(index, strings->m_pText + strings->m_pOffsets[index]);
-  } else {
-    popup->SetText(index, u"MISSING STRING !!!");
-  }
+  popup->SetText(index, TableString(m_pStringsManager, index));
 }
 
 TResult CPelagoWorld::LoadProfileBlocks(CUtilsStream* stream, int32_t currentLevel) {
-  // The hint's and the toolbar's blocks are read here once they exist.
+  // The hint's block is read here once the hint exists.
+  if (m_pToolbar == nullptr || Failed(m_pToolbar->LoadState(stream))) return RESULT_FAILED;
   if (m_pTimer == nullptr || Failed(m_pTimer->LoadState(stream, kProfileVersion))) return RESULT_FAILED;
   for (uint32_t i = 0; i < m_TooltipCount; ++i) {
     CScreenLayeredTooltipBase* panel = m_ppTooltips[i];

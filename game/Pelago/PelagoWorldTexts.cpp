@@ -2,6 +2,7 @@
 // plain text files they are read from, and the more-games list.
 #include "Font/FontEx.h"
 #include "Pelago/DataFileNames.h"
+#include "Pelago/GameString.h"
 #include "Pelago/Menus.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
@@ -48,13 +49,6 @@ bool ReadPlainTextHeader(CUtilsStream* stream, PlainTextHeader* header) {
   if (header->length < 0 || header->lines < 0) return false;
   const uint64_t needed = (static_cast<uint64_t>(header->length) + static_cast<uint64_t>(header->lines)) * 2;
   return needed <= StreamBytesLeft(stream);
-}
-
-// Game string index of the manager (the game file's strings come before the commons'), else the
-// text for a missing one.
-const char16_t* GameString(const CStringsManager* strings, int32_t index) {
-  if (index < strings->m_count - strings->m_commonsCount) return strings->m_pText + strings->m_pOffsets[index];
-  return u"MISSING GAME STRING !!!";
 }
 
 const char16_t* FirstCommonsString(const CStringsManager* strings) {

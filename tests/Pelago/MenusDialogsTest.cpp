@@ -165,7 +165,9 @@ TEST_F(MenusDialogs, DialogsWithoutRowsShowOnlyTheirNavigationButtons) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dialog);
     const std::vector<Row> rows = Rows(c.dialog);
-    if (c.dialog == 8 || (c.dialog >= 27 && c.dialog <= 35)) EXPECT_TRUE(rows.empty());
+    if (c.dialog == 8 || (c.dialog >= 27 && c.dialog <= 35)) {
+      EXPECT_TRUE(rows.empty());
+    }
     EXPECT_EQ(NavButtons(), c.nav);
   }
 }
@@ -199,6 +201,7 @@ TEST_F(MenusDialogs, TheAtlasQuadsHaveTheirGroupsSizeAndCell) {
       {0, {normal, normal, 0.0f, 0.0f, 1.0f, 1.0f}},       {4, {normal, normal, 0.5f, 0.5f, 1.0f, 1.0f}},
       {5, {normal, normal, 0.0f, 0.0f, 0.25f, 0.25f}},     {20, {normal, normal, 0.75f, 0.75f, 1.0f, 1.0f}},
       {21, {big, big, 0.0f, 0.0f, 0.25f, 0.25f}},          {37, {small, small, 0.5f, 0.5f, 0.75f, 0.75f}},
+      {43, {64.0f, 16.0f, 0.0f, 0.0f, 1.0f, 1.0f}},  // logo_platform.128x32.png
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.group);

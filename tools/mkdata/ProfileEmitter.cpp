@@ -18,6 +18,7 @@ constexpr uint8_t kFirstWrongClickCount = 1;
 constexpr float kFreeZoom = -1.0f;
 // The timer starts hidden, not appearing, with no time left.
 constexpr int32_t kTimerHidden = 1;
+constexpr int32_t kToolbarMostShown = 5;
 
 void PutNoTime(toolcommon::LittleEndianWriter* out) {
   out->Put32(kNoTimePartBits);
@@ -90,6 +91,13 @@ void EmitStartingProfile(const SampleSources& sources, const std::string& appNam
   body.PutFloat(0.0f);
   for (int text = 0; text < 3; ++text) body.PutInt32(kNone);  // objective, waiting, in-game texts
 
+  // The toolbar's list: empty, shown, five names at most, not centred, normal speed, names only.
+  body.PutInt32(0);
+  body.Put8(1);
+  body.PutInt32(kToolbarMostShown);
+  body.Put8(0);
+  body.PutFloat(1.0f);
+  body.PutInt32(0);
   PutScreenState(*timer, &body);
   body.PutFloat(0.0f);  // appear progress
   body.PutInt32(kTimerHidden);

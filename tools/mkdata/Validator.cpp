@@ -1,6 +1,7 @@
 #include "mkdata/Validator.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -172,6 +173,48 @@ void CheckPictures(const SampleSources& sources, Diagnostics* diagnostics) {
   }
 }
 
+// The game reads these pictures' sizes from their names: each must carry one (".WxH."), and a
+// recipe must make it (the recipe's reader holds the size to the picture's real one).
+void CheckSizedNames(const SampleSources& sources, Diagnostics* diagnostics) {
+  static const struct {
+    const char* section;
+    const char* key;
+    const char* fallback;
+  } kSizedNames[] = {{"MENUBAR", "MENUBAR_TEXTURE_FILE_NAME", "menubar.png"},
+                     {"SWITCH", "SWITCH_TEXTURE_FRONT_FILE_NAME", "switch_front.png"}};
+  const ParameterFile& game = sources.gameParams;
+  for (const auto& sized : kSizedNames) {
+    const ParameterValue* value = game.Find(sized.section, sized.key);
+    const std::string name = value != nullptr ? value->text : sized.fallback;
+    const Origin origin = game.OriginOf(sized.section, sized.key);
+    const size_t extension = name.rfind('.');
+    const size_t size = extension == std::string::npos ? std::string::npos : name.rfind('.', extension - 1);
+    int width = 0, height = 0;
+    char tail = 0;
+    const bool carries = size != std::string::npos &&
+                         std::sscanf(name.substr(size, extension - size).c_str(), ".%dx%d%c", &width, &height,
+                                     &tail) == 2 &&
+                         width > 0 && height > 0;
+    if (!carries) diagnostics->Error(origin, std::string(sized.key) + " " + name + " must carry its size as name.WxH.ext");
+    bool made = false;
+    for (const PictureRecipe& picture : sources.pictures) made = made || picture.name == name;
+    if (!made) diagnostics->Error(origin, "no art recipe makes " + name);
+  }
+}
+
+// The camera divides by the background's reference size.
+void CheckCameraSizes(const ParameterFile& game, Diagnostics* diagnostics) {
+  for (const char* key : {"BACKGROUND_TEXTURE_WIDTH", "BACKGROUND_TEXTURE_HEIGHT"}) {
+    const ParameterValue* value = game.Find("CAMERA", key);
+    if (value == nullptr) continue;
+    char* end = nullptr;
+    const double number = std::strtod(value->text.c_str(), &end);
+    if (value->text.empty() || *end != 0 || !std::isfinite(number) || !(number > 0.0)) {
+      diagnostics->Error(game.Source().At(value->line), std::string(key) + " must be a number above 0");
+    }
+  }
+}
+
 // The number a tag's value gives: decimal digits only, else -1.
 long TagNumber(const std::u16string& value) {
   if (value.empty() || value.size() > 9) return -1;
@@ -322,6 +365,8 @@ void ValidateSources(const SampleSources& sources, const toolcommon::FontFace& f
   CheckNamedFiles(sources, diagnostics);
   CheckGlyphs(sources, face, diagnostics);
   CheckPictures(sources, diagnostics);
+  CheckSizedNames(sources, diagnostics);
+  CheckCameraSizes(sources.gameParams, diagnostics);
   CheckTagBlocks(sources, diagnostics);
   CheckPlainTexts(sources, diagnostics);
   CheckAddresses(sources.externalParams, diagnostics);
