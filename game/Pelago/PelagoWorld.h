@@ -226,8 +226,9 @@ class CPelagoWorld : public CManagedWorld {
   // Progress and play and level times cleared; the stamp and the best time stay.
   static void ResetProfileRecord(ProfileRecord* record, size_t levelCount);
   // The starting profile gives the world and its screens their first state and the slot its
-  // play and level times.
-  TResult OnLoadVirginProfile(uint8_t slot);
+  // play and level times; a replay plays on the starting profile alone and the slot keeps its
+  // times.
+  TResult OnLoadVirginProfile(uint8_t slot, bool replay = false);
   // A damaged or foreign save changes neither the record nor the level members: the record is
   // read into a scratch one, copied only once the whole read succeeded.
   TResult LoadProfile(CUtilsStream* stream, ProfileRecord* record, bool wholeGame, bool force);
@@ -235,6 +236,31 @@ class CPelagoWorld : public CManagedWorld {
   // This frame's time added to the slot's play time and the current level's time.
   void AddPlayTime(uint8_t slot);
   static void StampProfileDate(ProfileRecord* record);
+
+  // The game's flow. A request only records a pending level, stage or screen state; the frame
+  // and the level entry carry it out. Each play mode is set only once its game was read.
+  TResult NewGame();
+  // The current slot's saved game; its current level requested, or its pending level left
+  // requested. RESULT_FAILED when the save cannot be read or neither level can be played.
+  TResult ContinueGame();
+  // One level from the starting profile without touching the slot; RESULT_FAILED when the level
+  // cannot be requested.
+  TResult ReplayLevel(int32_t level);
+  // The current level leaves its stage when another level or a stage is asked for, even if the
+  // request then fails; a level that is not there or not available fails.
+  TResult RequestLevel(int32_t level);
+  // The stage stays pending even when the current level cannot be requested.
+  TResult RequestStage(int32_t stage);
+  // A finished story is stamped, keeps its best time and is saved, unless skip is set or no
+  // story is played; the end of the story follows in every case.
+  void EndGame(bool skip);
+  void ShowMoreBonus();
+  void RequestLanguage(int32_t language);
+  TResult OpenMoreGames(int32_t index);
+  void CloseMoreGames();
+  TResult OpenMoreBonus(int32_t index);
+  // The replay's level is no longer current, its models freed, then the replay screen goes.
+  void CloseMoreBonus();
 
   CGameData* GameData() const { return m_pGameData; }
 
@@ -354,6 +380,8 @@ class CPelagoWorld : public CManagedWorld {
   TResult UniqueIdentifierStep();
   TResult LoadProfilesStep();
   ProfileCounts CurrentProfileCounts() const;
+  // The level in play, or null when there is none.
+  CScreenLayeredLevelBase* CurrentLevel() const;
   TResult ProfileFilePath(uint8_t slot, bool createFolders, char16_t* path, size_t capacity) const;
   // The saved popup text of that string index, "MISSING STRING !!!" for one the strings lack.
   void ShowSavedPopupText(CPopupText* popup, int32_t index);
@@ -452,3 +480,7 @@ class CPelagoWorld : public CManagedWorld {
 
 // The one game world of the program; null when it cannot be allocated.
 CPelagoWorld* CreateWorld();
+
+// The record's play time becomes its best time unless the best time is shorter ("none" counts as
+// the longest): RESULT_OK when it was replaced, RESULT_FAILED when it was kept.
+TResult KeepBestTime(ProfileRecord* record);

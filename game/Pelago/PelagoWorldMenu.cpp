@@ -62,9 +62,7 @@ CScreenLayeredMenu* CPelagoWorld::PrepareOutroMenu() { return PrepareMenuScene(m
 CScreenLayeredMenu* CPelagoWorld::PrepareMenuScene(CScreenLayeredMenu* scene, CScreenLayeredMenu* other) {
   // Only one scene's pictures are held at a time, and none of a level's behind the menu.
   if (other != nullptr && other->m_Loaded != 0) other->UnloadReleaseModel();
-  const bool levelCurrent =
-      m_ppLevels != nullptr && m_CurrentLevel >= 0 && static_cast<uint32_t>(m_CurrentLevel) < m_LevelCount;
-  CScreenLayeredLevelBase* level = levelCurrent ? m_ppLevels[m_CurrentLevel] : nullptr;
+  CScreenLayeredLevelBase* level = CurrentLevel();
   if (level != nullptr && level->m_Loaded != 0) level->UnloadReleaseModel();
   if (scene != nullptr) {
     // A scene that cannot be loaded is shown empty: the menu still works over it.

@@ -256,7 +256,7 @@ TResult CPelagoWorld::LoadProfileBlocks(CUtilsStream* stream, int32_t currentLev
   return RESULT_OK;
 }
 
-TResult CPelagoWorld::OnLoadVirginProfile(uint8_t slot) {
+TResult CPelagoWorld::OnLoadVirginProfile(uint8_t slot, bool replay) {
   if (slot >= kProfileSlots) return RESULT_FAILED;
   CUtilsStream* stream = OpenDataFile(pelago::names::kStartingProfileFile, 0,
                                       u"# CPelagoWorld::OnLoadVirginProfile failed! \"%s\" is missing !!!\n");
@@ -264,8 +264,8 @@ TResult CPelagoWorld::OnLoadVirginProfile(uint8_t slot) {
   ProfileRecord empty = {};
   ScratchRecord starting(empty, m_LevelCount);
   TResult result = RESULT_OUT_OF_MEMORY;
-  if (starting.IsMade()) {
-    result = LoadProfile(stream, starting.Record(), true, true);
+  if (starting.IsMade()) result = LoadProfile(stream, starting.Record(), true, true);
+  if (starting.IsMade() && !replay) {
     // The play and level times go to the slot whatever the load gave; its stamp stays.
     ProfileRecord& record = m_pGameData->ProfileRecords[slot];
     const ProfileRecord* from = starting.Record();

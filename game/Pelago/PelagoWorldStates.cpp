@@ -73,4 +73,9 @@ TResult CPelagoWorld::OnScreenSizeChanged(uint16_t width, uint16_t height) {
   return RESULT_OK;
 }
 
-TResult CPelagoWorld::OnSuspend() { return Failed(SaveOptions()) ? RESULT_FAILED : RESULT_OK; }
+TResult CPelagoWorld::OnSuspend() {
+  if (Failed(SaveOptions())) return RESULT_FAILED;
+  // Only a story is saved: a replay leaves the slot alone, and without a game there is none.
+  if (m_pGameData->PlayMode != kPlayStory) return RESULT_OK;
+  return Failed(SaveCurrentProfile(m_pGameData->CurrentProfile)) ? RESULT_FAILED : RESULT_OK;
+}

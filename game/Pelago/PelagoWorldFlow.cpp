@@ -1,0 +1,111 @@
+// The game's flow: new, continued and replayed games, level and stage requests, the end of the
+// story, and the screens the menus open over the main menu.
+#include "Pelago/PelagoWorld.h"
+#include "Pelago/ScreenLayeredLevelBase.h"
+
+TResult KeepBestTime(ProfileRecord* record) {
+  // Hours first, then minutes, then the part; "none" holds 255 hours and so never stays.
+  const bool bestIsShorter = record->bestHours != record->playHours       ? record->bestHours < record->playHours
+                             : record->bestMinutes != record->playMinutes ? record->bestMinutes < record->playMinutes
+                                                                          : record->bestTimePart < record->playTimePart;
+  if (bestIsShorter) return RESULT_FAILED;
+  record->bestTimePart = record->playTimePart;
+  record->bestMinutes = record->playMinutes;
+  record->bestHours = record->playHours;
+  return RESULT_OK;
+}
+
+CScreenLayeredLevelBase* CPelagoWorld::CurrentLevel() const {
+  if (m_ppLevels == nullptr || m_CurrentLevel < 0 || static_cast<uint32_t>(m_CurrentLevel) >= m_LevelCount) {
+    return nullptr;
+  }
+  return m_ppLevels[m_CurrentLevel];
+}
+
+TResult CPelagoWorld::NewGame() {
+  const uint8_t slot = m_pGameData->CurrentProfile;
+  if (Failed(OnLoadVirginProfile(slot))) return RESULT_FAILED;
+  m_pGameData->PlayMode = kPlayStory;
+  // The story begins even when its first level cannot be asked for: the slot holds a new game.
+  RequestLevel(m_FirstLevel);
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::ContinueGame() {
+  if (Failed(LoadProfileSlot(m_pGameData->CurrentProfile, true))) return RESULT_FAILED;
+  // A game saved while its first level was loading has no current level but a pending one. The
+  // story is never ended from here: that would stamp an unfinished game with a best time.
+  if (Failed(RequestLevel(m_CurrentLevel)) && m_PendingLevel == -1) return RESULT_FAILED;
+  m_pGameData->PlayMode = kPlayStory;
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::ReplayLevel(int32_t level) {
+  if (Failed(OnLoadVirginProfile(m_pGameData->CurrentProfile, true))) return RESULT_FAILED;
+  if (Failed(RequestLevel(level))) return RESULT_FAILED;
+  m_pGameData->PlayMode = kPlayReplay;
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::RequestLevel(int32_t level) {
+  // Compared unsigned, so that a negative index is no level either.
+  if (static_cast<uint32_t>(level) >= m_LevelCount || m_ppLevels == nullptr) return RESULT_FAILED;
+  CScreenLayeredLevelBase* current = CurrentLevel();
+  if (current != nullptr && (level != m_CurrentLevel || m_PendingStage != -1)) current->LeaveStage();
+  const CScreenLayeredLevelBase* requested = m_ppLevels[level];
+  if (requested == nullptr || requested->m_Available == 0) return RESULT_FAILED;
+  m_PendingLevel = level;
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::RequestStage(int32_t stage) {
+  m_PendingStage = stage;
+  return RequestLevel(m_CurrentLevel);
+}
+
+void CPelagoWorld::EndGame(bool skip) {
+  const uint8_t slot = m_pGameData->CurrentProfile;
+  if (!skip && m_pGameData->PlayMode == kPlayStory && slot < kProfileSlots) {
+    ProfileRecord& record = m_pGameData->ProfileRecords[slot];
+    StampProfileDate(&record);
+    KeepBestTime(&record);
+    record.completed = 1;
+    // A failed save keeps the previous file; the completed record is saved again as the game
+    // ends.
+    SaveCurrentProfile(slot);
+  }
+  SetScreenState(kStateEndLoading, true);
+}
+
+void CPelagoWorld::ShowMoreBonus() { SetScreenState(kStateReplayLoading, true); }
+
+void CPelagoWorld::RequestLanguage(int32_t language) {
+  m_RequestedLanguage = language;
+  SetScreenState(kStateLanguage, true);
+}
+
+TResult CPelagoWorld::OpenMoreGames(int32_t) {
+  CloseMoreGames();
+  // The more-games screen is made here and loaded with the index and twice the height below the
+  // navigation's bottom line; until it exists there is no screen to open.
+  return RESULT_FAILED;
+}
+
+void CPelagoWorld::CloseMoreGames() {
+  // The more-games screen is released and deleted here once it exists; none is ever open yet.
+}
+
+TResult CPelagoWorld::OpenMoreBonus(int32_t) {
+  // An open replay screen is released here, then the new one made and loaded as the more-games
+  // screen is; until it exists there is no screen to open.
+  return RESULT_FAILED;
+}
+
+void CPelagoWorld::CloseMoreBonus() {
+  CScreenLayeredLevelBase* level = CurrentLevel();
+  if (level != nullptr) {
+    if (level->m_Loaded != 0) level->UnloadReleaseModel();
+    m_CurrentLevel = -1;
+  }
+  // The replay screen is released and deleted here once it exists.
+}
