@@ -10,9 +10,11 @@
 
 #include "Menus/DialogFrame.h"
 #include "Menus/MenusManager.h"
+#include "Pelago/ScoreboardDialog.h"
 
 class C3DTexture;
 class CPelagoWorld;
+class CWebScoring;
 struct CGameData;
 struct ProfileRecord;
 
@@ -36,8 +38,6 @@ constexpr int32_t kDialogForgetAccount = 16;
 constexpr int32_t kDialogAccount = 17;
 constexpr int32_t kDialogSendingScores = 18;
 constexpr int32_t kDialogSendingAccount = 19;
-constexpr int32_t kDialogScoresRefused = 21;
-constexpr int32_t kDialogConnectionFailed = 26;
 constexpr int32_t kDialogLanguage = 36;
 constexpr int32_t kDialogLevelFailed = 37;
 constexpr int32_t kDialogCount = 38;
@@ -89,7 +89,7 @@ struct MenuTextField {
   uint32_t sizedFor;
 };
 
-class CMenus : public CMenusManager {
+class CMenus : public CMenusManager, public CScoreboardDialog {
  public:
   explicit CMenus(CWorldData* world);
   // Releases what is still held.
@@ -151,7 +151,9 @@ class CMenus : public CMenusManager {
   void OnPassword(const char16_t* text);
   void OnEmail(const char16_t* text);
   // Starts sending the scores of every completed profile whose scores were not sent.
-  void SendScores();
+  void SendScores() override;
+  // A reply or a failed request ends the sending on that dialog.
+  void EndScoreboardSend(int32_t dialog) override;
   // The record's play time (started) or best time as "(hh:mm:ss)" into its time text.
   void FormatProfileTime(ProfileRecord* record);
 
@@ -193,6 +195,12 @@ class CMenus : public CMenusManager {
   // The id of the container of tree under both the press and (x, y); -1 for none or two.
   int32_t PickedId(C3DContainer* tree, float x, float y) const;
   void ToggleFullScreen();
+  // The scoreboard client, or null when it or the network module is missing.
+  CWebScoring* Scoring() const;
+  // The client back to idle, when there is one.
+  void ClearScoringRequest();
+  // The account and score sending, a step a frame once the transition picture is gone.
+  void RunSendSteps();
   bool AnyProfileInUse() const;
   bool AnyProfileStamped() const;
   bool AnyUnsentScores() const;

@@ -82,6 +82,7 @@ void CMenus::Render() {
       handled = true;
     }
   }
+  RunSendSteps();
   if (handled) PlayMenuSound();
 }
 
@@ -245,6 +246,10 @@ bool CMenus::OnItemClick() {
   }
   const int32_t row = id & ~static_cast<int32_t>(kSideButtonBits);
   if (row >= kFirstLanguageRow && row <= kLastLanguageRow && (id & ~(row | 0x30000)) == 0) {
+    const int32_t language = row - kFirstLanguageRow;
+    if (world->m_pStringsManager != nullptr && language != world->m_pStringsManager->m_language) {
+      world->RequestLanguage(language);
+    }
     OnClose();
     return true;
   }
@@ -264,6 +269,7 @@ bool CMenus::OnItemClick() {
 }
 
 void CMenus::OnClose() {
+  if (m_dialogKind >= kDialogSendingScores && m_dialogKind <= kDialogConnectionFailed) ClearScoringRequest();
   switch (m_dialogKind) {
     case kDialogPauseOptions: Layout(kDialogPause); break;
     case kDialogDeleteProfile:
@@ -293,6 +299,7 @@ void CMenus::OnValidate() {
     case kDialogPassword: OnPassword(text); break;
     case kDialogEmail: OnEmail(text); break;
     case kDialogScoresRefused:
+      ClearScoringRequest();
       Layout(kDialogMain);
       break;
     default: break;
@@ -379,7 +386,3 @@ void CMenus::OnEmail(const char16_t* typed) {
   m_SendStep = kSendAccountPending;
 }
 
-void CMenus::SendScores() {
-  m_SendStep = kSendScoresPending;
-  Layout(kDialogSendingScores);
-}

@@ -15,6 +15,7 @@
 #include "Pelago/ScreenLayeredTooltipBase.h"
 #include "Pelago/Toolbar.h"
 #include "Pelago/TouchScreen.h"
+#include "Pelago/WebScoring.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsParametersBase.h"
 
@@ -82,6 +83,8 @@ void CPelagoWorld::DeleteParts(bool release) {
     delete *inertia;
     *inertia = nullptr;
   }
+  delete m_pWebScoring;
+  m_pWebScoring = nullptr;
   for (CScreenLayeredMenu** scene : {&m_pIntroMenu, &m_pOutroMenu}) {
     if (release) {
       ReleaseMenuScene(scene);

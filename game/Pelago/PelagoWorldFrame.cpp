@@ -247,6 +247,15 @@ void CPelagoWorld::RenderMenu() {
     case kChosenMoreGames:
       SetScreenState(kStateMoreGamesLoading, true);
       return;
+    case kChosenNewGame:
+      NewGame();
+      return;
+    case kChosenContinueGame:
+      ContinueGame();
+      return;
+    case kChosenReplay:
+      ShowMoreBonus();
+      return;
     case kChosenCredits:
       SetScreenState(kStateCreditsLoading, true);
       return;

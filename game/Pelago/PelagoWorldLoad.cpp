@@ -13,6 +13,7 @@
 #include "Pelago/ProfileFile.h"
 #include "Pelago/Toolbar.h"
 #include "Pelago/TouchScreen.h"
+#include "Pelago/WebScoring.h"
 #include "Pelago/WindowLayout.h"
 #include "Sounds/SoundsManager.h"
 #include "Strings/StringsManager.h"
@@ -303,14 +304,23 @@ TResult CPelagoWorld::CreateMenuDialogStep() {
 }
 
 TResult CPelagoWorld::LoadMenuDialogStep() {
+  // The scoreboard's replies open the dialog's result dialogs.
+  if (m_pWebScoring != nullptr) m_pWebScoring->SetDialog(m_pMenuDialog);
   if (Succeeded(m_pMenuDialog->Load())) return RESULT_OK;
   LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::Load failed! CMenuDialog error\n");
   return RESULT_FAILED;
 }
 
 TResult CPelagoWorld::ReadGameSettingsStep() {
-  // The scoreboard client is made here once it exists.
   CGameData* data = m_pGameData;
+  // Without a network module or prefetch.params' switch the game runs without a scoreboard.
+  if (m_pNetworkEngine != nullptr && data->WebScoringEnabled != 0) {
+    m_pWebScoring = new CWebScoring(this);
+    if (m_pWebScoring == nullptr || Failed(m_pWebScoring->Load())) {
+      LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::Load failed! CWebScoring error\n");
+      return RESULT_FAILED;
+    }
+  }
   ReadWebLinks(m_pExternalParameters, data);
   data->PlayMode = kPlayNone;
   FreeLevelTimes();

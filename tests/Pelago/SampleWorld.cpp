@@ -8,8 +8,8 @@
 
 #include "ManagedWorld/ManagedWorld.h"
 #include "Tarnel3D/RawModelData.h"
-#include "TarnelUtils/PackerScanner.h"
 #include "TarnelNetwork/CreateNetworkOS.h"
+#include "TarnelUtils/PackerScanner.h"
 #include "TarnelUtils/UtilsBuildKey.h"
 #include "TarnelUtils/UtilsPacker.h"
 #include "modelwrite/ModelWriter.h"
@@ -21,6 +21,12 @@
 #include "support/Text16.h"
 
 namespace pelago_test {
+namespace {
+
+// The operating system's network module, as the program selects it.
+constexpr int32_t kNetworkOSModuleId = 1;
+
+}  // namespace
 
 std::string SampleGameParameters() {
   // The sample's own game parameters, as the program embeds them.
@@ -211,10 +217,9 @@ TResult SampleWorldFixture::StartWorld(bool withAudio, uint16_t width, uint16_t 
   CWorldData& record = Data();
   if (test::RegisterRecordingRenderer(&record.modules) == nullptr) return RESULT_OUT_OF_MEMORY;
   if (withAudio && test::RegisterRecordingAudio(&record.modules) == nullptr) return RESULT_OUT_OF_MEMORY;
-  constexpr int32_t kNetworkOS = 1;
   if (withNetwork && RegisterNetworkOS(&record.modules) == nullptr) return RESULT_OUT_OF_MEMORY;
   if (Failed(ValidPlatform(test::kRecordingRendererId, withAudio ? test::kRecordingAudioId : 0, 0,
-                           withNetwork ? kNetworkOS : 0, &record.modules))) {
+                           withNetwork ? kNetworkOSModuleId : 0, &record.modules))) {
     return RESULT_FAILED;
   }
   if (passwordStore != nullptr) world->m_pPasswordStore = passwordStore;

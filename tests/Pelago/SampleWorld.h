@@ -87,10 +87,10 @@ class SampleWorldFixture : public ::testing::Test {
   std::string gameParameters = SampleGameParameters();
   // The language the options would give; English unless a test says otherwise.
   int32_t language = 0;
-  // The operating system's network module beside the others, as the program has it.
-  bool withNetwork = false;
   // The password store the world uses from its start, when set.
   CPasswordStore* passwordStore = nullptr;
+  // The operating system's network module beside the renderer, when set.
+  bool withNetwork = false;
   CPelagoWorld* world = nullptr;
 
  private:
