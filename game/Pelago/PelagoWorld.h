@@ -455,6 +455,9 @@ class CPelagoWorld : public CManagedWorld {
   void RenderMenuSettle();
   void UpdateMenu();
   void RenderMenu();
+  // The requested language loaded behind the loading screen, the current one kept when it
+  // fails; then back to the state before.
+  void RenderLanguage();
   // The parallax offset from the pointer's place on the design screen.
   void FollowPointerParallax();
 

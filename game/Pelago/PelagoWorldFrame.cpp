@@ -6,6 +6,7 @@
 #include "Pelago/ScreenLayeredMenu.h"
 #include "Pelago/TouchScreen.h"
 #include "Screenshot/Screenshot.h"
+#include "Strings/StringsManager.h"
 #include "Sounds/SoundsManager.h"
 #include "Tarnel3D/AudioObject.h"
 #include "Tarnel3D/3DWorldData.h"
@@ -193,6 +194,9 @@ void CPelagoWorld::RenderState() {
     case kStateMenu:
       RenderMenu();
       break;
+    case kStateLanguage:
+      RenderLanguage();
+      break;
     default:
       break;
   }
@@ -273,6 +277,24 @@ void CPelagoWorld::RenderMenu() {
     menus->PlayMenuSound();
     OpenUrl(page);
   }
+}
+
+void CPelagoWorld::RenderLanguage() {
+  RenderLoadingScreen();
+  CStringsManager* strings = m_pStringsManager;
+  if (TransitionAlpha() != 0.0f || strings == nullptr) return;
+  const int32_t previous = strings->m_language;
+  const int32_t requested = m_RequestedLanguage;
+  if (Failed(SetLanguage(requested))) {
+    // A language that cannot be read is offered no more.
+    if (requested >= 0 && requested < static_cast<int32_t>(kLanguageCount) && strings->m_available[requested] != 0) {
+      strings->m_available[requested] = 0;
+      --strings->m_availableCount;
+    }
+    SetLanguage(previous);
+  }
+  m_RequestedLanguage = previous;
+  SetScreenState(m_PreviousScreenState, true);
 }
 
 void CPelagoWorld::FollowPointerParallax() {

@@ -1,0 +1,232 @@
+// The menu dialog as a player uses it in the main menu of the started sample world: presses and
+// releases at an item's place and typed keys, as window messages one frame at a time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Pelago/DeveloperName.h"
+#include "Pelago/Menus.h"
+#include "SampleWorld.h"
+#include "SavedOptions.h"
+#include "Screenshot/Screenshot.h"
+#include "Strings/StringsManager.h"
+#include "Tarnel3D/3DContainer.h"
+#include "Tarnel3D/3DContainerText.h"
+#include "Tarnel3D/3DWorldData.h"
+#include "TarnelUtils/UtilsString.h"
+#include "platform/window/Messages.h"
+#include "platform/window/VirtualKeys.h"
+#include "platform/window/WindowMessages.h"
+#include "support/RecordingScript.h"
+#include "support/Text16.h"
+
+namespace pelago_test {
+namespace {
+
+std::string SlotPath(int slot) { return SavedFilePath("Sample", "profile_full_" + std::to_string(slot) + ".sav"); }
+
+class MenusPlayer : public SampleWorldFixture {
+ protected:
+  void Start() {
+    ASSERT_EQ(StartWorld(), RESULT_OK);
+    menus = world->m_pMenuDialog;
+    world->m_pCurrentMenu = world->PrepareIntroMenu();
+    world->m_ScreenState = kStateMenu;
+    world->m_pScreenshot->m_alpha = 0.0f;
+    Frame();
+  }
+  void Frame() { ASSERT_EQ(world->Frame(), RESULT_OK); }
+  void Send(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+    const platform::WindowMessage record{Data().window, message, wParam, lParam};
+    world->OnMessage(&record);
+  }
+  static platform::LPARAM At(C3DVector3 point) {
+    return static_cast<platform::LPARAM>(static_cast<int32_t>(point.x) | (static_cast<int32_t>(point.y) << 16));
+  }
+  // The design place of a container of the dialog's panel.
+  C3DVector3 PlaceOf(uint32_t id) {
+    C3DContainer* container = menus->m_pPanel->FindById(id);
+    EXPECT_NE(container, nullptr) << id;
+    C3DVector3 at{};
+    if (container != nullptr) container->GetPosition(&at);
+    return at;
+  }
+  // The pointer moves to the place first, as a player's does.
+  void Press(C3DVector3 at) {
+    Send(platform::WM_MOUSEMOVE, 0, At(at));
+    Send(platform::WM_LBUTTONDOWN, 1, At(at));
+    Frame();
+  }
+  void Release(C3DVector3 at) {
+    Send(platform::WM_MOUSEMOVE, 1, At(at));
+    Send(platform::WM_LBUTTONUP, 0, At(at));
+    Frame();
+  }
+  void ClickItem(uint32_t id) {
+    const C3DVector3 at = PlaceOf(id);
+    Press(at);
+    Release(at);
+  }
+  void Type(const std::u16string& text) {
+    for (char16_t c : text) {
+      Send(platform::WM_KEYDOWN, c >= u'a' && c <= u'z' ? c - 32 : c, 0);
+      Send(platform::WM_CHAR, c, 0);
+      Frame();
+    }
+  }
+  void Enter() {
+    Send(platform::WM_KEYDOWN, platform::VK_RETURN, 0);
+    Send(platform::WM_CHAR, 13, 0);
+    Frame();
+  }
+  // The text an item panel shows, in characters.
+  std::u16string TextOf(uint32_t id) {
+    C3DContainer* panel = menus->m_pPanel->FindById(id);
+    auto* text = panel != nullptr ? static_cast<C3DContainerText*>(panel->FindById(kContainerIdMask)) : nullptr;
+    if (text == nullptr || text->GetText() == nullptr) return u"";
+    char16_t shown[kMenuTextUnits];
+    StringCopy(shown, kMenuTextUnits, text->GetText());
+    world->m_pStringsManager->TextToSymbols(shown);
+    return shown;
+  }
+  size_t Sounds() { return test::CountCalls("Sound.Play"); }
+
+  CMenus* menus = nullptr;
+};
+
+TEST_F(MenusPlayer, PlayThenANameAndEnterAskForANewGame) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  char16_t developerName[kDeveloperNameUnits];
+  StringCopy(developerName, kDeveloperNameUnits, g_DeveloperName);
+  const struct {
+    std::u16string typed;
+    bool developerSetting;
+    std::u16string stored;
+    uint8_t developer;
+  } cases[] = {
+      {u"  Ann  ", true, u"Ann", 0},
+      {u"Player 1", true, u"", 0},  // the slot's default name keeps the slot's own
+      {u"qtvarmixe", true, u"qtvarmixe", 1},
+      {u"qtvarmixe", false, u"qtvarmixe", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(test::ToUtf8(c.typed));
+    Game().ProfileNames[0][0] = 0;
+    Game().DeveloperMode = Game().DeveloperNoScores = Game().DeveloperOverlay = 0;
+    if (!c.developerSetting) g_DeveloperName[0] = 0;
+    menus->Layout(kDialogMain);
+    Frame();
+    ClickItem(0);
+    ASSERT_EQ(menus->m_dialogKind, kDialogProfileName);
+    ASSERT_NE(menus->m_pTextEntryTarget, nullptr);
+    Type(c.typed);
+    Enter();
+    EXPECT_EQ(menus->m_ChosenItem, kChosenNewGame);
+    EXPECT_EQ(std::u16string(Game().ProfileNames[0]), c.stored);
+    EXPECT_EQ(Game().DeveloperMode, c.developer);
+    EXPECT_EQ(Game().DeveloperNoScores, c.developer);
+    StringCopy(g_DeveloperName, kDeveloperNameUnits, developerName);
+  }
+}
+
+TEST_F(MenusPlayer, APressAndAReleaseOnDifferentItemsDoNothing) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  menus->Layout(kDialogMain);
+  Frame();
+  const size_t before = Sounds();
+  Press(PlaceOf(0));
+  Release(PlaceOf(8));
+  EXPECT_EQ(menus->m_dialogKind, kDialogMain);
+  EXPECT_EQ(Sounds(), before);
+  ClickItem(8);
+  EXPECT_EQ(menus->m_dialogKind, kDialogOptions);
+  EXPECT_EQ(Sounds(), before + 1);
+}
+
+// The brightness slider: the music's own playing would count among the sounds.
+TEST_F(MenusPlayer, ASliderSoundsOnlyOnceItMovedANotch) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  menus->Layout(kDialogMain);
+  Frame();
+  ClickItem(8);
+  ASSERT_EQ(menus->m_dialogKind, kDialogOptions);
+  C3DContainer* slider = menus->m_pPanel->FindById(42);
+  ASSERT_NE(slider, nullptr);
+  ContainerExtents bounds;
+  slider->GetBounds(&bounds, kContainerTypeObject);
+  // The slider reaches two notch half widths past its items on each side.
+  const float left = bounds.left - 2.0f * menus->m_notchHalfWidth;
+  const float notch = (bounds.right + 2.0f * menus->m_notchHalfWidth - left) / 11.0f;
+  const float y = PlaceOf(42).y;
+  const auto inNotch = [&](float at) { return C3DVector3{left + at * notch, y, 0.0f}; };
+  const size_t before = Sounds();
+  Press(inNotch(5.4f));  // the first drag always sounds
+  EXPECT_EQ(Sounds(), before + 1);
+  EXPECT_EQ(world->m_Brightness, static_cast<uint8_t>(static_cast<int32_t>(0.5f * 255.0f)));
+  Send(platform::WM_MOUSEMOVE, 1, At(inNotch(5.7f)));
+  Frame();
+  EXPECT_EQ(Sounds(), before + 1);
+  Send(platform::WM_MOUSEMOVE, 1, At(inNotch(6.5f)));
+  Frame();
+  EXPECT_EQ(Sounds(), before + 2);
+  EXPECT_EQ(world->m_Brightness, static_cast<uint8_t>(static_cast<int32_t>(0.6f * 255.0f)));
+  Release(inNotch(6.5f));
+  EXPECT_EQ(Sounds(), before + 2);
+}
+
+TEST_F(MenusPlayer, FrenchChangesTheDialogsTexts) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  menus->Layout(kDialogOptions);
+  Frame();
+  EXPECT_EQ(TextOf(40), u"Music");
+  ClickItem(43);
+  ASSERT_EQ(menus->m_dialogKind, kDialogLanguage);
+  ClickItem(70);
+  // The language loads behind the loading screen, then the menu comes back; the fake clock
+  // stands still, so each fade is taken as over.
+  for (int frame = 0; frame < 10 && (world->m_pStringsManager->m_language != 1 || world->m_ScreenState != kStateMenu);
+       ++frame) {
+    world->m_pScreenshot->m_alpha = 0.0f;
+    Frame();
+  }
+  ASSERT_EQ(world->m_pStringsManager->m_language, 1);
+  EXPECT_EQ(menus->m_dialogKind, kDialogOptions);
+  EXPECT_EQ(TextOf(40), u"Musique");
+}
+
+TEST_F(MenusPlayer, DeletingAProfileEmptiesItsFile) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Game().ProfileRecords[1].started = 1;
+  StringCopy(Game().ProfileNames[1], kProfileNameUnits + 1, u"Bea");
+  ASSERT_EQ(world->SaveProfileSlot(1), RESULT_OK);
+  ASSERT_GT(std::filesystem::file_size(SlotPath(1)), 0u);
+  menus->Layout(kDialogProfiles);
+  Frame();
+  ClickItem(0x80031);
+  ASSERT_EQ(menus->m_dialogKind, kDialogDeleteProfile);
+  ClickItem(65);
+  EXPECT_EQ(menus->m_dialogKind, kDialogProfiles);
+  EXPECT_EQ(std::filesystem::file_size(SlotPath(1)), 0u);
+  EXPECT_EQ(Game().ProfileNames[1][0], 0);
+  EXPECT_EQ(Game().ProfileRecords[1].started, 0);
+}
+
+TEST_F(MenusPlayer, TheQuitQuestionAnsweredNoStaysAndYesEndsTheProgram) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  menus->Layout(kDialogMain);
+  Frame();
+  ClickItem(10);
+  ASSERT_EQ(menus->m_dialogKind, kDialogLeave);
+  ClickItem(66);
+  EXPECT_EQ(menus->m_dialogKind, kDialogMain);
+  ClickItem(10);
+  ClickItem(65);
+  platform::WindowMessage message;
+  bool quit = false;
+  while (platform::PeekMessageW(&message)) quit = quit || message.message == platform::WM_QUIT;
+  EXPECT_TRUE(quit);
+}
+
+}  // namespace
+}  // namespace pelago_test
