@@ -2,6 +2,7 @@
 // releases at an item's place and typed keys, as window messages one frame at a time.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "Tarnel3D/3DContainer.h"
 #include "Tarnel3D/3DContainerText.h"
 #include "Tarnel3D/3DWorldData.h"
+#include "TarnelUtils/ModuleRegistry.h"
 #include "TarnelUtils/UtilsString.h"
 #include "platform/window/Messages.h"
 #include "platform/window/VirtualKeys.h"
@@ -226,6 +228,51 @@ TEST_F(MenusPlayer, TheQuitQuestionAnsweredNoStaysAndYesEndsTheProgram) {
   bool quit = false;
   while (platform::PeekMessageW(&message)) quit = quit || message.message == platform::WM_QUIT;
   EXPECT_TRUE(quit);
+}
+
+TEST_F(MenusPlayer, ThePasswordShowsAStarPerUnitAndIsKeptAsTyped) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  menus->Layout(kDialogPassword);
+  Frame();
+  ASSERT_NE(menus->m_pTextEntryTarget, nullptr);
+  Type(u"a b");
+  char16_t shown[kMenuTextUnits];
+  StringCopy(shown, kMenuTextUnits, menus->m_pTextEntryTarget->GetText());
+  world->m_pStringsManager->TextToSymbols(shown);
+  EXPECT_EQ(std::u16string(shown), u"***_");
+  Enter();
+  EXPECT_EQ(std::u16string(Game().AccountPassword), u"a b");
+  EXPECT_EQ(menus->m_dialogKind, kDialogEmail);
+}
+
+TEST_F(MenusPlayer, TheCreditsShowThePartnersLogosAndTheVersion) {
+  setenv("LANG", "en_US.UTF-8", 1);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Game().WebLinksEnabled = 1;
+  ASSERT_EQ(menus->LoadCreditsLogos(), RESULT_OK);
+  C3DContainer* logos = menus->m_pCreditsLogos;
+  ASSERT_NE(logos, nullptr);
+  auto* version = static_cast<C3DContainerText*>(logos->FindById(kContainerIdMask));
+  ASSERT_NE(version, nullptr);
+  char16_t text[kMenuTextUnits];
+  StringCopy(text, kMenuTextUnits, version->GetText());
+  world->m_pStringsManager->TextToSymbols(text);
+  const std::u16string renderer = Data().modules.selected[MODULE_3D].descriptor->shortName;
+  EXPECT_EQ(std::u16string(text), u"v 2,539 [1] (0x409) " + renderer);
+  // A press and a release on the graphics logo at (0.15 w, 0.825 h) pick it; on two logos none.
+  logos->UpdateMatrix();
+  const C3DVector3 graphics{0.15f * 1024.0f, 0.825f * 768.0f, 0.0f};
+  const C3DVector3 editor{0.15f * 1024.0f, 0.175f * 768.0f, 0.0f};
+  Send(platform::WM_MOUSEMOVE, 0, At(graphics));
+  Send(platform::WM_LBUTTONDOWN, 1, At(graphics));
+  Send(platform::WM_LBUTTONUP, 0, At(graphics));
+  EXPECT_EQ(menus->GetClickedCreditsLogo(), 7);
+  Send(platform::WM_LBUTTONDOWN, 1, At(graphics));
+  Send(platform::WM_MOUSEMOVE, 1, At(editor));
+  Send(platform::WM_LBUTTONUP, 0, At(editor));
+  EXPECT_EQ(menus->GetClickedCreditsLogo(), kNoCreditsLogo);
+  menus->ReleaseCreditsLogos();
+  EXPECT_EQ(menus->m_pCreditsLogos, nullptr);
 }
 
 }  // namespace
