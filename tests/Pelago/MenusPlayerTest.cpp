@@ -275,5 +275,27 @@ TEST_F(MenusPlayer, TheCreditsShowThePartnersLogosAndTheVersion) {
   EXPECT_EQ(menus->m_pCreditsLogos, nullptr);
 }
 
+TEST_F(MenusPlayer, TheEndSavesTheGameOrAfterAFailedLevelStartsEverySlotOver) {
+  for (const bool failed : {false, true}) {
+    SCOPED_TRACE(failed);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (uint8_t slot = 0; slot < kProfileSlots; ++slot) {
+      Game().ProfileRecords[slot].started = 1;
+      ASSERT_EQ(world->SaveProfileSlot(slot), RESULT_OK);
+    }
+    std::filesystem::remove(SlotPath(1));
+    Game().PlayMode = kPlayStory;
+    Game().CurrentProfile = 1;
+    if (failed) menus->Layout(kDialogLevelFailed);
+    ASSERT_TRUE(EndWorld());
+    for (int slot = 0; slot < static_cast<int>(kProfileSlots); ++slot) {
+      ASSERT_TRUE(std::filesystem::exists(SlotPath(slot))) << slot;
+      const bool written = !failed && slot == 1;
+      const bool kept = !failed && slot != 1;
+      EXPECT_EQ(std::filesystem::file_size(SlotPath(slot)) > 0, written || kept) << slot;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pelago_test
