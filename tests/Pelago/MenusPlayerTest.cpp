@@ -21,6 +21,8 @@
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowMessages.h"
 #include "support/RecordingScript.h"
+#include "support/ScopedVariable.h"
+#include "support/TempFolder.h"
 #include "support/Text16.h"
 
 namespace pelago_test {
@@ -228,6 +230,33 @@ TEST_F(MenusPlayer, TheQuitQuestionAnsweredNoStaysAndYesEndsTheProgram) {
   bool quit = false;
   while (platform::PeekMessageW(&message)) quit = quit || message.message == platform::WM_QUIT;
   EXPECT_TRUE(quit);
+}
+
+TEST_F(MenusPlayer, TheWebSiteButtonAsksBeforeLeavingTheGame) {
+  // No browser is found: the test only sees what the game hands on.
+  test::TempFolder nowhere;
+  test::ScopedVariable path{"PATH", nowhere.path().c_str()};
+  ASSERT_NO_FATAL_FAILURE(Start());
+  menus->Layout(kDialogMain);
+  Frame();
+  const C3DVector3 site{0.07f * 1024.0f, 0.93f * 768.0f, 0.0f};
+  const size_t before = Sounds();
+  Press(site);
+  Release(site);
+  EXPECT_EQ(Sounds(), before + 1);
+  EXPECT_EQ(menus->m_dialogKind, kDialogLeave);
+  EXPECT_EQ(std::u16string(Game().PendingUrl), std::u16string(Game().WebSiteUrl));
+  ClickItem(66);
+  EXPECT_EQ(Game().PendingUrl[0], 0);
+  EXPECT_EQ(menus->m_dialogKind, kDialogMain);
+  Press(site);
+  Release(site);
+  ClickItem(65);
+  platform::WindowMessage message;
+  bool quit = false;
+  while (platform::PeekMessageW(&message)) quit = quit || message.message == platform::WM_QUIT;
+  EXPECT_TRUE(quit);
+  EXPECT_EQ(Game().PendingUrl[0], 0);  // handed on as the game ended
 }
 
 TEST_F(MenusPlayer, ThePasswordShowsAStarPerUnitAndIsKeptAsTyped) {
