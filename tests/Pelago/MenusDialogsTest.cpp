@@ -144,6 +144,18 @@ TEST_F(MenusDialogs, TheOptionsListTheOtherDisplayModeTheLanguagesAndTheLegalTex
   EXPECT_EQ(Rows(5), (std::vector<Row>{R(40), R(41), R(42), R(46)}));
 }
 
+TEST_F(MenusDialogs, TheHostsReopenEventBuildsTheCurrentDialogAgain) {
+  Start();
+  menus->Layout(kDialogOptions);
+  Game().LegalsEnabled = 0;
+  for (const int32_t event : {10, 11}) {
+    SCOPED_TRACE(event);
+    EXPECT_EQ(world->OnSystemEvent(event, 0), RESULT_OK);
+    EXPECT_EQ(menus->m_dialogKind, kDialogOptions);
+    EXPECT_EQ(menus->m_pPanel->FindById(45) != nullptr, event != 11);
+  }
+}
+
 TEST_F(MenusDialogs, TheLanguageDialogListsTheAvailableLanguagesAlternatingFromTheFirst) {
   Start();
   CStringsManager* strings = world->m_pStringsManager;
