@@ -40,7 +40,6 @@ constexpr int32_t kDialogSendingScores = 18;
 constexpr int32_t kDialogSendingAccount = 19;
 constexpr int32_t kDialogLanguage = 36;
 constexpr int32_t kDialogLevelFailed = 37;
-constexpr int32_t kDialogCount = 38;
 
 // Item rows and the menu file's string count.
 constexpr int32_t kMenuItemRows = 108;
@@ -77,8 +76,6 @@ constexpr int32_t kSendScoresPending = 4;
 
 // Atlas quads.
 constexpr uint32_t kAtlasQuads = 44;
-// Units of a profile record's time text.
-constexpr uint32_t kProfileTimeUnits = 32;
 
 // A text field of the dialogs 10 to 13: the most units typed, the characters allowed and the
 // count of widest characters the field is sized for.

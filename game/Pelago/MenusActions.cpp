@@ -260,8 +260,15 @@ bool CMenus::OnItemClick() {
   }
   if (id >= kDeleteButtons && id < kDeleteButtons + static_cast<int32_t>(kProfileSlots)) {
     game->CurrentProfile = static_cast<uint8_t>(id - kDeleteButtons);
-    // The delete button is dimmed for a slot whose story was finished.
-    const bool dimmed = game->ProfileRecords[game->CurrentProfile].completed != 0;
+    // A dimmed delete button only shows the dialog again.
+    bool dimmed = false;
+    uint32_t count = 0;
+    const MenuItem* rows = BuildItems(&count);
+    for (uint32_t i = 0; rows != nullptr && i < count; ++i) {
+      if (rows[i].containerId == kFirstDefaultName + game->CurrentProfile) {
+        dimmed = (rows[i].flags & (kMenuButtonInnerRight << kMenuButtonGreyShift)) != 0;
+      }
+    }
     Layout(dimmed ? m_dialogKind : kDialogDeleteProfile);
     return true;
   }

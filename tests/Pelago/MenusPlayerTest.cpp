@@ -214,6 +214,15 @@ TEST_F(MenusPlayer, DeletingAProfileEmptiesItsFile) {
   EXPECT_EQ(std::filesystem::file_size(SlotPath(1)), 0u);
   EXPECT_EQ(Game().ProfileNames[1][0], 0);
   EXPECT_EQ(Game().ProfileRecords[1].started, 0);
+  // A finished story's slot is deleted the same way; "no" keeps it.
+  Game().ProfileRecords[2].completed = 1;
+  menus->Layout(kDialogProfiles);
+  Frame();
+  ClickItem(0x80032);
+  ASSERT_EQ(menus->m_dialogKind, kDialogDeleteProfile);
+  ClickItem(66);
+  EXPECT_EQ(menus->m_dialogKind, kDialogProfiles);
+  EXPECT_EQ(Game().ProfileRecords[2].completed, 1);
 }
 
 TEST_F(MenusPlayer, TheQuitQuestionAnsweredNoStaysAndYesEndsTheProgram) {
