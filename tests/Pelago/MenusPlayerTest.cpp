@@ -95,6 +95,13 @@ class MenusPlayer : public SampleWorldFixture {
     return shown;
   }
   size_t Sounds() { return test::CountCalls("Sound.Play"); }
+  // Whether the queue answers the quit message, every message before it taken.
+  static bool QuitPosted() {
+    platform::WindowMessage message;
+    bool quit = false;
+    while (platform::PeekMessageW(&message)) quit = quit || message.message == platform::WM_QUIT;
+    return quit;
+  }
 
   CMenus* menus = nullptr;
 };
@@ -235,10 +242,7 @@ TEST_F(MenusPlayer, TheQuitQuestionAnsweredNoStaysAndYesEndsTheProgram) {
   EXPECT_EQ(menus->m_dialogKind, kDialogMain);
   ClickItem(10);
   ClickItem(65);
-  platform::WindowMessage message;
-  bool quit = false;
-  while (platform::PeekMessageW(&message)) quit = quit || message.message == platform::WM_QUIT;
-  EXPECT_TRUE(quit);
+  EXPECT_TRUE(QuitPosted());
 }
 
 TEST_F(MenusPlayer, TheWebSiteButtonAsksBeforeLeavingTheGame) {
@@ -261,10 +265,7 @@ TEST_F(MenusPlayer, TheWebSiteButtonAsksBeforeLeavingTheGame) {
   Press(site);
   Release(site);
   ClickItem(65);
-  platform::WindowMessage message;
-  bool quit = false;
-  while (platform::PeekMessageW(&message)) quit = quit || message.message == platform::WM_QUIT;
-  EXPECT_TRUE(quit);
+  EXPECT_TRUE(QuitPosted());
   EXPECT_EQ(Game().PendingUrl[0], 0);  // handed on as the game ended
 }
 
