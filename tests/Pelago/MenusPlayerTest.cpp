@@ -8,6 +8,7 @@
 
 #include "Pelago/DeveloperName.h"
 #include "Pelago/Menus.h"
+#include "Pelago/WebScoring.h"
 #include "SampleWorld.h"
 #include "SavedOptions.h"
 #include "Screenshot/Screenshot.h"
@@ -20,6 +21,9 @@
 #include "platform/window/Messages.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowMessages.h"
+#include "platform/http/Http.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/ProxyFreeEnvironment.h"
 #include "support/RecordingScript.h"
 #include "support/ScopedVariable.h"
 #include "support/TempFolder.h"
@@ -334,6 +338,80 @@ TEST_F(MenusPlayer, TheEndSavesTheGameOrAfterAFailedLevelStartsEverySlotOver) {
       EXPECT_EQ(std::filesystem::file_size(SlotPath(slot)) > 0, written || kept) << slot;
     }
   }
+}
+
+// The account typed in its four dialogs and sent to the loopback peer.
+class MenusAccount : public MenusPlayer {
+ protected:
+  void SetUp() override {
+    MenusPlayer::SetUp();
+    withNetwork = true;
+    ASSERT_TRUE(platform::http::SetTimeouts({1000, 500}));
+    // prefetch.params: the scoreboard on, the links on, the charset font.
+    test::WriteFileBytes(data.DataFolder() + "prefetch.params", std::string("\2\0\1\1\0\1", 6));
+  }
+  void TearDown() override {
+    platform::http::SetTimeouts(platform::http::kDefaultTimeouts);
+    MenusPlayer::TearDown();
+  }
+  test::ProxyFreeEnvironment proxyFree;
+};
+
+TEST_F(MenusAccount, TheAccountTypedInItsDialogsIsSentAfterTheWaitingDialogShows) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NE(world->m_pWebScoring, nullptr);
+  test::LoopbackHttpServer server;
+  server.Start({test::HttpReply::WithBody(200, "1")});
+  const std::u16string address = test::ToUtf16(server.Url("/s.php"));
+  StringCopy(Game().ScoringServerUrl, kGameUrlUnits, address.c_str());
+  menus->Layout(kDialogMain);
+  Frame();
+  ClickItem(4);
+  ASSERT_EQ(menus->m_dialogKind, kDialogCreateAccount);
+  ClickItem(67);
+  ASSERT_EQ(menus->m_dialogKind, kDialogLogin);
+  Type(u"Zorblax7");
+  Enter();
+  ASSERT_EQ(menus->m_dialogKind, kDialogPassword);
+  Type(u"qu1x v");
+  Enter();
+  ASSERT_EQ(menus->m_dialogKind, kDialogEmail);
+  Type(u"x+y@z.org");
+  Enter();
+  // The waiting dialog opens; the request goes in the next frame, after the dialog is drawn.
+  EXPECT_EQ(menus->m_dialogKind, kDialogSendingAccount);
+  EXPECT_TRUE(server.Requests().empty());
+  Frame();
+  server.Join();
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_NE(server.Requests()[0].find("?action=set_user&login=Zorblax7&password=qu1x%20v&email=x%2By%40z.org "),
+            std::string::npos)
+      << server.Requests()[0];
+  EXPECT_EQ(menus->m_dialogKind, kDialogAccountCreated);
+  EXPECT_EQ(menus->m_SendStep, kSendIdle);
+  EXPECT_EQ(Game().AccountRegistered, 1);
+}
+
+TEST_F(MenusAccount, ARefusedConnectionEndsOnTheFailureDialog) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::u16string address =
+      test::ToUtf16("http://127.0.0.1:" + std::to_string(test::UnusedLoopbackPort()) + "/s.php");
+  StringCopy(Game().ScoringServerUrl, kGameUrlUnits, address.c_str());
+  StringCopy(Game().AccountLogin, kAccountLoginUnits + 1, u"Zorblax7");
+  StringCopy(Game().AccountPassword, kAccountPasswordUnits + 1, u"qu1x v");
+  menus->Layout(kDialogEmail);
+  Frame();
+  Type(u"x+y@z.org");
+  Enter();
+  EXPECT_EQ(menus->m_dialogKind, kDialogSendingAccount);
+  Frame();
+  EXPECT_EQ(menus->m_dialogKind, kDialogConnectionFailed);
+  EXPECT_EQ(menus->m_SendStep, kSendIdle);
+  EXPECT_EQ(Game().AccountRegistered, 0);
+  // Closing it leads back to the main menu, the client idle.
+  ClickItem(kMenuButtonClose);
+  EXPECT_EQ(menus->m_dialogKind, kDialogMain);
+  EXPECT_EQ(world->m_pWebScoring->PendingRequest(), kScoreboardNone);
 }
 
 }  // namespace
