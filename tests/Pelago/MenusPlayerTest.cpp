@@ -273,6 +273,22 @@ TEST_F(MenusPlayer, TheWebSiteButtonAsksBeforeLeavingTheGame) {
   EXPECT_EQ(Game().PendingUrl[0], 0);  // handed on as the game ended
 }
 
+TEST_F(MenusPlayer, ClosingTheAccountResultOffersTheScoresOnlyWhenSomeAreUnsent) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  for (const bool unsent : {false, true}) {
+    for (const int32_t dialog : {kDialogAccountCreated, kDialogAccountUpdated}) {
+      SCOPED_TRACE(dialog);
+      ProfileRecord& record = Game().ProfileRecords[1];
+      record.completed = 1;
+      record.scoreSent = unsent ? 0 : 1;
+      menus->Layout(dialog);
+      Frame();
+      ClickItem(kMenuButtonClose);
+      EXPECT_EQ(menus->m_dialogKind, unsent ? kDialogSendScores : kDialogMain);
+    }
+  }
+}
+
 TEST_F(MenusPlayer, ThePasswordShowsAStarPerUnitAndIsKeptAsTyped) {
   ASSERT_NO_FATAL_FAILURE(Start());
   menus->Layout(kDialogPassword);
@@ -412,6 +428,40 @@ TEST_F(MenusAccount, ARefusedConnectionEndsOnTheFailureDialog) {
   ClickItem(kMenuButtonClose);
   EXPECT_EQ(menus->m_dialogKind, kDialogMain);
   EXPECT_EQ(world->m_pWebScoring->PendingRequest(), kScoreboardNone);
+}
+
+TEST_F(MenusAccount, TheScoresOfEveryFinishedStoryGoOneRequestAfterTheOther) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  test::LoopbackHttpServer server;
+  server.Start({test::HttpReply::WithBody(200, "1"), test::HttpReply::WithBody(200, "1")});
+  const std::u16string address = test::ToUtf16(server.Url("/s.php"));
+  StringCopy(Game().ScoringServerUrl, kGameUrlUnits, address.c_str());
+  StringCopy(Game().AccountLogin, kAccountLoginUnits + 1, u"Zorblax7");
+  Game().AccountRegistered = 1;
+  for (const uint8_t slot : {0, 2}) {
+    ProfileRecord& record = Game().ProfileRecords[slot];
+    record.started = record.completed = record.stamped = 1;
+    record.scoreSent = 0;
+  }
+  menus->Layout(kDialogAccount);
+  Frame();
+  ClickItem(23);
+  ASSERT_EQ(menus->m_dialogKind, kDialogSendScores);
+  ClickItem(67);
+  EXPECT_EQ(menus->m_dialogKind, kDialogSendingScores);
+  for (int frame = 0; frame < 10 && menus->m_dialogKind != kDialogScoresSent; ++frame) Frame();
+  server.Join();
+  EXPECT_EQ(menus->m_dialogKind, kDialogScoresSent);
+  EXPECT_EQ(menus->m_SendStep, kSendIdle);
+  EXPECT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(Game().ProfileRecords[0].scoreSent, 1);
+  EXPECT_EQ(Game().ProfileRecords[2].scoreSent, 1);
+  // Nothing left to send: the account dialog offers no sending.
+  menus->Layout(kDialogAccount);
+  uint32_t count = 0;
+  const MenuItem* rows = menus->BuildItems(&count);
+  ASSERT_GT(count, 0u);
+  EXPECT_EQ(rows[count - 1].state, kMenuItemDisabled);
 }
 
 }  // namespace
