@@ -260,5 +260,29 @@ TEST_F(MenusDialogs, TheMainMenuShowsTheWebSiteAndBadgeButtonsWithoutSocialLinks
   EXPECT_FLOAT_EQ(at.y, 0.93f * 768.0f);
 }
 
+TEST_F(MenusDialogs, TheMiniGamesButtonsStandInTheFittedBackground) {
+  Start();
+  C3DContainer* buttons = menus->m_pInGameButtons;
+  ASSERT_NE(buttons, nullptr);
+  float fitted[2];
+  world->GetFittedSize(fitted, true, false);
+  const float top = 768.0f / 2.0f - fitted[1] / 2.0f;
+  const struct {
+    int32_t id;
+    float x, y;
+  } cases[] = {{0, 0.95f, 0.65f}, {3, 0.95f, 0.77f}, {5, 0.95f, 0.89f}, {6, 0.95f, 0.1f}, {13, 0.95f, 0.46f},
+               {14, 0.5f, 0.15f}, {20, 0.5f, 0.15f}};
+  menus->HideInGameButtons();
+  for (const auto& c : cases) menus->ShowInGameButtons(&c.id, 1);
+  menus->UpdateInGameButtons();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    C3DVector3 at;
+    buttons->FindById(static_cast<uint32_t>(c.id))->GetPosition(&at);
+    EXPECT_FLOAT_EQ(at.x, c.x * 1024.0f);
+    EXPECT_FLOAT_EQ(at.y, top + c.y * fitted[1]);
+  }
+}
+
 }  // namespace
 }  // namespace pelago_test
