@@ -9,6 +9,7 @@
 #include "Pelago/Flashlight.h"
 #include "Pelago/Hint.h"
 #include "Pelago/InertiaPosition.h"
+#include "Pelago/Menus.h"
 #include "Pelago/Particules.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLabels.h"
@@ -110,6 +111,8 @@ void CPelagoWorld::DeleteParts(bool release) {
     }
   }
   m_pCurrentMenu = nullptr;
+  delete m_pMenuDialog;
+  m_pMenuDialog = nullptr;
   DeleteScreens(release);
   FreeLevelTimes();
   // A popup's release cannot fail, so none of them stops the release.

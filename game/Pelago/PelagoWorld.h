@@ -386,6 +386,9 @@ class CPelagoWorld : public CManagedWorld {
   TResult LoadStringsStep();
   TResult ReadBackgroundSizeStep();
   TResult LoadBackgroundStep();
+  // The menu dialog made and given its file; loaded once the menu scenes are.
+  TResult CreateMenuDialogStep();
+  TResult LoadMenuDialogStep();
   TResult ReadGameSettingsStep();
   TResult ReadMoreGamesStep();
   TResult LoadIntroMenuStep();
@@ -527,6 +530,9 @@ class CPelagoWorld : public CManagedWorld {
   int32_t UpdateNavigation(CPopupText* popup);
   void UpdateMenu();
   void RenderMenu();
+  // The requested language loaded behind the loading screen, the current one kept when it
+  // fails; then back to the state before.
+  void RenderLanguage();
   // The parallax offset from the pointer's place on the design screen.
   void FollowPointerParallax();
 

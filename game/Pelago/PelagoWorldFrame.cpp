@@ -1,10 +1,12 @@
 // The world's frame: the steps every state shares, then the state's own update and drawing.
 #include "Music/MusicManager.h"
 #include "Pelago/Background.h"
+#include "Pelago/Menus.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredMenu.h"
 #include "Pelago/TouchScreen.h"
 #include "Screenshot/Screenshot.h"
+#include "Strings/StringsManager.h"
 #include "Sounds/SoundsManager.h"
 #include "Tarnel3D/AudioObject.h"
 #include "Tarnel3D/3DWorldData.h"
@@ -256,6 +258,9 @@ void CPelagoWorld::RenderState() {
     case kStateObjective:
       RenderDimmedPopup(m_pPopupObjective);
       break;
+    case kStateLanguage:
+      RenderLanguage();
+      break;
     default:
       break;
   }
@@ -296,8 +301,64 @@ void CPelagoWorld::RenderMenuSettle() {
 void CPelagoWorld::UpdateMenu() { FollowPointerParallax(); }
 
 void CPelagoWorld::RenderMenu() {
-  // The menu dialog and its commands are drawn over the scene once the dialog exists.
   if (m_pCurrentMenu != nullptr) m_pCurrentMenu->RenderParallax(true, false);
+  CMenus* menus = m_pMenuDialog;
+  if (menus == nullptr) return;
+  menus->HideInGameButtons();
+  menus->ShowMenuButtons(kMainMenuButtons);
+  menus->UpdateInGameButtons();
+  const int32_t button = menus->GetClickedButton();
+  menus->RenderInGameButtons();
+  menus->Update();
+  menus->Render();
+  switch (menus->m_ChosenItem) {
+    case kChosenMoreGames:
+      SetScreenState(kStateMoreGamesLoading, true);
+      return;
+    case kChosenNewGame:
+      NewGame();
+      return;
+    case kChosenContinueGame:
+      ContinueGame();
+      return;
+    case kChosenReplay:
+      ShowMoreBonus();
+      return;
+    case kChosenCredits:
+      SetScreenState(kStateCreditsLoading, true);
+      return;
+    case kChosenLegals:
+      SetScreenState(kStateLegalsLoading, true);
+      return;
+    default:
+      break;
+  }
+  const char16_t* page = button == kButtonWebSite    ? m_pGameData->WebSiteUrl
+                         : button == kButtonFacebook ? m_pGameData->FacebookUrl
+                         : button == kButtonTwitter  ? m_pGameData->TwitterUrl
+                                                     : nullptr;
+  if (page != nullptr) {
+    menus->PlayMenuSound();
+    OpenUrl(page);
+  }
+}
+
+void CPelagoWorld::RenderLanguage() {
+  RenderLoadingScreen();
+  CStringsManager* strings = m_pStringsManager;
+  if (TransitionAlpha() != 0.0f || strings == nullptr) return;
+  const int32_t previous = strings->m_language;
+  const int32_t requested = m_RequestedLanguage;
+  if (Failed(SetLanguage(requested))) {
+    // A language that cannot be read is offered no more.
+    if (requested >= 0 && requested < static_cast<int32_t>(kLanguageCount) && strings->m_available[requested] != 0) {
+      strings->m_available[requested] = 0;
+      --strings->m_availableCount;
+    }
+    SetLanguage(previous);
+  }
+  m_RequestedLanguage = previous;
+  SetScreenState(m_PreviousScreenState, true);
 }
 
 void CPelagoWorld::FollowPointerParallax() {

@@ -10,6 +10,7 @@
 #include "Pelago/Flashlight.h"
 #include "Pelago/Hint.h"
 #include "Pelago/InertiaPosition.h"
+#include "Pelago/Menus.h"
 #include "Pelago/Particules.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
@@ -184,6 +185,7 @@ TResult CPelagoWorld::LoadWorld(int32_t) {
       {u"LoadStringsManager", &CPelagoWorld::LoadStringsStep},
       {nullptr, &CPelagoWorld::ReadBackgroundSizeStep},
       {u"CBackground", &CPelagoWorld::LoadBackgroundStep},
+      {u"CMenus", &CPelagoWorld::CreateMenuDialogStep},
       {u"CWebScoring", &CPelagoWorld::ReadGameSettingsStep},
       {u"GET_PARAMETERS_MORE_GAMES", &CPelagoWorld::ReadMoreGamesStep},
       {u"CToolbar", &CPelagoWorld::LoadToolbarStep},
@@ -198,6 +200,7 @@ TResult CPelagoWorld::LoadWorld(int32_t) {
       {u"CInertiaPosition credits", &CPelagoWorld::LoadCreditsInertiaStep},
       {u"CScreenLayeredMenu intro", &CPelagoWorld::LoadIntroMenuStep},
       {u"CScreenLayeredMenu outro", &CPelagoWorld::LoadOutroMenuStep},
+      {u"m_pMenuDialog->Load", &CPelagoWorld::LoadMenuDialogStep},
       {u"CPopupText objectif", &CPelagoWorld::CreatePopupObjectiveStep},
       {u"CPopupText waiting", &CPelagoWorld::CreatePopupWaitingStep},
       {u"CPopupText ingame", &CPelagoWorld::CreatePopupInGameStep},
@@ -325,6 +328,27 @@ TResult CPelagoWorld::LoadBackgroundStep() {
   m_ScreenState = m_pBackground->CurrentLogo() != kNoLogo ? kStateLogo0 + m_pBackground->CurrentLogo()
                                                            : kStateMenuLoading;
   return RESULT_OK;
+}
+
+TResult CPelagoWorld::CreateMenuDialogStep() {
+  delete m_pMenuDialog;
+  m_pMenuDialog = new CMenus(m_pWorldData);
+  if (m_pMenuDialog == nullptr) return RESULT_FAILED;
+  CUtilsStream* stream =
+      OpenDataFile(pelago::names::kMenuDialogFile, 0, u"# CPelagoWorld::Load failed! \"%s\" is missing !!!\n");
+  if (stream == nullptr) return RESULT_FAILED;
+  const TResult read = m_pMenuDialog->ReadFromRaw(stream);
+  stream->Close();
+  delete stream;
+  return Failed(read) ? RESULT_FAILED : RESULT_OK;
+}
+
+TResult CPelagoWorld::LoadMenuDialogStep() {
+  // The scoreboard's replies open the dialog's result dialogs.
+  if (m_pWebScoring != nullptr) m_pWebScoring->SetDialog(m_pMenuDialog);
+  if (Succeeded(m_pMenuDialog->Load())) return RESULT_OK;
+  LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::Load failed! CMenuDialog error\n");
+  return RESULT_FAILED;
 }
 
 TResult CPelagoWorld::ReadGameSettingsStep() {
@@ -481,11 +505,11 @@ TResult CPelagoWorld::UniqueIdentifierStep() {
 }
 
 TResult CPelagoWorld::LoadProfilesStep() {
-  // Menu dialog 0 follows once the menus exist.
   const TResult made = MakeLevelTimes();
   if (Failed(made)) return made;
   // A slot without a usable file keeps "none".
   for (uint8_t slot = 0; slot < kProfileSlots; ++slot) LoadProfileSlot(slot, false);
+  m_pMenuDialog->Layout(kDialogMain);
   // At least the ratio, and enough to show the background's texture pixel for pixel.
   const float ratio = m_pWorldData->gameParameters->GetFloat(u"CAMERA", u"MAX_ZOOM_REF_RATIO", 1.0f);
   const float* background = m_pGameData->BackgroundSize;
@@ -520,9 +544,16 @@ void CPelagoWorld::FreeLevelTimes() {
 }
 
 TResult CPelagoWorld::UnloadWorld() {
-  // A settings file that cannot be written does not stop the release. The current profile is
-  // saved here, or the slots reset, once the menu dialog exists.
+  // A settings file that cannot be written does not stop the release.
   SaveOptions();
+  if (m_pMenuDialog != nullptr) {
+    // A level that failed to start leaves slots that would fail again: they start over.
+    if (m_pMenuDialog->m_dialogKind == kDialogLevelFailed) {
+      for (uint8_t slot = 0; slot < kProfileSlots; ++slot) ResetProfileSlot(slot, false);
+    } else if (m_pGameData->PlayMode != kPlayNone) {
+      SaveCurrentProfile(m_pGameData->CurrentProfile);
+    }
+  }
   DeleteParts(true);
   return RESULT_OK;
 }

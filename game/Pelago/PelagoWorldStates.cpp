@@ -1,5 +1,6 @@
 // The world's state changes, its volumes and the small operations the host calls.
 #include "Music/MusicManager.h"
+#include "Pelago/Menus.h"
 #include "Pelago/PelagoWorld.h"
 #include "Sounds/SoundsManager.h"
 #include "Tarnel3D/3DEngine.h"
@@ -8,6 +9,13 @@
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D/WorldModules.h"
 #include "platform/window/VirtualKeys.h"
+
+namespace {
+
+// The host's event that asks for the menu dialog to be laid out again.
+constexpr int32_t kReopenDialogEvent = 11;
+
+}  // namespace
 
 bool CPelagoWorld::ChangesAreImmediate() const {
   // Developers hold Ctrl to walk the screens without waiting for the fades.
@@ -55,7 +63,10 @@ void CPelagoWorld::OnOrientationChanged(int32_t orientation) {
   m_TiltCalibrated = 0;
 }
 
-TResult CPelagoWorld::OnSystemEvent(int32_t, uintptr_t) { return RESULT_OK; }
+TResult CPelagoWorld::OnSystemEvent(int32_t code, uintptr_t) {
+  if (code == kReopenDialogEvent && m_pMenuDialog != nullptr) m_pMenuDialog->Layout(m_pMenuDialog->m_dialogKind);
+  return RESULT_OK;
+}
 
 TResult CPelagoWorld::OnScreenSizeChanged(uint16_t width, uint16_t height) {
   Resize(width, height, 1);

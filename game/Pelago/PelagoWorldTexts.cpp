@@ -3,6 +3,7 @@
 #include "Font/FontEx.h"
 #include "Pelago/DataFileNames.h"
 #include "Pelago/GameString.h"
+#include "Pelago/Menus.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLabels.h"
@@ -68,9 +69,13 @@ TResult CPelagoWorld::SetLanguage(int32_t language) {
   if (m_fontKind == kFontKindCharset && Failed(LoadFontPages(strings->m_language))) return RESULT_FAILED;
   if (strings->m_language == kCurrentLanguage) return RESULT_OK;
   if (m_hostEvent != nullptr) m_hostEvent(kTitleRefreshEvent, reinterpret_cast<uintptr_t>(m_pWorldData->window));
-  // The list's names are measured again in the new language; the menu dialog follows here once
-  // it exists. Localised textures follow through a new load of the models on screen.
+  // The list's names are measured again in the new language and the menu dialog is laid out
+  // anew. Localised textures follow through a new load of the models on screen.
   if (m_pToolbar != nullptr) m_pToolbar->RemeasureAll();
+  if (m_pMenuDialog != nullptr) {
+    if (Failed(m_pMenuDialog->LoadBadgeTexture(strings->m_language))) return RESULT_FAILED;
+    m_pMenuDialog->Layout(m_pMenuDialog->m_dialogKind);
+  }
   CScreenBase* const screens[] = {m_pCurrentMenu, m_pLabels};
   for (CScreenBase* screen : screens) {
     if (screen == nullptr || screen->m_Loaded == 0) continue;

@@ -1,5 +1,6 @@
 // The game world's web pages: a link only remembers its address and asks whether to leave the
 // game; the page opens as the game ends.
+#include "Pelago/Menus.h"
 #include "Pelago/PelagoWorld.h"
 #include "TarnelUtils/UtilsString.h"
 #include "platform/shell/ShellExecute.h"
@@ -28,7 +29,7 @@ void CPelagoWorld::OpenUrl(const char16_t* address) {
   // A longer or foreign text is never remembered, so no cut address can open another page.
   if (!platform::IsWebAddress(address)) return;
   StringCopy(pending, kGameUrlUnits, address);
-  // The menu dialog's leave-the-game question opens here once the dialog exists.
+  if (m_pMenuDialog != nullptr) m_pMenuDialog->Layout(kDialogLeave);
   SetScreenState(kStateMenu, true);
 }
 

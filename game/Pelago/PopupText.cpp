@@ -5,6 +5,7 @@
 #include "Font/Font.h"
 #include "Pelago/BubbleText.h"
 #include "Pelago/GameData.h"
+#include "Pelago/Menus.h"
 #include "Pelago/PelagoWorld.h"
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/3DContainerText.h"
@@ -193,7 +194,7 @@ int32_t CPopupText::UpdateInput(int32_t button, float textY) {
 
   switch (button) {
     case kNavPrevious:
-      // The menu dialog's click sound plays here once the dialog exists.
+      if (world->m_pMenuDialog != nullptr) world->m_pMenuDialog->PlayMenuSound();
       return PreviousPage() ? kNavNone : kNavPrevious;
     case kNavNextEx:
     case kNavNext:

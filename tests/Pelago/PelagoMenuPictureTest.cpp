@@ -11,6 +11,7 @@
 #include "BackBufferPicture.h"
 #include "PngPicture.h"
 #include "Pelago/ScreenLayeredMenu.h"
+#include "Pelago/Menus.h"
 #include "PictureWorld.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "platform/window/Messages.h"
@@ -103,6 +104,9 @@ std::vector<Picture> DrawMenu(Renderer renderer, int32_t language) {
       world.m_pCurrentMenu = world.PrepareIntroMenu();
       EXPECT_EQ(world.m_pCurrentMenu->m_Loaded, 1);
       KeepIslandAndTitle(world.m_pCurrentMenu);
+      // The menu dialog and its buttons would cover the island.
+      delete world.m_pMenuDialog;
+      world.m_pMenuDialog = nullptr;
       world.m_ScreenState = kStateMenu;
       world.onRendered = [&] { pictures.push_back(test::ReadBackBuffer(renderer, &data, kWidth, kHeight)); };
       for (const int32_t x : {256, 768}) {

@@ -9,6 +9,7 @@
 
 #include "BackBufferPicture.h"
 #include "PngPicture.h"
+#include "Pelago/Menus.h"
 #include "PictureWorld.h"
 #include "Screenshot/Screenshot.h"
 #include "Tarnel3D/3DWorldData.h"
@@ -72,6 +73,9 @@ std::vector<Picture> DrawTransition(Renderer renderer, float* fadeSpeed) {
     if (loaded) {
       data.focus = 1;
       *fadeSpeed = world.m_pScreenshot->m_fadeSpeed;
+      // Without the menu dialog and its buttons the new state draws the clear colour alone.
+      delete world.m_pMenuDialog;
+      world.m_pMenuDialog = nullptr;
       world.m_ScreenState = kStateMenuSettle;
       world.onRendered = [&] { pictures.push_back(test::ReadBackBuffer(renderer, &data, kWidth, kHeight)); };
       const auto frame = [&] {

@@ -93,4 +93,23 @@ void EmitMenuSounds(const SampleSources& sources, const Resolver& resolver, cons
   }
 }
 
+void EmitMenuDialog(const SampleSources& sources, const Resolver& resolver, const std::string& appName,
+                    DataOutput* output, Diagnostics* diagnostics) {
+  const MenuDialogDefinition& dialog = sources.game.menuDialog;
+  const Origin origin = dialog.items.empty() ? dialog.origin : dialog.items.back().origin;
+  if (dialog.items.size() != kMenuItemRows) {
+    diagnostics->Error(origin, "the menu dialog has " + std::to_string(dialog.items.size()) + " item strings, not " +
+                                   std::to_string(kMenuItemRows));
+  }
+  constexpr uint16_t kNoSound = 0xFFFF;
+  const int32_t sound = dialog.sound.empty() ? kNoSound : resolver.SoundIndex(dialog.sound, dialog.origin, diagnostics);
+  toolcommon::LittleEndianWriter body;
+  body.PutFloat(static_cast<float>(dialog.border));
+  body.Put16(static_cast<uint16_t>(sound));
+  body.PutInt32(static_cast<int32_t>(dialog.items.size()));
+  for (const TutorialEntry& item : dialog.items) body.PutInt32(resolver.StringIndex(item.string, item.origin, diagnostics));
+  AddRawEntry(toolcommon::NameOf(pelago::names::kMenuDialogFile, {RawPrefix()}), appName, body.Bytes(), dialog.origin,
+              output, diagnostics);
+}
+
 }  // namespace mkdata

@@ -59,6 +59,7 @@ bool BuildSampleData(const BuildOptions& options, DataOutput* output, Diagnostic
   EmitConstruct(sources, resolver, appName, output, diagnostics);
   EmitTutorialTable(sources, resolver, appName, output, diagnostics);
   EmitMenuSounds(sources, resolver, appName, output, diagnostics);
+  EmitMenuDialog(sources, resolver, appName, output, diagnostics);
   EmitScreens(sources, appName, output, diagnostics);
   EmitStartingProfile(sources, appName, output, diagnostics);
   if (diagnostics->HasErrors()) return false;

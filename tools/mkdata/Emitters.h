@@ -44,6 +44,11 @@ void EmitTutorialTable(const SampleSources& sources, const Resolver& resolver, c
 void EmitMenuSounds(const SampleSources& sources, const Resolver& resolver, const std::string& appName,
                     DataOutput* output, Diagnostics* diagnostics);
 
+// The menu dialog's file: its frame border, click sound and exactly kMenuItemRows item strings.
+inline constexpr size_t kMenuItemRows = 108;
+void EmitMenuDialog(const SampleSources& sources, const Resolver& resolver, const std::string& appName,
+                    DataOutput* output, Diagnostics* diagnostics);
+
 // Every layered screen's description, model, collision mesh and animation list, as its kind has them.
 void EmitScreens(const SampleSources& sources, const std::string& appName, DataOutput* output,
                  Diagnostics* diagnostics);

@@ -30,10 +30,35 @@ void ReadMenuSound(const Statement& statement, MenuSound* sound, Diagnostics* di
   *sound = {statement.origin, name.substr(1)};
 }
 
+// "menu_item @id": the entry appended to entries, else an error.
+void AddStringEntry(const Statement& statement, std::vector<TutorialEntry>* entries, Diagnostics* diagnostics) {
+  FieldReader fields(statement, diagnostics);
+  fields.Finish(1);
+  if (statement.words.empty() || !statement.words[0].starts_with("@")) {
+    diagnostics->Error(statement.origin, "a " + statement.keyword + " names its string: " + statement.keyword + " @id");
+  } else {
+    entries->push_back({statement.origin, statement.words[0].substr(1)});
+  }
+}
+
+void ParseMenuDialog(const Statement& statement, MenuDialogDefinition* dialog, Diagnostics* diagnostics) {
+  dialog->origin = statement.origin;
+  FieldReader fields(statement, diagnostics);
+  dialog->border = fields.Number("border", 24.0, 0.0, 1024.0);
+  const std::string sound = fields.Text("sound", "");
+  if (!sound.empty() && !sound.starts_with("$")) {
+    diagnostics->Error(statement.origin, "the menu sound names a sound: sound=$name");
+  } else if (!sound.empty()) {
+    dialog->sound = sound.substr(1);
+  }
+  fields.Finish();
+}
+
 }  // namespace
 
 bool ParseGameDefinition(const SourceFile& file, GameDefinition* game, Diagnostics* diagnostics) {
   int constructs = 0;
+  int menuDialogs = 0;
   for (const Statement& statement : ParseStatements(file, diagnostics)) {
     if (statement.keyword == "tutorial") {
       FieldReader fields(statement, diagnostics);
@@ -43,6 +68,18 @@ bool ParseGameDefinition(const SourceFile& file, GameDefinition* game, Diagnosti
         diagnostics->Error(statement.origin, "a tutorial entry names its string: tutorial @id");
       } else {
         game->tutorial.push_back({statement.origin, statement.words[0].substr(1), args});
+      }
+      continue;
+    }
+    if (statement.keyword == "menu_item") {
+      AddStringEntry(statement, &game->menuDialog.items, diagnostics);
+      continue;
+    }
+    if (statement.keyword == "menu_dialog") {
+      if (++menuDialogs > 1) {
+        diagnostics->Error(statement.origin, "a second menu_dialog statement");
+      } else {
+        ParseMenuDialog(statement, &game->menuDialog, diagnostics);
       }
       continue;
     }
@@ -72,7 +109,8 @@ bool ParseGameDefinition(const SourceFile& file, GameDefinition* game, Diagnosti
   if (constructs == 0) diagnostics->Error(file.At(0), "no construct statement");
   if (game->hintSound.origin.line == 0) diagnostics->Error(file.At(0), "no hint statement");
   if (game->starSound.origin.line == 0) diagnostics->Error(file.At(0), "no stars statement");
-  return constructs == 1;
+  if (menuDialogs == 0) diagnostics->Error(file.At(0), "no menu_dialog statement");
+  return constructs == 1 && menuDialogs == 1;
 }
 
 }  // namespace mkdata

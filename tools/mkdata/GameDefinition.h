@@ -3,6 +3,8 @@
 // numbers: data_build, toolbar_feature7, toolbar_feature8, grid_bonus and grid_games (WxH).
 // Levels and panels are named, never numbered; first_level names the level a new game starts.
 // "hint sound=$name" and "stars sound=$name" name the sounds of a spent hint and a collected star.
+// The "menu_dialog" statement gives the menu dialog's frame border and click sound ($name), the
+// "menu_item @id" statements the string of each item row, in row order.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,15 +38,23 @@ struct MenuSound {
   std::string sound;  // the name, without its "$"
 };
 
+struct MenuDialogDefinition {
+  Origin origin;
+  double border = 24.0;
+  std::string sound;                 // the sound's name, without its "$"; empty: none
+  std::vector<TutorialEntry> items;  // "menu_item @id" statements, in order
+};
+
 struct GameDefinition {
   ConstructDefinition construct;
   std::vector<TutorialEntry> tutorial;  // "tutorial @id [args=n]" statements, in order
   MenuSound hintSound;
   MenuSound starSound;
+  MenuDialogDefinition menuDialog;
 };
 
-// Exactly one construct statement, one hint and one stars statement, and the tutorial
-// statements; any other statement is an error.
+// Exactly one construct, one hint, one stars and one menu_dialog statement, and the tutorial and
+// menu_item statements; any other statement is an error.
 bool ParseGameDefinition(const SourceFile& file, GameDefinition* game, Diagnostics* diagnostics);
 
 }  // namespace mkdata

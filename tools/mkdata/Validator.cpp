@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "Pelago/DataFileNames.h"
@@ -73,24 +74,49 @@ void CheckGlyphs(const SampleSources& sources, const toolcommon::FontFace& face,
   }
 }
 
-struct BubblePicture {
+struct NamedPicture {
+  const char* section;
   const char* key;
-  const char* fallback;
-};
-// The speech bubble's pictures: the game store's section BUBBLE_TEXT names them, else these.
-constexpr BubblePicture kBubblePictures[] = {
-    {"DLG_UPPER_LEFT_TEXTURE_FILE_NAME", "bubble_up_left.png"},
-    {"DLG_UPPER_TEXTURE_FILE_NAME", "bubble_up.png"},
-    {"DLG_UPPER_RIGHT_TEXTURE_FILE_NAME", "bubble_up_right.png"},
-    {"DLG_LEFT_TEXTURE_FILE_NAME", "bubble_left.png"},
-    {"DLG_BODY_TEXTURE_FILE_NAME", "bubble_body.png"},
-    {"DLG_RIGHT_TEXTURE_FILE_NAME", "bubble_right.png"},
-    {"DLG_LOWER_LEFT_TEXTURE_FILE_NAME", "bubble_bottom_left.png"},
-    {"DLG_LOWER_TEXTURE_FILE_NAME", "bubble_bottom.png"},
-    {"DLG_LOWER_RIGHT_TEXTURE_FILE_NAME", "bubble_bottom_right.png"},
-    {"BUBBLE_ARROW_DEFAULT_TEXTURE_FILE_NAME", "bubble_arrow.png"},
+  const char* fallback;  // empty: only a picture the store names is needed
+  int grid = 1;          // the cells across and down an atlas has
 };
 constexpr char kBubbleSection[] = "BUBBLE_TEXT";
+constexpr char kMenuSection[] = "MENU_DIALOG";
+// The pictures the game store names, else these: the speech bubble's, the menu dialog's and the
+// credits' logos.
+constexpr NamedPicture kNamedPictures[] = {
+    {kBubbleSection, "DLG_UPPER_LEFT_TEXTURE_FILE_NAME", "bubble_up_left.png"},
+    {kBubbleSection, "DLG_UPPER_TEXTURE_FILE_NAME", "bubble_up.png"},
+    {kBubbleSection, "DLG_UPPER_RIGHT_TEXTURE_FILE_NAME", "bubble_up_right.png"},
+    {kBubbleSection, "DLG_LEFT_TEXTURE_FILE_NAME", "bubble_left.png"},
+    {kBubbleSection, "DLG_BODY_TEXTURE_FILE_NAME", "bubble_body.png"},
+    {kBubbleSection, "DLG_RIGHT_TEXTURE_FILE_NAME", "bubble_right.png"},
+    {kBubbleSection, "DLG_LOWER_LEFT_TEXTURE_FILE_NAME", "bubble_bottom_left.png"},
+    {kBubbleSection, "DLG_LOWER_TEXTURE_FILE_NAME", "bubble_bottom.png"},
+    {kBubbleSection, "DLG_LOWER_RIGHT_TEXTURE_FILE_NAME", "bubble_bottom_right.png"},
+    {kBubbleSection, "BUBBLE_ARROW_DEFAULT_TEXTURE_FILE_NAME", "bubble_arrow.png"},
+    {kMenuSection, "DLG_UPPER_LEFT_TEXTURE_FILE_NAME", "dlg_up_left.png"},
+    {kMenuSection, "DLG_UPPER_TEXTURE_FILE_NAME", "dlg_up.png"},
+    {kMenuSection, "DLG_UPPER_RIGHT_TEXTURE_FILE_NAME", "dlg_up_right.png"},
+    {kMenuSection, "DLG_LEFT_TEXTURE_FILE_NAME", "dlg_left.png"},
+    {kMenuSection, "DLG_BODY_TEXTURE_FILE_NAME", "dlg_body.png"},
+    {kMenuSection, "DLG_RIGHT_TEXTURE_FILE_NAME", "dlg_right.png"},
+    {kMenuSection, "DLG_LOWER_LEFT_TEXTURE_FILE_NAME", "dlg_bottom_left.png"},
+    {kMenuSection, "DLG_LOWER_TEXTURE_FILE_NAME", "dlg_bottom.png"},
+    {kMenuSection, "DLG_LOWER_RIGHT_TEXTURE_FILE_NAME", "dlg_bottom_right.png"},
+    {kMenuSection, "BUTTONS_NAV_TEXTURE_FILE_NAME", "buttons.nav.png", 4},
+    {kMenuSection, "BUTTONS_PROFILES_TEXTURE_FILE_NAME", "buttons.profiles.png", 2},
+    {kMenuSection, "BUTTONS_MODES_TEXTURE_FILE_NAME", "buttons.modes.png"},
+    {kMenuSection, "BUTTONS_LANGS_TEXTURE_FILE_NAME", "buttons.langs.png", 4},
+    {kMenuSection, "BUTTONS_SLIDER_TEXTURE_FILE_NAME", "buttons.slider.png"},
+    {kMenuSection, "BUTTONS_GAMES_TEXTURE_FILE_NAME", "buttons.games.png", 4},
+    {kMenuSection, "EXTENDED_EDITION_BUTTON_TEXTURE_FILE_NAME", "extended.edition.png"},
+    {kMenuSection, "COLLECTION_BUTTON_TEXTURE_FILE_NAME", ""},
+    {"MORE_GAMES", "PLATFORM_TEXTURE_FILE_NAME_WIN32", "logo_platform.png"},
+    {"LOGOS_CREDITS", "LOGO_EDITOR_TEXTURE_FILE_NAME", "logo_editor.png"},
+    {"LOGOS_CREDITS", "LOGO_GRAPH_TEXTURE_FILE_NAME", "logo_graph.png"},
+    {"LOGOS_CREDITS", "LOGO_DEV_TEXTURE_FILE_NAME", "logo_dev.png"},
+};
 
 // The interface components' pictures, each an atlas of cells x cells parts.
 struct AtlasPicture {
@@ -164,11 +190,15 @@ int ArrowCount(const ParameterFile& game) {
   return count != nullptr ? std::atoi(count->text.c_str()) : 1;
 }
 
-// Every picture a screen's model or the bubble names is made; a language's variant of a
-// picture has the plain picture beside it, which the game falls back to.
+// Every picture a screen's model or the game store names is made, an atlas in whole cells; a
+// language's variant of a picture has the plain picture beside it, which the game falls back to.
 void CheckPictures(const SampleSources& sources, Diagnostics* diagnostics) {
   std::set<std::string> made;
-  for (const PictureRecipe& picture : sources.pictures) made.insert(picture.name);
+  std::map<std::string, const PictureRecipe*> recipes;
+  for (const PictureRecipe& picture : sources.pictures) {
+    made.insert(picture.name);
+    recipes[picture.name] = &picture;
+  }
   for (const ScreenSource& screen : sources.screens) {
     for (const ScreenElementSource& element : screen.elements) {
       if (made.count(element.texture) == 0) {
@@ -177,11 +207,18 @@ void CheckPictures(const SampleSources& sources, Diagnostics* diagnostics) {
     }
   }
   const ParameterFile& game = sources.gameParams;
-  for (const BubblePicture& picture : kBubblePictures) {
-    const ParameterValue* value = game.Find(kBubbleSection, picture.key);
+  for (const NamedPicture& picture : kNamedPictures) {
+    const ParameterValue* value = game.Find(picture.section, picture.key);
     const std::string name = value != nullptr ? value->text : picture.fallback;
-    if (made.count(name) == 0) {
-      diagnostics->Error(game.OriginOf(kBubbleSection, picture.key), "no art recipe makes the bubble's picture " + name);
+    if (name.empty()) continue;
+    const Origin origin = game.OriginOf(picture.section, picture.key);
+    const auto recipe = recipes.find(name);
+    if (recipe == recipes.end()) {
+      diagnostics->Error(origin, "no art recipe makes the " + std::string(picture.section) + " picture " + name);
+    } else if (recipe->second->width % picture.grid != 0 || recipe->second->height % picture.grid != 0) {
+      diagnostics->Error(recipe->second->origin, "the sides of " + name + " do not divide into its " +
+                                                     std::to_string(picture.grid) + " x " +
+                                                     std::to_string(picture.grid) + " cells");
     }
   }
   for (int arrow = 1; arrow < ArrowCount(game); ++arrow) {
