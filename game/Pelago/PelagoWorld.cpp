@@ -5,6 +5,8 @@
 
 #include "Pelago/Background.h"
 #include "Pelago/BubbleText.h"
+#include "Pelago/MoreBonus.h"
+#include "Pelago/MoreGames.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLabels.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
@@ -37,7 +39,8 @@ CPelagoWorld::~CPelagoWorld() {
 namespace {
 
 // Levels, panels, labels and timer are layered screens: deleted through their base.
-void DeleteScreen(CScreenBase* screen, bool release) {
+template <typename Screen>
+void DeleteScreen(Screen* screen, bool release) {
   if (screen == nullptr) return;
   if (release) screen->Release();
   delete screen;
@@ -70,6 +73,10 @@ void CPelagoWorld::DeleteParts(bool release) {
   m_pBubbleText = nullptr;
   delete m_pBackground;
   m_pBackground = nullptr;
+  DeleteScreen(m_pMoreGames, release);
+  m_pMoreGames = nullptr;
+  DeleteScreen(m_pMoreBonus, release);
+  m_pMoreBonus = nullptr;
   for (CScreenLayeredMenu** scene : {&m_pIntroMenu, &m_pOutroMenu}) {
     if (release) {
       ReleaseMenuScene(scene);

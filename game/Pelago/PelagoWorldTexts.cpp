@@ -2,6 +2,7 @@
 // plain text files they are read from, and the more-games list.
 #include "Font/FontEx.h"
 #include "Pelago/DataFileNames.h"
+#include "Pelago/MoreGames.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLabels.h"
@@ -85,6 +86,7 @@ TResult CPelagoWorld::SetLanguage(int32_t language) {
     for (CPopupText* popup : popups) {
       if (popup != nullptr) popup->HotReload();
     }
+    if (m_pMoreGames != nullptr) m_pMoreGames->ReloadDetailText();
   }
   return RESULT_OK;
 }
