@@ -26,6 +26,14 @@ constexpr size_t kAddressReadUnits = platform::kMaxWebAddress + 2;
 constexpr uint8_t kNoLog = 0;
 constexpr uint8_t kOpaque = 255;
 
+// A web address with nothing in it the desktop's handler could take for a second argument.
+bool IsWholeWebAddress(const char16_t* address) {
+  for (const char16_t* unit = address; *unit != 0; ++unit) {
+    if (*unit == u' ') return false;
+  }
+  return platform::IsWebAddress(address);
+}
+
 // Whether the name equals the 8-bit application name unit for unit.
 bool SameName(const char16_t* name, const char* appName) {
   for (; *name != 0 && *appName != 0; ++name, ++appName) {
@@ -93,7 +101,7 @@ bool CMoreGames::ReadEntry(uint32_t number, MoreGamesItem* item, C3DVector2* lar
   char16_t address[kAddressReadUnits] = {};
   StringPrintf(key, kKeyUnits, u"MORE_GAMES_%d_URL", static_cast<int32_t>(number));
   list->GetString(kSection, key, u"", address, kAddressReadUnits);
-  if (address[0] != 0 && !platform::IsWebAddress(address)) {
+  if (address[0] != 0 && !IsWholeWebAddress(address)) {
     LogPrint(m_pWorld->logPath, kNoLog, u"# CMoreGames::Load: %s is not a web address, the entry has no page\n", key);
     address[0] = 0;
   }
