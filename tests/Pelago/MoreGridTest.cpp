@@ -9,8 +9,8 @@
 
 #include "Pelago/MoreBase.h"
 #include "Pelago/MoreBonus.h"
-#include "Pelago/ScreenLayeredLevelBase.h"
 #include "RecordingGameFixture.h"
+#include "TypedLevel.h"
 #include "Tarnel3D/3DContainer.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "support/Text16.h"
@@ -30,15 +30,6 @@ class TestGrid : public CMoreBase {
   }
   ~TestGrid() override { Release(); }
   MoreItem* GetItem(uint32_t i) override { return &static_cast<MoreItem*>(m_pItems)[i]; }
-};
-
-class TestLevel : public CScreenLayeredLevelBase {
- public:
-  TestLevel(CWorldData* world, uint16_t index, uint32_t type) : CScreenLayeredLevelBase(world, index) {
-    m_TypeCode = type;
-  }
-  TResult AllocateStages(uint32_t) override { return RESULT_OK; }
-  LayeredStage* GetStage(uint32_t) override { return nullptr; }
 };
 
 class MoreGridTest : public test::RecordingGameFixture {
@@ -160,7 +151,7 @@ class MoreIndexListTest : public MoreGridTest {
     // Levels 1 to 6: mini-games at 1, 3 and 5 (indices 0, 2, 4), hidden-object scenes between.
     const uint32_t types[] = {0xC003, 0x4001, 0xC002, 0x4001, 0xC005, 0x4001};
     auto** levels = static_cast<CScreenLayeredLevelBase**>(MemoryCalloc(6, sizeof(void*), __FILE__, __LINE__));
-    for (uint16_t i = 0; i < 6; ++i) levels[i] = new TestLevel(&Data(), i, types[i]);
+    for (uint16_t i = 0; i < 6; ++i) levels[i] = new pelago_test::TypedLevel(&Data(), i, types[i]);
     world.m_ppLevels = levels;
     world.m_LevelCount = 6;
   }

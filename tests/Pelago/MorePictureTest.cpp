@@ -11,8 +11,8 @@
 #include "PngPicture.h"
 #include "Pelago/MoreBonus.h"
 #include "Pelago/MoreGames.h"
-#include "Pelago/ScreenLayeredLevelBase.h"
 #include "PictureWorld.h"
+#include "TypedLevel.h"
 #include "Tarnel3D/3DContainer.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "TarnelUtils/UtilsMemory.h"
@@ -34,15 +34,6 @@ constexpr uint16_t kHeight = 768;
 // The middles of the sample's four replay cells, in level order: the gems' pink disc, the
 // slide's pale tile, the gallery's red bull's eye and the mosaic's yellow diamond.
 constexpr uint32_t kCellMiddles[4] = {0xE040A0, 0x80D0F0, 0xD03020, 0xF0D040};
-
-class MiniGameLevel : public CScreenLayeredLevelBase {
- public:
-  MiniGameLevel(CWorldData* world, uint16_t index, uint32_t type) : CScreenLayeredLevelBase(world, index) {
-    m_TypeCode = type;
-  }
-  TResult AllocateStages(uint32_t) override { return RESULT_OK; }
-  LayeredStage* GetStage(uint32_t) override { return nullptr; }
-};
 
 bool Near(uint32_t pixel, uint32_t color) {
   for (int shift = 0; shift < 24; shift += 8) {
@@ -84,7 +75,7 @@ Drawn DrawLists(Renderer renderer) {
     // The story's four mini-games, in the atlas's order.
     const uint32_t kinds[4] = {0xC005, 0xC004, 0xC003, 0xC002};
     auto** levels = static_cast<CScreenLayeredLevelBase**>(MemoryCalloc(4, sizeof(void*), __FILE__, __LINE__));
-    for (uint16_t i = 0; i < 4; ++i) levels[i] = new MiniGameLevel(&data, i, kinds[i]);
+    for (uint16_t i = 0; i < 4; ++i) levels[i] = new pelago_test::TypedLevel(&data, i, kinds[i]);
     world.m_ppLevels = levels;
     world.m_LevelCount = 4;
     Picture last;
