@@ -29,6 +29,7 @@ class TestGrid : public CMoreBase {
     for (uint32_t i : disabled) GetItem(i)->enabled = 0;
   }
   ~TestGrid() override { Release(); }
+  using CMoreBase::SetItemText;
   MoreItem* GetItem(uint32_t i) override { return &static_cast<MoreItem*>(m_pItems)[i]; }
 };
 
@@ -141,6 +142,28 @@ TEST_F(MoreGridTest, ColumnPitchFollowsTheWiderOfThumbnailAndText) {
     ASSERT_EQ(pages.size(), 1u);
     ASSERT_EQ(pages[0].size(), 2u);
     EXPECT_FLOAT_EQ(pages[0][1].x - pages[0][0].x, std::fmax(240.0f, textWidth) * 1.25f) << textWidth;
+  }
+}
+
+TEST_F(MoreGridTest, ItemTextsBreakAtBarsAndAreCutWithRoomForTheirLineFeed) {
+  struct Case {
+    std::u16string text;
+    bool lineFeed;
+    std::u16string kept;
+  };
+  const std::u16string longText(300, u'x');
+  const Case cases[] = {
+      {u"Shooting|gallery", true, u"Shooting\ngallery\n"},
+      {u"", true, u""},
+      {u"Blank", false, u"Blank"},
+      {longText, true, std::u16string(kMoreItemTextUnits - 2, u'x') + u"\n"},
+      {longText, false, std::u16string(kMoreItemTextUnits - 2, u'x')},
+  };
+  for (const Case& c : cases) {
+    TestGrid grid(&Data(), 1, {});
+    C3DVector2 largest = {0.0f, 0.0f};
+    grid.SetItemText(grid.GetItem(0), c.text.c_str(), c.lineFeed, &largest);
+    EXPECT_EQ(std::u16string(grid.GetItem(0)->text), c.kept) << c.kept.size();
   }
 }
 
