@@ -169,5 +169,26 @@ void CMoreGames::Render() {
 }
 
 void CMoreGames::ReloadDetailText() {
-  if (m_pDetailText != nullptr) m_pDetailText->HotReload();
+  if (m_pDetailText == nullptr) return;
+  // The description came from this screen's own table, which the text cannot read again: the
+  // table of the language now loaded takes its place, and an open description is set anew.
+  const auto* world = dynamic_cast<const CManagedWorld*>(m_pWorld->world);
+  if (world == nullptr || world->m_pStringsManager == nullptr) return;
+  CStringsRaw* previous = m_pStrings;
+  m_pStrings = nullptr;
+  if (Failed(LoadStrings(world->m_pStringsManager->m_language, u".moregames", nullptr))) {
+    if (m_pStrings != nullptr) {
+      m_pStrings->Release();
+      delete m_pStrings;
+    }
+    m_pStrings = previous;
+    return;
+  }
+  if (previous != nullptr) {
+    previous->Release();
+    delete previous;
+  }
+  if (m_DetailItem == -1) return;
+  m_pDetailText->SetText(-1, m_pStrings->GetString(2 * m_DetailItem + 1));
+  m_pDetailText->LayoutPage(true);
 }

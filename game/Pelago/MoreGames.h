@@ -32,7 +32,8 @@ class CMoreGames : public CMoreBase {
   void Render() override;
   MoreItem* GetItem(uint32_t i) override { return &static_cast<MoreGamesItem*>(m_pItems)[i].base; }
   const MoreGamesItem* GetGamesItem(uint32_t i) const { return &static_cast<const MoreGamesItem*>(m_pItems)[i]; }
-  // The description again from the strings, in the language now loaded.
+  // The strings of the language now loaded, and an open description from them; the old ones
+  // stay when the new cannot be read.
   void ReloadDetailText();
 
   // The item whose description is shown, -1 in the grid.

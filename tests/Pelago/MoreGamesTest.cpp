@@ -152,6 +152,15 @@ TEST_F(MoreGamesWorld, AThumbnailOpensItsDescriptionPageByPageAndTheLastPageRetu
   }
 }
 
+TEST_F(MoreGamesWorld, ALanguageChangeInDeveloperModeRewritesTheOpenDescription) {
+  CMoreGames* screen = Open();
+  ASSERT_NO_FATAL_FAILURE(ClickItem(screen, 0));
+  Game().DeveloperMode = 1;
+  ASSERT_EQ(world->SetLanguage(1), RESULT_OK);
+  EXPECT_EQ(screen->GetDetailItem(), 0);
+  EXPECT_EQ(ShownPage(screen), u"Sample Two : l'île du gardien de phare, trois scènes à fouiller.");
+}
+
 TEST_F(MoreGamesWorld, WithNoGameShownThePagingKeysStayOnPageZero) {
   SetList("MORE_GAMES_3_ENABLE=1\n");  // the game itself only
   CMoreGames* screen = Open();
