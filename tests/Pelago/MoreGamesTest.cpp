@@ -9,6 +9,7 @@
 #include "Pelago/MoreGames.h"
 #include "Pelago/PopupText.h"
 #include "SampleWorld.h"
+#include "Screenshot/Screenshot.h"
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/3DContainer.h"
 #include "TarnelUtils/UtilsParameters.h"
@@ -159,6 +160,24 @@ TEST_F(MoreGamesWorld, ALanguageChangeInDeveloperModeRewritesTheOpenDescription)
   ASSERT_EQ(world->SetLanguage(1), RESULT_OK);
   EXPECT_EQ(screen->GetDetailItem(), 0);
   EXPECT_EQ(ShownPage(screen), u"Sample Two : l'île du gardien de phare, trois scènes à fouiller.");
+}
+
+TEST_F(MoreGamesWorld, TheLoadingStatesOpenTheirScreenOrGoBackToTheMenu) {
+  struct Case {
+    int32_t loading, next;
+    bool opened;
+  };
+  // The sample's story has no mini-game: nothing to replay.
+  const Case cases[] = {{kStateMoreGamesLoading, kStateMoreGames, true}, {kStateReplayLoading, kStateMenu, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.loading);
+    world->m_ScreenState = c.loading;
+    world->m_pScreenshot->m_alpha = 0.0f;
+    ASSERT_EQ(world->Frame(), RESULT_OK);
+    EXPECT_EQ(world->m_ScreenState, c.next);
+    EXPECT_EQ(c.loading == kStateMoreGamesLoading ? world->m_pMoreGames != nullptr : world->m_pMoreBonus != nullptr,
+              c.opened);
+  }
 }
 
 TEST_F(MoreGamesWorld, WithNoGameShownThePagingKeysStayOnPageZero) {
