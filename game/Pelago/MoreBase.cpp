@@ -2,7 +2,7 @@
 
 #include "Font/Font.h"
 #include "Menus/MenusManager.h"
-#include "Pelago/NavigationLayout.h"
+#include "Pelago/Background.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Strings/StringsManager.h"
@@ -34,6 +34,7 @@ constexpr uint16_t kItemTextFormat = 260;
 constexpr float kColumnSpacing = 1.25f;
 constexpr float kRowSpacing = 1.1f;
 constexpr uint8_t kNoLog = 0;
+constexpr uint8_t kOpaque = 255;
 
 // How many pitches fit in length: at least 1, at most most (also for a pitch of 0 or less, and
 // for no length at all).
@@ -307,6 +308,11 @@ int32_t CMoreBase::PressedNavigation() {
 }
 
 bool CMoreBase::ClosePressed() const { return m_PressedButton == kNavCloseEx || m_PressedButton == kNavClose; }
+
+void CMoreBase::RenderBlackLayer() const {
+  const auto* world = dynamic_cast<const CPelagoWorld*>(m_pWorld->world);
+  if (world != nullptr && world->m_pBackground != nullptr) world->m_pBackground->RenderBlackFade(kOpaque);
+}
 
 void CMoreBase::PlayMenuSound() {
   if (m_pNavigation != nullptr) m_pNavigation->PlayMenuSound();

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Pelago/NavigationLayout.h"
 #include "Pelago/PelagoComponent.h"
 #include "Tarnel3D/3DTypes.h"
 
@@ -77,6 +78,8 @@ class CMoreBase : public CPelagoComponent {
   // This frame's navigation button, kept for ClosePressed.
   int32_t PressedNavigation();
   void PlayMenuSound();
+  // The black layer over the whole screen, which every view of the lists starts from.
+  void RenderBlackLayer() const;
   // The strings table of the language and part (".morebonus") into m_pStrings; the path is
   // built in the world record's name buffer. A missing file issues missingLine (with the path
   // for its %s) when it is not null.
@@ -99,7 +102,7 @@ class CMoreBase : public CPelagoComponent {
   uint32_t m_PageCount = 0;
   uint32_t m_Columns = 0;
   uint32_t m_Rows = 0;
-  int32_t m_PressedButton = 5;  // nothing pressed
+  int32_t m_PressedButton = kNavNone;
   C3DContainer* m_pRoot = nullptr;
   CStringsRaw* m_pStrings = nullptr;
 

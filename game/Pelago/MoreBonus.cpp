@@ -1,7 +1,6 @@
 #include "Pelago/MoreBonus.h"
 
 #include "Menus/MenusManager.h"
-#include "Pelago/Background.h"
 #include "Pelago/DataFileNames.h"
 #include "Pelago/NavigationLayout.h"
 #include "Pelago/PelagoWorld.h"
@@ -22,7 +21,6 @@ constexpr size_t kIndexListUnits = 4096;
 constexpr uint32_t kFirstMiniGameType = 0xC002;
 constexpr uint32_t kLastMiniGameType = 0xC008;
 constexpr uint8_t kNoLog = 0;
-constexpr uint8_t kOpaque = 255;
 
 }  // namespace
 
@@ -114,8 +112,7 @@ void CMoreBonus::Update() {
 }
 
 void CMoreBonus::Render() {
-  const auto* world = dynamic_cast<const CPelagoWorld*>(m_pWorld->world);
-  if (world != nullptr && world->m_pBackground != nullptr) world->m_pBackground->RenderBlackFade(kOpaque);
+  RenderBlackLayer();
   if (m_pRoot != nullptr) m_pRoot->Draw(0);
   if (m_pNavigation != nullptr) m_pNavigation->RenderButtons();
 }

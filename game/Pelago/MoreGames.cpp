@@ -1,7 +1,6 @@
 #include "Pelago/MoreGames.h"
 
 #include "Menus/MenusManager.h"
-#include "Pelago/Background.h"
 #include "Pelago/DataFileNames.h"
 #include "Pelago/NavigationLayout.h"
 #include "Pelago/PelagoWorld.h"
@@ -24,7 +23,6 @@ constexpr size_t kKeyUnits = 64;
 // One unit more than an address may have, so that a longer one is seen and not cut.
 constexpr size_t kAddressReadUnits = platform::kMaxWebAddress + 2;
 constexpr uint8_t kNoLog = 0;
-constexpr uint8_t kOpaque = 255;
 
 // A web address with nothing in it the desktop's handler could take for a second argument.
 bool IsWholeWebAddress(const char16_t* address) {
@@ -157,8 +155,7 @@ void CMoreGames::UpdateDetail(int32_t button) {
 }
 
 void CMoreGames::Render() {
-  const auto* world = dynamic_cast<const CPelagoWorld*>(m_pWorld->world);
-  if (world != nullptr && world->m_pBackground != nullptr) world->m_pBackground->RenderBlackFade(kOpaque);
+  RenderBlackLayer();
   if (m_DetailItem == -1) {
     if (m_pRoot != nullptr) m_pRoot->Draw(0);
   } else if (m_pDetailText != nullptr) {
