@@ -12,6 +12,7 @@
 #include "Screenshot/Screenshot.h"
 #include "Strings/StringsManager.h"
 #include "Tarnel3D/3DContainer.h"
+#include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsParameters.h"
 #include "platform/window/Messages.h"
 #include "platform/window/VirtualKeys.h"
@@ -177,6 +178,21 @@ TEST_F(MoreGamesWorld, TheLoadingStatesOpenTheirScreenOrGoBackToTheMenu) {
     EXPECT_EQ(world->m_ScreenState, c.next);
     EXPECT_EQ(c.loading == kStateMoreGamesLoading ? world->m_pMoreGames != nullptr : world->m_pMoreBonus != nullptr,
               c.opened);
+  }
+}
+
+TEST_F(MoreGamesWorld, EveryFailedAllocationOfAnOpeningLeavesNoScreen) {
+  MemoryFailNthAllocation(0);
+  ASSERT_EQ(world->OpenMoreGames(0), RESULT_OK);
+  const uint64_t allocations = MemoryAllocationsSinceSwitch();
+  ASSERT_GE(allocations, 10u);  // the screen, its items, strings, description, mesh and containers
+  world->CloseMoreGames();
+  for (uint64_t n = 1; n <= allocations; ++n) {
+    MemoryFailNthAllocation(n);
+    const TResult opened = world->OpenMoreGames(0);
+    MemoryFailNthAllocation(0);
+    EXPECT_EQ(world->m_pMoreGames != nullptr, Succeeded(opened)) << "allocation " << n;
+    world->CloseMoreGames();
   }
 }
 
