@@ -33,7 +33,9 @@ TResult CNetworkClientHTTP::Request(const char16_t* url) {
   platform::http::Session* session = platform::http::OpenSession(kUserAgent);
   if (session == nullptr) return RESULT_FAILED;
   // Always from the server: a cached copy of a scoreboard answer would be a stale one.
-  platform::http::Request* request = platform::http::OpenUrl(session, url, platform::http::kFlagReload);
+  const uint32_t flags =
+      platform::http::kFlagReload | (m_httpsRedirectsOnly ? platform::http::kFlagHttpsRedirectsOnly : 0u);
+  platform::http::Request* request = platform::http::OpenUrl(session, url, flags);
   if (request == nullptr) {
     platform::http::CloseHandle(session);
     return RESULT_FAILED;

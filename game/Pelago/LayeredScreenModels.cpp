@@ -20,12 +20,17 @@ TResult ScreenFileName(CScreenLayeredBase* screen, const char16_t* pattern, char
   return RESULT_OK;
 }
 
-TResult LoadFiles(CScreenLayeredBase* screen, const char16_t* modelPattern, const char16_t* animationPattern) {
+TResult LoadFiles(CScreenLayeredBase* screen, const char16_t* modelPattern, const char16_t* animationPattern,
+                  const char16_t* collisionPattern) {
   char16_t name[kWorldTextUnits];
   if (Failed(ScreenFileName(screen, modelPattern, name)) || Failed(screen->LoadModelFile(screen->m_pModel, name))) {
     return RESULT_FAILED;
   }
   if (Failed(ScreenFileName(screen, animationPattern, name)) || Failed(screen->LoadAnimations(name))) {
+    return RESULT_FAILED;
+  }
+  if (collisionPattern != nullptr && (Failed(ScreenFileName(screen, collisionPattern, name)) ||
+                                      Failed(screen->LoadModelFile(screen->m_pCollision, name)))) {
     return RESULT_FAILED;
   }
   return RESULT_OK;
@@ -34,10 +39,10 @@ TResult LoadFiles(CScreenLayeredBase* screen, const char16_t* modelPattern, cons
 }  // namespace
 
 TResult LoadScreenModels(CScreenLayeredBase* screen, uint8_t shift, const char16_t* modelPattern,
-                         const char16_t* animationPattern) {
+                         const char16_t* animationPattern, const char16_t* collisionPattern) {
   CWorldData* world = screen->m_pWorld;
   world->downscaleShift = shift;
-  const TResult result = LoadFiles(screen, modelPattern, animationPattern);
+  const TResult result = LoadFiles(screen, modelPattern, animationPattern, collisionPattern);
   world->downscaleShift = 0;
   if (Failed(result)) {
     UnloadScreenModels(screen);

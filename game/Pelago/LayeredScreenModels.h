@@ -8,11 +8,11 @@
 
 class CScreenLayeredBase;
 
-// The model, then the animation list (a missing list is none), with the world's texture shift
-// at shift and back to 0 afterwards on every path; then the root's load. A failure leaves nothing
-// loaded.
+// The model, then the animation list (a missing list is none) and, when named, the collision
+// mesh, with the world's texture shift at shift and back to 0 afterwards on every path; then the
+// root's load. A failure leaves nothing loaded.
 TResult LoadScreenModels(CScreenLayeredBase* screen, uint8_t shift, const char16_t* modelPattern,
-                         const char16_t* animationPattern);
+                         const char16_t* animationPattern, const char16_t* collisionPattern = nullptr);
 // The layered screen's unload, then the geometry and textures of both meshes; the mesh objects
 // stay for a new load.
 TResult UnloadScreenModels(CScreenLayeredBase* screen);

@@ -4,15 +4,21 @@
 #include <new>
 
 #include "Pelago/Background.h"
+#include "Pelago/Borders.h"
 #include "Pelago/BubbleText.h"
+#include "Pelago/Flashlight.h"
+#include "Pelago/Hint.h"
 #include "Pelago/MoreBonus.h"
 #include "Pelago/MoreGames.h"
+#include "Pelago/Particules.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLabels.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
 #include "Pelago/ScreenLayeredMenu.h"
 #include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/ScreenLayeredTooltipBase.h"
+#include "Pelago/Stars.h"
+#include "Pelago/WebScoring.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsParametersBase.h"
 
@@ -69,14 +75,28 @@ void CPelagoWorld::DeleteScreens(bool release) {
 void CPelagoWorld::DeleteParts(bool release) {
   // In the order of the release: the interface components (each destructor releases its part),
   // the menu scenes, the screens, then the profiles' times, the popup texts, texts and stores.
-  delete m_pBubbleText;
-  m_pBubbleText = nullptr;
+  delete m_pHint;
+  m_pHint = nullptr;
+  delete m_pStars;
+  m_pStars = nullptr;
+  delete m_pBorders;
+  m_pBorders = nullptr;
   delete m_pBackground;
   m_pBackground = nullptr;
+  // The particle system's sprite and textures go with its release only.
+  if (release && m_pParticules != nullptr) m_pParticules->Release();
+  delete m_pParticules;
+  m_pParticules = nullptr;
+  delete m_pFlashlight;
+  m_pFlashlight = nullptr;
+  delete m_pBubbleText;
+  m_pBubbleText = nullptr;
   DeleteScreen(m_pMoreGames, release);
   m_pMoreGames = nullptr;
   DeleteScreen(m_pMoreBonus, release);
   m_pMoreBonus = nullptr;
+  delete m_pWebScoring;
+  m_pWebScoring = nullptr;
   for (CScreenLayeredMenu** scene : {&m_pIntroMenu, &m_pOutroMenu}) {
     if (release) {
       ReleaseMenuScene(scene);

@@ -137,7 +137,8 @@ class CPelagoWorld : public CManagedWorld {
   // Frees every laid-out legal line (blocks of the memory wrappers) and empties the list.
   void ClearLegals();
   // The "ingame" popup's next page and the change to state; RESULT_FAILED, state unchanged, when
-  // it has no text. The levels' and panels' queued texts feed it here once they exist.
+  // it has no text. An idle popup first takes a queued text: the current level's once levels
+  // queue texts, else the first panel's.
   TResult ShowNextGameText(int32_t state);
   // The "waiting" popup's first page; RESULT_FAILED when it has no text. The pending level's
   // intro text feeds it here once levels exist.
@@ -181,6 +182,17 @@ class CPelagoWorld : public CManagedWorld {
   // level) and answers the scene, which the caller makes the current one.
   CScreenLayeredMenu* PrepareIntroMenu();
   CScreenLayeredMenu* PrepareOutroMenu();
+  // Panel index (low 8 bits): locking starts closing one that is not closed; unlocking starts
+  // opening one that is not open. Both ask the frame to let the panels settle.
+  void LockTooltip(uint32_t panel);
+  void UnlockTooltip(uint32_t panel);
+  // The panel of that index, or null.
+  CScreenLayeredTooltipBase* Panel(uint32_t index) const;
+  // The level has an element of that index.
+  bool HasLevelElement(uint32_t level, uint32_t element) const;
+  // Every index the panels' descriptions hold names a level, panel, element or stage the game
+  // has; else false after a log line naming the panel.
+  bool CheckPanelIndices() const;
   // Stores the offset as the parallax offset, x and y clamped to -1..1.
   void SetParallax(const float offset[3]);
 
@@ -188,6 +200,9 @@ class CPelagoWorld : public CManagedWorld {
   // written whole through a crash-safe save.
   TResult LoadProfileSlot(uint8_t slot, bool wholeGame);
   TResult SaveProfileSlot(uint8_t slot);
+  // The slot's record written into its file, the saved game after it kept as it is; fails, the
+  // file untouched, without a save of this game.
+  TResult SaveProfileRecord(uint8_t slot);
   // Nothing in replay mode, which keeps the slot's save as the story left it.
   TResult SaveCurrentProfile(uint8_t slot);
   // Leaves an empty file, clears the name when asked, resets the record and its option bytes.
@@ -336,6 +351,11 @@ class CPelagoWorld : public CManagedWorld {
   TResult LoadIntroMenuStep();
   TResult LoadOutroMenuStep();
   TResult PrepareGameStep();
+  TResult LoadBordersStep();
+  TResult LoadHintStep();
+  TResult LoadStarsStep();
+  TResult LoadParticulesStep();
+  TResult LoadFlashlightStep();
   TResult LoadBubbleTextStep();
   TResult CreatePopupObjectiveStep();
   TResult CreatePopupWaitingStep();
@@ -352,6 +372,9 @@ class CPelagoWorld : public CManagedWorld {
   TResult ProfileFilePath(uint8_t slot, bool createFolders, char16_t* path, size_t capacity) const;
   // The saved popup text of that string index, "MISSING STRING !!!" for one the strings lack.
   void ShowSavedPopupText(CPopupText* popup, int32_t index);
+  // The first queued text of the first panel that has one, in panel order, into the popup and
+  // off the panel's queue.
+  void ShowNextPanelText(CPopupText* popup);
   // The components' blocks after the head, the current level's own and the panels' at its end
   // when the save has a current level.
   TResult LoadProfileBlocks(CUtilsStream* stream, int32_t currentLevel);

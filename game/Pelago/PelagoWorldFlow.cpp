@@ -1,5 +1,6 @@
 // The game's flow: new, continued and replayed games, level and stage requests, the end of the
 // story, and the screens the menus open over the main menu.
+#include "Pelago/Hint.h"
 #include "Pelago/MoreBonus.h"
 #include "Pelago/MoreGames.h"
 #include "Pelago/NavigationLayout.h"
@@ -28,6 +29,7 @@ CScreenLayeredLevelBase* CPelagoWorld::CurrentLevel() const {
 TResult CPelagoWorld::NewGame() {
   const uint8_t slot = m_pGameData->CurrentProfile;
   if (Failed(OnLoadVirginProfile(slot))) return RESULT_FAILED;
+  if (m_pHint != nullptr) m_pHint->ResetCharge();
   m_pGameData->PlayMode = kPlayStory;
   // The story begins even when its first level cannot be asked for: the slot holds a new game.
   RequestLevel(m_FirstLevel);
@@ -45,6 +47,7 @@ TResult CPelagoWorld::ContinueGame() {
 
 TResult CPelagoWorld::ReplayLevel(int32_t level) {
   if (Failed(OnLoadVirginProfile(m_pGameData->CurrentProfile, true))) return RESULT_FAILED;
+  if (m_pHint != nullptr) m_pHint->ResetCharge();
   if (Failed(RequestLevel(level))) return RESULT_FAILED;
   m_pGameData->PlayMode = kPlayReplay;
   return RESULT_OK;

@@ -4,11 +4,17 @@
 #include "Brightness/BrightnessManager.h"
 #include "Music/MusicManager.h"
 #include "Pelago/Background.h"
+#include "Pelago/Borders.h"
 #include "Pelago/BubbleText.h"
 #include "Pelago/DataFileNames.h"
+#include "Pelago/Flashlight.h"
+#include "Pelago/Hint.h"
+#include "Pelago/Particules.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ProfileFile.h"
+#include "Pelago/Stars.h"
+#include "Pelago/WebScoring.h"
 #include "Pelago/WindowLayout.h"
 #include "Sounds/SoundsManager.h"
 #include "Strings/StringsManager.h"
@@ -18,6 +24,7 @@
 #include "TarnelUtils/UtilsLog.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsParametersBase.h"
+#include "TarnelUtils/UtilsStream.h"
 #include "TarnelUtils/UtilsString.h"
 #include "platform/window/Cursor.h"
 
@@ -78,6 +85,35 @@ void ReadTimeAttack(CUtilsParametersBase* external, CGameData* data) {
   data->SecondsPerHiddenObject = external->GetInt(u"TIME_ATTACK", u"SECONDS_PER_HIDDEN_OBJECT", 10);
   data->SecondsPerCollectionObject = external->GetInt(u"TIME_ATTACK", u"SECONDS_PER_COLLECTION_OBJECT", 10);
   data->SecondsPerBonusObject = external->GetInt(u"TIME_ATTACK", u"SECONDS_PER_BONUS_OBJECT", 10);
+}
+
+// The sparks' blend setting, beside the base's texture key bits.
+constexpr uint32_t kParticuleKeySpangle = 0x8;
+
+constexpr char16_t kMissingFileLine[] = u"# CPelagoWorld::Load failed! \"%s\" is missing !!!\n";
+
+// A component made into *slot, given its raw file of the data, then loaded. The failure line
+// when it cannot be made or loaded; the missing-file line when its file is not there; none when
+// its reader refuses the file.
+template <typename Component>
+TResult LoadRawComponent(CPelagoWorld* world, Component** slot, const char16_t* pattern, const char16_t* failure) {
+  CWorldData* data = world->GetWorldData();
+  *slot = new Component(data);
+  if (*slot == nullptr) {
+    LogPrint(data->logPath, kNoLog, failure);
+    return RESULT_FAILED;
+  }
+  CUtilsStream* stream = world->OpenDataFile(pattern, 0, kMissingFileLine);
+  if (stream == nullptr) return RESULT_FAILED;
+  const TResult read = (*slot)->ReadRaw(stream);
+  stream->Close();
+  delete stream;
+  if (Failed(read)) return RESULT_FAILED;
+  if (Failed((*slot)->Load())) {
+    LogPrint(data->logPath, kNoLog, failure);
+    return RESULT_FAILED;
+  }
+  return RESULT_OK;
 }
 
 }  // namespace
@@ -147,6 +183,11 @@ TResult CPelagoWorld::LoadWorld(int32_t) {
       {u"CBackground", &CPelagoWorld::LoadBackgroundStep},
       {u"CWebScoring", &CPelagoWorld::ReadGameSettingsStep},
       {u"GET_PARAMETERS_MORE_GAMES", &CPelagoWorld::ReadMoreGamesStep},
+      {u"CBorders", &CPelagoWorld::LoadBordersStep},
+      {u"CHint", &CPelagoWorld::LoadHintStep},
+      {u"CStars", &CPelagoWorld::LoadStarsStep},
+      {u"CParticules", &CPelagoWorld::LoadParticulesStep},
+      {u"CFlashlight", &CPelagoWorld::LoadFlashlightStep},
       {u"CBubbleText", &CPelagoWorld::LoadBubbleTextStep},
       {u"CScreenLayeredMenu intro", &CPelagoWorld::LoadIntroMenuStep},
       {u"CScreenLayeredMenu outro", &CPelagoWorld::LoadOutroMenuStep},
@@ -280,8 +321,15 @@ TResult CPelagoWorld::LoadBackgroundStep() {
 }
 
 TResult CPelagoWorld::ReadGameSettingsStep() {
-  // The scoreboard client is made here once it exists.
   CGameData* data = m_pGameData;
+  // Without a network module or prefetch.params' switch the game runs without a scoreboard.
+  if (m_pNetworkEngine != nullptr && data->WebScoringEnabled != 0) {
+    m_pWebScoring = new CWebScoring(this);
+    if (m_pWebScoring == nullptr || Failed(m_pWebScoring->Load())) {
+      LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::Load failed! CWebScoring error\n");
+      return RESULT_FAILED;
+    }
+  }
   ReadWebLinks(m_pExternalParameters, data);
   data->PlayMode = kPlayNone;
   FreeLevelTimes();
@@ -314,6 +362,47 @@ TResult CPelagoWorld::PrepareGameStep() {
   if (Succeeded(OnPrepareGame(0))) return RESULT_OK;
   LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::Load failed! OnPrepareGame error\n");
   return RESULT_FAILED;
+}
+
+TResult CPelagoWorld::LoadBordersStep() {
+  m_pBorders = new CBorders(m_pWorldData);
+  if (m_pBorders == nullptr || Failed(m_pBorders->Load())) {
+    LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::Load failed! CBorders error\n");
+    return RESULT_FAILED;
+  }
+  return RESULT_OK;
+}
+
+TResult CPelagoWorld::LoadHintStep() {
+  return LoadRawComponent(this, &m_pHint, pelago::names::kMenuHintFile, u"# CPelagoWorld::Load failed! CHint error\n");
+}
+
+TResult CPelagoWorld::LoadStarsStep() {
+  return LoadRawComponent(this, &m_pStars, pelago::names::kMenuStarsFile,
+                          u"# CPelagoWorld::Load failed! CStars error\n");
+}
+
+TResult CPelagoWorld::LoadParticulesStep() {
+  m_pParticules = new CParticules(m_pWorldData);
+  if (m_pParticules == nullptr) return RESULT_FAILED;
+  m_pParticules->SetTextCallback(PopupTextDrawCallback);
+  m_pParticules->SetTextData(m_pWorldData->world);
+  CUtilsParametersBase* store = m_pWorldData->gameParameters;
+  uint32_t blend = 0;
+  if (store->GetBool(u"PARTICULES", u"BLEND_ONE_ON_STARS", true)) blend |= kParticuleKeyStar;
+  if (store->GetBool(u"PARTICULES", u"BLEND_ONE_ON_SPANGLE", true)) blend |= kParticuleKeySpangle;
+  if (store->GetBool(u"PARTICULES", u"BLEND_ONE_ON_PULSE", true)) blend |= kParticuleKeyPulse;
+  m_pParticules->SetKindMask(kParticuleMaskSpin | kParticuleMaskLoop | kParticuleMaskSpark);
+  return m_pParticules->Create(kParticuleSizeTable, blend);
+}
+
+TResult CPelagoWorld::LoadFlashlightStep() {
+  m_pFlashlight = new CFlashlight(m_pWorldData);
+  if (m_pFlashlight == nullptr || Failed(m_pFlashlight->Load())) {
+    LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::Load failed! CFlashlight error\n");
+    return RESULT_FAILED;
+  }
+  return RESULT_OK;
 }
 
 TResult CPelagoWorld::LoadBubbleTextStep() {

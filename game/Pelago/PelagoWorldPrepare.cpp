@@ -155,7 +155,8 @@ TResult CPelagoWorld::OnPrepareGame(int32_t) {
   if (Failed(PrepareFamily(*this, construct.levelCount, construct.levelTypes, CreateLevel, &m_ppLevels, &m_LevelCount,
                            pelago::names::kLevelFile, Preparation::kDescription)) ||
       Failed(PrepareFamily(*this, construct.panelCount, construct.panelTypes, CreateTooltipPanel, &m_ppTooltips,
-                           &m_TooltipCount, pelago::names::kTooltipFile, Preparation::kModelsLogged))) {
+                           &m_TooltipCount, pelago::names::kTooltipFile, Preparation::kModelsLogged)) ||
+      !CheckPanelIndices()) {
     return RESULT_FAILED;
   }
 

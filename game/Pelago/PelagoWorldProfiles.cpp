@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "Pelago/DataFileNames.h"
+#include "Pelago/Hint.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ProfileFile.h"
@@ -18,11 +19,14 @@
 #include "TarnelUtils/UtilsLog.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsStream_File.h"
+#include "TarnelUtils/UtilsStream_Memory.h"
 
 namespace {
 
 constexpr uint8_t kNoLog = 0;
 constexpr size_t kProfileFileNameUnits = 64;
+// No save of this game comes near it; a larger file is not one.
+constexpr int64_t kMostProfileFileBytes = 16 * 1024 * 1024;
 
 // A record of its own with a level-time array of levelCount entries, freed with it.
 class ScratchRecord {
@@ -109,6 +113,43 @@ TResult CPelagoWorld::SaveProfileSlot(uint8_t slot) {
   return file.Commit();
 }
 
+TResult CPelagoWorld::SaveProfileRecord(uint8_t slot) {
+  char16_t path[kGamePathUnits];
+  if (Failed(ProfileFilePath(slot, false, path, kGamePathUnits))) return RESULT_FAILED;
+  CUtilsStream_File stream(kStreamRead, path);
+  if (Failed(stream.Open())) return RESULT_FAILED;
+  int64_t size = -1;
+  if (stream.Seek(0, kStreamSeekEnd)) size = stream.Tell();
+  void* bytes = nullptr;
+  if (size > 0 && size <= kMostProfileFileBytes && stream.Rewind()) {
+    bytes = MemoryAlloc(static_cast<size_t>(size), __FILE__, __LINE__);
+    if (bytes != nullptr && !stream.Read(bytes, 1, static_cast<size_t>(size))) {
+      MemoryFree(bytes, __FILE__, __LINE__);
+      bytes = nullptr;
+    }
+  }
+  stream.Close();
+  if (bytes == nullptr) return RESULT_FAILED;
+  // Only a save of this game is rewritten; what follows its record is kept byte for byte.
+  CUtilsStream_Memory saved(kStreamRead, bytes, static_cast<uint64_t>(size));
+  ScratchRecord old(m_pGameData->ProfileRecords[slot], m_LevelCount);
+  TResult result = RESULT_FAILED;
+  if (old.IsMade() && Succeeded(saved.Open()) &&
+      ReadProfileStart(&saved, CurrentProfileCounts()) == ProfileStartCheck::kMatches &&
+      ReadProfileRecord(&saved, m_LevelCount, old.Record())) {
+    const int64_t rest = saved.Tell();
+    const auto* after = static_cast<const uint8_t*>(bytes) + rest;
+    CSafeSaveFile file(path);
+    if (Succeeded(file.Open()) && WriteProfileStart(&file, CurrentProfileCounts(), m_pGameData->ProfileRecords[slot]) &&
+        (rest == size || file.Write(after, 1, static_cast<size_t>(size - rest)))) {
+      result = file.Commit();
+    }
+  }
+  saved.Close();
+  MemoryFree(bytes, __FILE__, __LINE__);
+  return result;
+}
+
 TResult CPelagoWorld::SaveCurrentProfile(uint8_t slot) {
   if (m_pGameData->PlayMode == kPlayReplay) return RESULT_OK;
   return SaveProfileSlot(slot);
@@ -142,8 +183,10 @@ void CPelagoWorld::ResetProfileRecord(ProfileRecord* record, size_t levelCount) 
 }
 
 TResult CPelagoWorld::SaveProfile(CUtilsStream* stream, const ProfileRecord& record) {
-  // The hint's and the toolbar's blocks join the file once they exist.
-  if (m_pPopupWaiting == nullptr || m_pPopupInGame == nullptr || m_pTimer == nullptr) return RESULT_FAILED;
+  // The toolbar's block joins the file, after the hint's, once it exists.
+  if (m_pPopupWaiting == nullptr || m_pPopupInGame == nullptr || m_pHint == nullptr || m_pTimer == nullptr) {
+    return RESULT_FAILED;
+  }
   const ProfileHead head = {m_CurrentLevel,
                             m_PendingLevel,
                             m_PendingStage,
@@ -156,7 +199,7 @@ TResult CPelagoWorld::SaveProfile(CUtilsStream* stream, const ProfileRecord& rec
                             m_pPopupWaiting->GetStringIndex(),
                             m_pPopupInGame->GetStringIndex()};
   if (!WriteProfileStart(stream, CurrentProfileCounts(), record) || !WriteProfileHead(stream, head) ||
-      Failed(m_pTimer->SaveState(stream))) {
+      Failed(m_pHint->SaveState(stream)) || Failed(m_pTimer->SaveState(stream))) {
     return RESULT_FAILED;
   }
   for (uint32_t i = 0; i < m_TooltipCount; ++i) {
@@ -233,7 +276,8 @@ void CPelagoWorld::ShowSavedPopupText(CPopupText* popup, int32_t index) {
 }
 
 TResult CPelagoWorld::LoadProfileBlocks(CUtilsStream* stream, int32_t currentLevel) {
-  // The hint's and the toolbar's blocks are read here once they exist.
+  // The toolbar's block is read here, after the hint's, once it exists.
+  if (m_pHint == nullptr || Failed(m_pHint->LoadState(stream, kProfileVersion))) return RESULT_FAILED;
   if (m_pTimer == nullptr || Failed(m_pTimer->LoadState(stream, kProfileVersion))) return RESULT_FAILED;
   for (uint32_t i = 0; i < m_TooltipCount; ++i) {
     CScreenLayeredTooltipBase* panel = m_ppTooltips[i];

@@ -93,7 +93,9 @@ TResult CPelagoWorld::SetLanguage(int32_t language) {
 
 TResult CPelagoWorld::ShowNextGameText(int32_t state) {
   CPopupText* popup = m_pPopupInGame;
-  if (popup == nullptr || popup->IsIdle()) return RESULT_FAILED;
+  if (popup == nullptr) return RESULT_FAILED;
+  if (popup->IsIdle()) ShowNextPanelText(popup);
+  if (popup->IsIdle()) return RESULT_FAILED;
   SetScreenState(state, popup->LayoutPage(true));
   return RESULT_OK;
 }

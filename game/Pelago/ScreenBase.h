@@ -21,6 +21,7 @@ constexpr uint32_t kScreenTypeRoot = 0;
 constexpr uint32_t kScreenTypeLayered = 0x8000;
 constexpr uint32_t kScreenTypeTooltip = 0x2000;
 constexpr uint32_t kScreenTypeLevel = 0x4000;
+constexpr uint32_t kScreenTypeHiddenObject = 0x4001;
 constexpr uint32_t kScreenTooltipBit = 0x2000;
 
 // Zoom modes a screen asks of the camera.

@@ -3,9 +3,15 @@
 #include <cstddef>
 
 #include "Pelago/ScreenLayeredLevelBase.h"
-#include "Pelago/ScreenLayeredTooltipBase.h"
+#include "Pelago/ScreenLayeredTooltipInventory.h"
+#include "Pelago/ScreenLayeredTooltipSimple.h"
 
 namespace {
+
+template <typename Screen, typename Family>
+Family* Make(CWorldData* world, uint16_t index) {
+  return new Screen(world, index);
+}
 
 // The rows by type code, one per kind of level or panel. The last row of each table has no
 // creation function and ends it.
@@ -13,6 +19,8 @@ constexpr ScreenFactoryRow<CScreenLayeredLevelBase> kLevelRows[] = {
     {0, nullptr},
 };
 constexpr ScreenFactoryRow<CScreenLayeredTooltipBase> kTooltipRows[] = {
+    {kScreenTypeTooltipSimple, Make<CScreenLayeredTooltipSimple, CScreenLayeredTooltipBase>},
+    {kScreenTypeTooltipInventory, Make<CScreenLayeredTooltipInventory, CScreenLayeredTooltipBase>},
     {0, nullptr},
 };
 

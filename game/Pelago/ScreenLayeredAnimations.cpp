@@ -81,11 +81,16 @@ void CScreenLayeredBase::DrawElement(uint32_t i, C3DVector3 position, const C3DM
   const uint32_t argb = color != nullptr ? color->Apply() : 0xFFFFFFFF;
   int32_t alpha = directAlpha != nullptr ? directAlpha->Apply() : 255;
   alpha = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha;
-  const bool fading = ((element.flags & kElementFadingOut) != 0 && element.fade > 0.0f) ||
-                      ((element.flags & kElementFadingIn) != 0 && element.fade < 1.0f);
-  if (!fading && (element.flags & kElementVisible) == 0) return;
-  if (fading) alpha = static_cast<int32_t>(static_cast<float>(alpha) * element.fade);
+  if (!FadedAlpha(element, &alpha)) return;
   m_pModel->SetColor(argb);
   m_pModel->SetAlpha(static_cast<uint8_t>(alpha));
   m_pModel->RenderGroup(i);
+}
+
+bool CScreenLayeredBase::FadedAlpha(const ScreenElement& element, int32_t* alpha) {
+  const bool fading = ((element.flags & kElementFadingOut) != 0 && element.fade > 0.0f) ||
+                      ((element.flags & kElementFadingIn) != 0 && element.fade < 1.0f);
+  if (!fading && (element.flags & kElementVisible) == 0) return false;
+  if (fading) *alpha = static_cast<int32_t>(static_cast<float>(*alpha) * element.fade);
+  return true;
 }

@@ -98,6 +98,9 @@ class CScreenLayeredBase : public CScreenBase {
   void DrawElement(uint32_t i, C3DVector3 position, const C3DMatrix* matrix);
   // The animation of the kind of element i, or null.
   C3DObjectModifier* Animation(uint32_t i, uint32_t kind) const;
+  // The alpha the element is drawn at, alpha times its fade while it fades; false when it is
+  // neither fading nor visible.
+  static bool FadedAlpha(const ScreenElement& element, int32_t* alpha);
 
   void* m_pStages = nullptr;
 

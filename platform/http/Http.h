@@ -12,8 +12,11 @@
 
 namespace platform::http {
 
-// OpenUrl flag: the reply must come from the server, never from a cache on the way.
+// OpenUrl flags. Reload: the reply must come from the server, never from a cache on the way.
+// HttpsRedirectsOnly: a redirect is followed only to an https address, for a request whose
+// address carries what must not travel in the clear.
 constexpr uint32_t kFlagReload = 0x80000000;
+constexpr uint32_t kFlagHttpsRedirectsOnly = 0x00800000;
 
 constexpr int kMaxRedirects = 8;
 
@@ -35,10 +38,10 @@ class Request;
 Session* OpenSession(const char16_t* agent);
 
 // Sends a GET for url (UTF-16; spaces, control and non-ASCII characters are percent-encoded as
-// UTF-8) and waits until the head of the final reply has arrived. flags: 0 or kFlagReload. Null
-// when the address is refused (not http or https, too long), or when the server cannot be reached,
-// does not answer in time or redirects where it must not; a failure after the head is reported
-// by ReadFile.
+// UTF-8) and waits until the head of the final reply has arrived. flags: any of kFlagReload and
+// kFlagHttpsRedirectsOnly. Null when the address is refused (not http or https, too long), or
+// when the server cannot be reached, does not answer in time or redirects where it must not; a
+// failure after the head is reported by ReadFile.
 Request* OpenUrl(Session* session, const char16_t* url, uint32_t flags);
 
 // Blocks until count bytes of the body have arrived or the body has ended, then copies them to

@@ -85,12 +85,14 @@ bool Request::Configure(const Session& session, const char* url, uint32_t flags)
   set(CURLOPT_HTTPGET, 1L);
   set(CURLOPT_USERAGENT, session.agent());
   set(CURLOPT_HTTPHEADER, headers_);
+  const bool httpsRedirectsOnly = (flags & kFlagHttpsRedirectsOnly) != 0;
 #if LIBCURL_VERSION_NUM >= 0x075500
   set(CURLOPT_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_REDIR_PROTOCOLS_STR, httpsRedirectsOnly ? "https" : "http,https");
 #else
   set(CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-  set(CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  set(CURLOPT_REDIR_PROTOCOLS,
+      static_cast<long>(httpsRedirectsOnly ? CURLPROTO_HTTPS : CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
   set(CURLOPT_FOLLOWLOCATION, 1L);
   set(CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
@@ -196,7 +198,7 @@ size_t Request::OnHeader(char* data, size_t size, size_t count, void* self) {
 }
 
 Request* OpenUrl(Session* session, const char16_t* url, uint32_t flags) {
-  if (session == nullptr || url == nullptr || (flags & ~kFlagReload) != 0) return nullptr;
+  if (session == nullptr || url == nullptr || (flags & ~(kFlagReload | kFlagHttpsRedirectsOnly)) != 0) return nullptr;
   char wire[kMaxUrl];
   if (!ToRequestUrl(url, wire, sizeof wire)) return nullptr;
   return Request::Start(*session, wire, flags);

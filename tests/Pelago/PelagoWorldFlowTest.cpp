@@ -29,7 +29,6 @@ namespace {
 constexpr char kStartingProfileEntry[] = "_raw.full.Win32/_profile.full.raw";
 constexpr size_t kAtCompleted = 19;
 
-std::string SlotPath(int slot) { return SavedFilePath("Sample", "profile_full_" + std::to_string(slot) + ".sav"); }
 
 // A level that counts how often it was made to leave its stage.
 class CountingLevel : public CScreenLayeredLevelBase {
@@ -104,9 +103,9 @@ class FlowWorld : public SampleWorldFixture {
     SetPlayTime(&record, {0.0f, 0, 0});
     for (uint32_t i = 0; i < count; ++i) record.levelTimes[i] = {0.0f, 0, 0};
     ASSERT_EQ(world->SaveProfileSlot(0), RESULT_OK);
-    const std::string profile = test::ReadFileBytes(SlotPath(0));
+    const std::string profile = test::ReadFileBytes(SampleSlotPath(0));
     ASSERT_TRUE(EndWorld());
-    std::filesystem::remove(SlotPath(0));
+    std::filesystem::remove(SampleSlotPath(0));
     const std::string original = data.EntryData(kStartingProfileEntry);
     uint32_t nameLength = 0;
     std::memcpy(&nameLength, original.data() + 2, 4);
@@ -125,7 +124,7 @@ class FlowWorld : public SampleWorldFixture {
     record.levelTimes[0] = {0.0f, 0, 0};
     record.started = started;
     EXPECT_EQ(world->SaveProfileSlot(0), RESULT_OK);
-    return test::ReadFileBytes(SlotPath(0));
+    return test::ReadFileBytes(SampleSlotPath(0));
   }
 };
 
@@ -204,7 +203,7 @@ TEST_F(FlowWorld, EndGameStampsAndSavesOnlyAStory) {
   EXPECT_EQ(record.completed, 1);
   EXPECT_EQ(record.stamped, 1);
   ExpectBestTime(record, {10.0f, 3, 0}, "first completion");
-  EXPECT_EQ(test::ReadFileBytes(SlotPath(0))[kAtCompleted], 1);
+  EXPECT_EQ(test::ReadFileBytes(SampleSlotPath(0))[kAtCompleted], 1);
 
   // A slower second completion keeps the first time.
   SetPlayTime(&record, {10.0f, 4, 0});
@@ -213,7 +212,7 @@ TEST_F(FlowWorld, EndGameStampsAndSavesOnlyAStory) {
 
   // Skipped, or in a replay: nothing is stamped or saved, and the story still ends.
   for (const bool replay : {false, true}) {
-    std::filesystem::remove(SlotPath(0));
+    std::filesystem::remove(SampleSlotPath(0));
     record.completed = 0;
     record.stamped = 0;
     world->m_PendingScreenState = kStateNone;
@@ -222,7 +221,7 @@ TEST_F(FlowWorld, EndGameStampsAndSavesOnlyAStory) {
     EXPECT_EQ(world->m_PendingScreenState, kStateEndLoading) << replay;
     EXPECT_EQ(record.completed, 0) << replay;
     EXPECT_EQ(record.stamped, 0) << replay;
-    EXPECT_FALSE(std::filesystem::exists(SlotPath(0))) << replay;
+    EXPECT_FALSE(std::filesystem::exists(SampleSlotPath(0))) << replay;
   }
   ASSERT_TRUE(EndWorld());
 }
@@ -247,7 +246,7 @@ TEST_F(FlowWorld, ContinueRequestsTheSavedLevelAndTheQuitSavesTheStory) {
   world->m_WrongClickCount = 9;
   world->QuitGame();
   DrainMessages();
-  EXPECT_NE(test::ReadFileBytes(SlotPath(0)), saved);
+  EXPECT_NE(test::ReadFileBytes(SampleSlotPath(0)), saved);
   ASSERT_TRUE(EndWorld());
 }
 
@@ -264,7 +263,7 @@ TEST_F(FlowWorld, ContinueWithoutALevelFailsAndTheQuitWritesNothing) {
   world->m_WrongClickCount = 9;
   world->QuitGame();
   DrainMessages();
-  EXPECT_EQ(test::ReadFileBytes(SlotPath(0)), saved);
+  EXPECT_EQ(test::ReadFileBytes(SampleSlotPath(0)), saved);
   ASSERT_TRUE(EndWorld());
 }
 
@@ -332,7 +331,7 @@ TEST_F(FlowWorld, AReplayLeavesTheSlotAlone) {
   EXPECT_EQ(record.levelTimes[0].minutes, 3);
   world->QuitGame();
   DrainMessages();
-  EXPECT_FALSE(std::filesystem::exists(SlotPath(0)));
+  EXPECT_FALSE(std::filesystem::exists(SampleSlotPath(0)));
   ASSERT_TRUE(EndWorld());
 }
 
@@ -341,16 +340,16 @@ TEST_F(FlowWorld, TheSuspendSavesOnlyAStoryAndReportsItsFailedSave) {
   for (const int32_t mode : {kPlayNone, kPlayReplay}) {
     Game().PlayMode = mode;
     EXPECT_EQ(world->OnSuspend(), RESULT_OK) << mode;
-    EXPECT_FALSE(std::filesystem::exists(SlotPath(0))) << mode;
+    EXPECT_FALSE(std::filesystem::exists(SampleSlotPath(0))) << mode;
   }
   Game().PlayMode = kPlayStory;
   EXPECT_EQ(world->OnSuspend(), RESULT_OK);
-  EXPECT_TRUE(std::filesystem::exists(SlotPath(0)));
+  EXPECT_TRUE(std::filesystem::exists(SampleSlotPath(0)));
   // A folder in the slot file's place: the profile cannot be written.
-  std::filesystem::remove(SlotPath(0));
-  std::filesystem::create_directory(SlotPath(0));
+  std::filesystem::remove(SampleSlotPath(0));
+  std::filesystem::create_directory(SampleSlotPath(0));
   EXPECT_EQ(world->OnSuspend(), RESULT_FAILED);
-  std::filesystem::remove(SlotPath(0));
+  std::filesystem::remove(SampleSlotPath(0));
   ASSERT_TRUE(EndWorld());
 }
 
@@ -387,7 +386,7 @@ TEST_F(FlowWorld, TheReplayScreenPagesTheMiniGamesAndAClickReplaysOneWithoutTouc
   for (int i = 1; i <= 8; ++i) Level(i).m_TypeCode = kinds[(i - 1) % 4];
   Data().focus = 1;
   ASSERT_EQ(world->SaveProfileSlot(0), RESULT_OK);
-  const std::string slot = test::ReadFileBytes(SlotPath(0));
+  const std::string slot = test::ReadFileBytes(SampleSlotPath(0));
   test::TestMenusManager menus(&Data());
   auto* screen = new CMoreBonus(&Data(), &menus);
   world->m_pMoreBonus = screen;
@@ -427,7 +426,7 @@ TEST_F(FlowWorld, TheReplayScreenPagesTheMiniGamesAndAClickReplaysOneWithoutTouc
   ASSERT_EQ(world->Frame(), RESULT_OK);
   EXPECT_EQ(Game().PlayMode, kPlayReplay);
   EXPECT_EQ(world->m_PendingLevel, 3);
-  EXPECT_EQ(test::ReadFileBytes(SlotPath(0)), slot);
+  EXPECT_EQ(test::ReadFileBytes(SampleSlotPath(0)), slot);
   ASSERT_TRUE(EndWorld());
 }
 

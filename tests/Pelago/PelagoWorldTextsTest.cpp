@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Pelago/PopupText.h"
+#include "Pelago/ScreenLayeredTooltipBase.h"
 #include "SampleWorld.h"
 #include "Strings/StringsManager.h"
 #include "support/Text16.h"
@@ -253,6 +254,37 @@ TEST_F(SampleTexts, CreditsLegalsAndMoreGamesOfTheSampleData) {
     EXPECT_EQ(lines[2]->isLink, 1);
     EXPECT_EQ(ToUtf8(link), "https://example.org/licences");
   }
+}
+
+}  // namespace
+}  // namespace pelago_test
+
+namespace pelago_test {
+namespace {
+
+class QueuePanel : public CScreenLayeredTooltipBase {
+ public:
+  using CScreenLayeredTooltipBase::CScreenLayeredTooltipBase;
+  LayeredStage* GetStage(uint32_t) override { return nullptr; }
+};
+
+TEST_F(SampleTexts, AnIdlePopupTakesTheFirstQueuedPanelTextInPanelOrder) {
+  ASSERT_EQ(StartWorld(false), RESULT_OK);
+  QueuePanel first(world->GetWorldData(), 0);
+  QueuePanel second(world->GetWorldData(), 1);
+  CScreenLayeredTooltipBase* panels[] = {&first, &second};
+  world->m_ppTooltips = panels;
+  world->m_TooltipCount = 2;
+  second.PushText(0);
+  second.PushText(1);
+  EXPECT_EQ(world->ShowNextGameText(kStateInGamePopup), RESULT_OK);
+  EXPECT_EQ(second.PeekText(), 1);
+  // A popup that still shows a text takes no other.
+  first.PushText(2);
+  EXPECT_EQ(world->ShowNextGameText(kStateInGamePopup), RESULT_OK);
+  EXPECT_EQ(first.PeekText(), 2);
+  world->m_ppTooltips = nullptr;
+  world->m_TooltipCount = 0;
 }
 
 }  // namespace

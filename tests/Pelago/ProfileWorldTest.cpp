@@ -23,7 +23,6 @@ namespace {
 constexpr size_t kAtStarted = 18, kAtPlayPart = 21, kAtPlayMinutes = 25, kAtOptionCount = 41;
 constexpr size_t kAtCurrentLevel = 54, kAtWaitingText = kAtCurrentLevel + 33;
 
-std::string SlotPath(int slot) { return SavedFilePath("Sample", "profile_full_" + std::to_string(slot) + ".sav"); }
 
 void Put32(std::string* bytes, size_t at, uint32_t value) { std::memcpy(bytes->data() + at, &value, 4); }
 
@@ -34,7 +33,7 @@ class ProfileWorld : public SampleWorldFixture {
     EXPECT_EQ(world->OnLoadVirginProfile(0), RESULT_OK);
     Game().ProfileRecords[0].started = 1;
     EXPECT_EQ(world->SaveProfileSlot(0), RESULT_OK);
-    return test::ReadFileBytes(SlotPath(0));
+    return test::ReadFileBytes(SampleSlotPath(0));
   }
   // Slot 1's record and the level members set to values no file holds.
   void MarkState() {
@@ -85,13 +84,13 @@ TEST_F(ProfileWorld, StartingProfileSavesAndReadsBackByteIdentical) {
   EXPECT_EQ(record.stamped, 1);  // the slot's stamp stays
 
   ASSERT_EQ(world->SaveProfileSlot(0), RESULT_OK);
-  const std::string first = test::ReadFileBytes(SlotPath(0));
-  EXPECT_FALSE(std::filesystem::exists(SlotPath(0) + ".tmp"));
+  const std::string first = test::ReadFileBytes(SampleSlotPath(0));
+  EXPECT_FALSE(std::filesystem::exists(SampleSlotPath(0) + ".tmp"));
   ASSERT_EQ(world->LoadProfileSlot(0, true), RESULT_OK);
   ASSERT_EQ(world->SaveProfileSlot(0), RESULT_OK);
-  EXPECT_EQ(test::ReadFileBytes(SlotPath(0)), first);
+  EXPECT_EQ(test::ReadFileBytes(SampleSlotPath(0)), first);
   EXPECT_EQ(world->SaveCurrentProfile(2), RESULT_OK);
-  EXPECT_TRUE(std::filesystem::exists(SlotPath(2)));
+  EXPECT_TRUE(std::filesystem::exists(SampleSlotPath(2)));
   ASSERT_TRUE(EndWorld());
 }
 
@@ -118,7 +117,7 @@ TEST_F(ProfileWorld, ReplayAndResetSlots) {
   ASSERT_EQ(StartWorld(), RESULT_OK);
   Game().PlayMode = kPlayReplay;
   EXPECT_EQ(world->SaveCurrentProfile(1), RESULT_OK);
-  EXPECT_FALSE(std::filesystem::exists(SlotPath(1)));
+  EXPECT_FALSE(std::filesystem::exists(SampleSlotPath(1)));
 
   Game().PlayMode = kPlayStory;
   const std::string saved = StartedSave();
@@ -126,7 +125,7 @@ TEST_F(ProfileWorld, ReplayAndResetSlots) {
   Game().ProfileRecords[0].options[3] = 5;
   Game().ProfileRecords[0].stamped = 1;
   EXPECT_EQ(world->ResetProfileSlot(0, true), RESULT_OK);
-  EXPECT_EQ(test::ReadFileBytes(SlotPath(0)), "");
+  EXPECT_EQ(test::ReadFileBytes(SampleSlotPath(0)), "");
   EXPECT_EQ(Game().ProfileNames[0][0], 0);
   const ProfileRecord& record = Game().ProfileRecords[0];
   EXPECT_EQ(record.started, 0);
@@ -152,7 +151,7 @@ TEST_P(ProfileDamage, IsReadOrChangesNothing) {
   ASSERT_EQ(StartWorld(), RESULT_OK);
   std::string bytes = StartedSave();
   GetParam().damage(&bytes);
-  test::WriteFileBytes(SlotPath(1), bytes);
+  test::WriteFileBytes(SampleSlotPath(1), bytes);
   MarkState();
   EXPECT_EQ(Succeeded(world->LoadProfileSlot(1, true)), GetParam().read);
   if (!GetParam().read) ExpectStateMarked(GetParam().name);
@@ -187,7 +186,7 @@ TEST_F(ProfileWorld, EveryPrefixOfASaveChangesNothing) {
   ASSERT_EQ(StartWorld(), RESULT_OK);
   const std::string bytes = StartedSave();
   for (size_t length = 0; length < bytes.size(); ++length) {
-    test::WriteFileBytes(SlotPath(1), bytes.substr(0, length));
+    test::WriteFileBytes(SampleSlotPath(1), bytes.substr(0, length));
     MarkState();
     EXPECT_EQ(world->LoadProfileSlot(1, true), RESULT_FAILED) << length;
     ExpectStateMarked(std::to_string(length));
@@ -199,7 +198,7 @@ TEST_F(ProfileWorld, WaitingTextOfNoStringIsMissing) {
   ASSERT_EQ(StartWorld(), RESULT_OK);
   std::string bytes = StartedSave();
   Put32(&bytes, kAtWaitingText, 0xFFFFFFFB);
-  test::WriteFileBytes(SlotPath(1), bytes);
+  test::WriteFileBytes(SampleSlotPath(1), bytes);
   ASSERT_EQ(world->LoadProfileSlot(1, true), RESULT_OK);
   EXPECT_EQ(world->m_pPopupWaiting->GetStringIndex(), -5);
   ASSERT_TRUE(EndWorld());

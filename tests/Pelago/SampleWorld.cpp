@@ -8,9 +8,11 @@
 
 #include "ManagedWorld/ManagedWorld.h"
 #include "Tarnel3D/RawModelData.h"
+#include "Tarnel3D/DestroyModule.h"
 #include "TarnelUtils/PackerScanner.h"
 #include "TarnelUtils/UtilsBuildKey.h"
 #include "TarnelUtils/UtilsPacker.h"
+#include "TarnelUtils/UtilsTables.h"
 #include "modelwrite/ModelWriter.h"
 #include "pakbuild/PakWriter.h"
 #include "support/ModelBytes.h"
@@ -210,8 +212,12 @@ TResult SampleWorldFixture::StartWorld(bool withAudio, uint16_t width, uint16_t 
   CWorldData& record = Data();
   if (test::RegisterRecordingRenderer(&record.modules) == nullptr) return RESULT_OUT_OF_MEMORY;
   if (withAudio && test::RegisterRecordingAudio(&record.modules) == nullptr) return RESULT_OUT_OF_MEMORY;
-  if (Failed(
-          ValidPlatform(test::kRecordingRendererId, withAudio ? test::kRecordingAudioId : 0, 0, 0, &record.modules))) {
+  if (withNetwork && RegisterModuleEntry(MODULE_NETWORK, &record.modules, &kNetworkDescriptors[1], networkModule,
+                                         &DestroyModule) == nullptr) {
+    return RESULT_OUT_OF_MEMORY;
+  }
+  if (Failed(ValidPlatform(test::kRecordingRendererId, withAudio ? test::kRecordingAudioId : 0, 0,
+                           withNetwork ? kNetworkDescriptors[1].id : 0, &record.modules))) {
     return RESULT_FAILED;
   }
   if (passwordStore != nullptr) world->m_pPasswordStore = passwordStore;

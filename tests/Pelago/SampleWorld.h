@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Pelago/PelagoWorld.h"
+#include "TarnelNetwork/CreateNetworkOS.h"
+#include "TarnelUtils/ModuleRegistry.h"
 #include "TarnelUtils/UtilsParameters.h"
 #include "support/FakeClock.h"
 #include "support/TempFolder.h"
@@ -89,6 +91,10 @@ class SampleWorldFixture : public ::testing::Test {
   int32_t language = 0;
   // The password store the world uses from its start, when set.
   CPasswordStore* passwordStore = nullptr;
+  // The operating system's network module beside the renderer, when set.
+  bool withNetwork = false;
+  // What makes that network module; a test of a module that fails puts its own here.
+  ModuleCreateFunction networkModule = &CreateNetworkOS;
   CPelagoWorld* world = nullptr;
 
  private:

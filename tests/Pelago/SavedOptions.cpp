@@ -37,6 +37,8 @@ std::string SavedFilePath(const std::string& app, const std::string& file) {
   return TestAppData() + "/Pelago " + app + "/" + app + ".v2.5." + file;
 }
 
+std::string SampleSlotPath(int slot) { return SavedFilePath("Sample", "profile_full_" + std::to_string(slot) + ".sav"); }
+
 OptionsBytes::OptionsBytes() : bytes(326, '\0') {
   bytes[kAtVersion] = 14;
   Set8(kAtMarker, 2);

@@ -13,6 +13,8 @@ namespace pelago_test {
 const std::string& TestAppData();
 // The saved file's path for APP_NAME app ("options.sav" unless told).
 std::string SavedFilePath(const std::string& app, const std::string& file = "options.sav");
+// The sample game's profile file of that slot.
+std::string SampleSlotPath(int slot);
 
 // options.sav of 326 bytes with every field set to a value other than its default.
 struct OptionsBytes {

@@ -2,9 +2,11 @@
 // the way the game reads it: the main archive, the external parameters, the string and symbol
 // tables of every language, the charset font and its pages, the sound list and the WAVE files,
 // the construction file and the tutorial table, the layered screens' descriptions (with the
-// game's reader), models, collision meshes and animation lists, and every picture.
+// game's reader), models, collision meshes and animation lists, the hint's and the stars' files,
+// and every picture.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,9 +21,11 @@
 #include "mkdata/SampleSources.h"
 #include "Pelago/DataFileNames.h"
 #include "Pelago/GameData.h"
+#include "Pelago/Hint.h"
 #include "Pelago/ScreenLayeredLabels.h"
 #include "Pelago/ScreenLayeredMenu.h"
 #include "Pelago/ScreenLayeredTimer.h"
+#include "Pelago/Stars.h"
 #include "Strings/StringsManager.h"
 #include "Strings/StringsRaw.h"
 #include "support/TempFolder.h"
@@ -460,6 +464,42 @@ TEST_F(SampleDataReadBackTest, TutorialTableHoldsTheIndicesOfItsStrings) {
   EXPECT_TRUE(table.AtEnd());
   stream->Close();
   delete stream;
+}
+
+}  // namespace
+
+namespace {
+
+// The hint's and the stars' files read by their readers: the sound each names, and nothing after.
+TEST_F(SampleDataReadBackTest, HintAndStarsFilesNameTheirSounds) {
+  mkdata::Resolver resolver;
+  mkdata::Diagnostics diagnostics;
+  ASSERT_TRUE(resolver.Resolve(sources_, &diagnostics));
+  CHint hint(&Data());
+  CStars stars(&Data());
+  const struct {
+    const char16_t* name;
+    std::function<TResult(CUtilsStream*)> read;
+    std::function<uint16_t()> sound;
+    const mkdata::MenuSound& source;
+  } kFiles[] = {
+      {u"_raw.full.Win32/_menu_hint.raw", [&](CUtilsStream* s) { return hint.ReadRaw(s); },
+       [&] { return hint.GetSound(); }, sources_.game.hintSound},
+      {u"_raw.full.Win32/_menu_stars.raw", [&](CUtilsStream* s) { return stars.ReadRaw(s); },
+       [&] { return stars.GetSound(); }, sources_.game.starSound},
+  };
+  for (const auto& file : kFiles) {
+    CUtilsStream* stream = world.OpenRawFile(file.name, 324, "Sample", kRawOpenAny);
+    ASSERT_NE(stream, nullptr) << test::ToUtf8(Data().lastError);
+    EXPECT_EQ(file.read(stream), RESULT_OK);
+    EXPECT_EQ(file.sound(), resolver.SoundIndex(file.source.sound, file.source.origin, &diagnostics));
+    uint8_t more = 0;
+    EXPECT_FALSE(stream->Read(&more, 1, 1));
+    stream->Close();
+    delete stream;
+  }
+  EXPECT_EQ(hint.GetSound(), 3);
+  EXPECT_EQ(stars.GetSound(), 4);
 }
 
 }  // namespace

@@ -166,6 +166,24 @@ TEST_F(NetworkClientHTTPTest, SendsEachRequestAsItsOwnUncachedGetWithTheAgent) {
   }
 }
 
+TEST_F(NetworkClientHTTPTest, AClientForSecretsFollowsNoRedirectToPlainHttp) {
+  LoopbackHttpServer target;
+  target.Start({HttpReply::WithBody(200, "moved here"), HttpReply::WithBody(200, "moved here")}, 3000);
+  const HttpReply redirect = HttpReply::Raw("HTTP/1.1 302 Found\r\nLocation: " + target.Url("/new") +
+                                            "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  LoopbackHttpServer server;
+  server.Start({redirect, redirect});
+  client->SetHttpsRedirectsOnly(true);
+  EXPECT_EQ(Request(server.Url("/old?password=secret")), RESULT_FAILED);
+  EXPECT_TRUE(replies.calls.empty());
+  EXPECT_TRUE(target.Requests().empty());
+  // The same redirect is followed by a client without the rule.
+  client->SetHttpsRedirectsOnly(false);
+  EXPECT_EQ(Request(server.Url("/old")), RESULT_OK);
+  ASSERT_EQ(replies.calls.size(), 1u);
+  EXPECT_EQ(replies.calls[0].bytes, "moved here");
+}
+
 TEST_F(NetworkClientHTTPTest, AClientWithoutACallbackStillRequests) {
   CNetworkClientHTTPBase* silentClient = engine.CreateClientHTTP(nullptr, nullptr);
   ASSERT_NE(silentClient, nullptr);

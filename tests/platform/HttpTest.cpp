@@ -223,6 +223,20 @@ TEST_F(HttpTest, RefusesAddressesAndRedirectsThatAreNotHttp) {
   EXPECT_TRUE(other.Requests().empty());
 }
 
+TEST_F(HttpTest, FollowsRedirectsOnlyToHttpsWhenTheRequestAsks) {
+  LoopbackHttpServer target;
+  target.Start({HttpReply::WithBody(200, "must not be asked")}, 3000);
+  LoopbackHttpServer server;
+  server.Start({HttpReply::Raw("HTTP/1.1 302 Found\r\nLocation: " + target.Url("/new") +
+                               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")});
+  const Fetched fetched =
+      Fetch(test::ToUtf16(server.Url("/old")), kFlagReload | platform::http::kFlagHttpsRedirectsOnly);
+  EXPECT_FALSE(fetched.opened);
+  server.Join();
+  EXPECT_EQ(1u, server.Requests().size());
+  EXPECT_TRUE(target.Requests().empty());
+}
+
 TEST_F(HttpTest, FailsWhenTheServerCannotBeReached) {
   const Fetched fetched =
       Fetch("http://127.0.0.1:" + std::to_string(test::UnusedLoopbackPort()) + "/");

@@ -53,4 +53,20 @@ void EmitTutorialTable(const SampleSources& sources, const Resolver& resolver, c
   AddRawEntry(toolcommon::NameOf(pelago::names::kMenuTutoFile, {RawPrefix()}), appName, body.Bytes(), origin, output, diagnostics);
 }
 
+void EmitMenuSounds(const SampleSources& sources, const Resolver& resolver, const std::string& appName,
+                    DataOutput* output, Diagnostics* diagnostics) {
+  const struct {
+    const MenuSound& sound;
+    const char16_t* pattern;
+  } files[] = {{sources.game.hintSound, pelago::names::kMenuHintFile},
+               {sources.game.starSound, pelago::names::kMenuStarsFile}};
+  for (const auto& file : files) {
+    if (file.sound.origin.line == 0) continue;
+    toolcommon::LittleEndianWriter body;
+    body.PutInt32(resolver.SoundIndex(file.sound.sound, file.sound.origin, diagnostics));
+    AddRawEntry(toolcommon::NameOf(file.pattern, {RawPrefix()}), appName, body.Bytes(), file.sound.origin, output,
+                diagnostics);
+  }
+}
+
 }  // namespace mkdata

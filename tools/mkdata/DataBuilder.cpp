@@ -58,6 +58,7 @@ bool BuildSampleData(const BuildOptions& options, DataOutput* output, Diagnostic
   // The tables and screens first: a fault of theirs stops the build before the slow emitters.
   EmitConstruct(sources, resolver, appName, output, diagnostics);
   EmitTutorialTable(sources, resolver, appName, output, diagnostics);
+  EmitMenuSounds(sources, resolver, appName, output, diagnostics);
   EmitScreens(sources, appName, output, diagnostics);
   EmitStartingProfile(sources, appName, output, diagnostics);
   if (diagnostics->HasErrors()) return false;

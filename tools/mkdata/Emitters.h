@@ -40,6 +40,10 @@ inline constexpr size_t kTutorialEntries = 50;
 void EmitTutorialTable(const SampleSources& sources, const Resolver& resolver, const std::string& appName,
                        DataOutput* output, Diagnostics* diagnostics);
 
+// The hint's and the stars' raw files: one int32 each, the index of the sound they name.
+void EmitMenuSounds(const SampleSources& sources, const Resolver& resolver, const std::string& appName,
+                    DataOutput* output, Diagnostics* diagnostics);
+
 // Every layered screen's description, model, collision mesh and animation list, as its kind has them.
 void EmitScreens(const SampleSources& sources, const std::string& appName, DataOutput* output,
                  Diagnostics* diagnostics);
@@ -59,8 +63,8 @@ bool CheckScreenCounts(const ScreenCounts& counts, const Origin& origin, Diagnos
 // The element word that begins an ".ani.3dx" list, -1 when the bytes are too short.
 int64_t AnimationListElements(const std::string& bytes);
 
-// The starting profile: an empty record and a new game's head, then the timer screen's state;
-// its counts are the construction file's and the screens' elements.
+// The starting profile: an empty record and a new game's head, then the hint's and the timer
+// screen's state; its counts are the construction file's and the screens' elements.
 void EmitStartingProfile(const SampleSources& sources, const std::string& appName, DataOutput* output,
                          Diagnostics* diagnostics);
 

@@ -11,6 +11,22 @@ void ReadGrid(FieldReader* fields, const std::string& key, int32_t* pair) {
   }
 }
 
+// "hint sound=$name" or "stars sound=$name", at most once each.
+void ReadMenuSound(const Statement& statement, MenuSound* sound, Diagnostics* diagnostics) {
+  if (sound->origin.line != 0) {
+    diagnostics->Error(statement.origin, "a second " + statement.keyword + " statement");
+    return;
+  }
+  FieldReader fields(statement, diagnostics);
+  const std::string name = fields.Text("sound", "");
+  fields.Finish();
+  if (name.size() < 2 || name[0] != '$') {
+    diagnostics->Error(statement.origin, "a " + statement.keyword + " statement names its sound: sound=$name");
+    return;
+  }
+  *sound = {statement.origin, name.substr(1)};
+}
+
 }  // namespace
 
 bool ParseGameDefinition(const SourceFile& file, GameDefinition* game, Diagnostics* diagnostics) {
@@ -24,6 +40,10 @@ bool ParseGameDefinition(const SourceFile& file, GameDefinition* game, Diagnosti
       } else {
         game->tutorial.push_back({statement.origin, statement.words[0].substr(1)});
       }
+      continue;
+    }
+    if (statement.keyword == "hint" || statement.keyword == "stars") {
+      ReadMenuSound(statement, statement.keyword == "hint" ? &game->hintSound : &game->starSound, diagnostics);
       continue;
     }
     if (statement.keyword != "construct") {
@@ -46,6 +66,8 @@ bool ParseGameDefinition(const SourceFile& file, GameDefinition* game, Diagnosti
     fields.Finish();
   }
   if (constructs == 0) diagnostics->Error(file.At(0), "no construct statement");
+  if (game->hintSound.origin.line == 0) diagnostics->Error(file.At(0), "no hint statement");
+  if (game->starSound.origin.line == 0) diagnostics->Error(file.At(0), "no stars statement");
   return constructs == 1;
 }
 

@@ -2,6 +2,7 @@
 // game.def: what the game is made of. Its "construct" statement gives the construction file's
 // numbers: data_build, toolbar_feature7, toolbar_feature8, grid_bonus and grid_games (WxH).
 // Levels and panels are named, never numbered; first_level names the level a new game starts.
+// "hint sound=$name" and "stars sound=$name" name the sounds of a spent hint and a collected star.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,12 +29,21 @@ struct TutorialEntry {
   std::string string;  // the id, without its "@"
 };
 
+// The sound a small raw file of the menus names; origin.line 0 while no statement gave it.
+struct MenuSound {
+  Origin origin;
+  std::string sound;  // the name, without its "$"
+};
+
 struct GameDefinition {
   ConstructDefinition construct;
   std::vector<TutorialEntry> tutorial;  // "tutorial @id" statements, in order
+  MenuSound hintSound;
+  MenuSound starSound;
 };
 
-// Exactly one construct statement and the tutorial statements; any other statement is an error.
+// Exactly one construct statement, one hint and one stars statement, and the tutorial
+// statements; any other statement is an error.
 bool ParseGameDefinition(const SourceFile& file, GameDefinition* game, Diagnostics* diagnostics);
 
 }  // namespace mkdata

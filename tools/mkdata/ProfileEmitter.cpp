@@ -90,6 +90,10 @@ void EmitStartingProfile(const SampleSources& sources, const std::string& appNam
   body.PutFloat(0.0f);
   for (int text = 0; text < 3; ++text) body.PutInt32(kNone);  // objective, waiting, in-game texts
 
+  // The hint's block: enabled, no charge, no count yet (the game's start count).
+  body.Put8(1);
+  body.PutFloat(0.0f);
+  body.Put16(0xFFFF);
   PutScreenState(*timer, &body);
   body.PutFloat(0.0f);  // appear progress
   body.PutInt32(kTimerHidden);

@@ -1,5 +1,6 @@
 #include "mkdata/Validator.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +90,73 @@ constexpr BubblePicture kBubblePictures[] = {
     {"BUBBLE_ARROW_DEFAULT_TEXTURE_FILE_NAME", "bubble_arrow.png"},
 };
 constexpr char kBubbleSection[] = "BUBBLE_TEXT";
+
+// The interface components' pictures, each an atlas of cells x cells parts.
+struct AtlasPicture {
+  const char* section;
+  const char* key;
+  const char* fallback;
+  int cells;
+};
+constexpr AtlasPicture kComponentPictures[] = {
+    {"HINT", "TIMER_TEXTURE_FILE_NAME", "timer.png", 4},
+    {"HINT", "HINT_TEXTURE_FILE_NAME", "hint.png", 1},
+    {"STARS", "STARS_TEXTURE_FILE_NAME", "stars.png", 2},
+    {"PARTICULES", "STAR_TEXTURE_FILE_NAME", "star.png", 2},
+    {"PARTICULES", "PULSE_TEXTURE_FILE_NAME", "pulse.png", 2},
+    {"FLASHLIGHT", "FLASHLIGHT_TEXTURE_FILE_NAME", "flashlight.png", 1},
+};
+
+// Each component picture made, and dividing into its cells.
+void CheckComponentPictures(const SampleSources& sources, Diagnostics* diagnostics) {
+  const ParameterFile& game = sources.gameParams;
+  for (const AtlasPicture& atlas : kComponentPictures) {
+    const ParameterValue* value = game.Find(atlas.section, atlas.key);
+    const std::string name = value != nullptr ? value->text : atlas.fallback;
+    const auto recipe = std::find_if(sources.pictures.begin(), sources.pictures.end(),
+                                     [&name](const PictureRecipe& picture) { return picture.name == name; });
+    if (recipe == sources.pictures.end()) {
+      diagnostics->Error(game.OriginOf(atlas.section, atlas.key), "no art recipe makes the picture " + name);
+    } else if (recipe->width % atlas.cells != 0 || recipe->height % atlas.cells != 0) {
+      diagnostics->Error(recipe->origin, "picture " + name + " does not divide into " + std::to_string(atlas.cells) +
+                                             " x " + std::to_string(atlas.cells) + " cells");
+    }
+  }
+}
+
+// A number of the external store's section HINT, with its fallback when the key is not there;
+// false, with an error, for a text that is not a number.
+bool HintNumber(const ParameterFile& external, const char* key, double fallback, double* number) {
+  const ParameterValue* value = external.Find("HINT", key);
+  *number = fallback;
+  if (value == nullptr) return true;
+  char* end = nullptr;
+  *number = std::strtod(value->text.c_str(), &end);
+  return !value->text.empty() && *end == 0;
+}
+
+// The hint counts leave a gauge to fill and a hint to spend; the charge and the star have a size.
+void CheckHintSettings(const ParameterFile& external, Diagnostics* diagnostics) {
+  const struct {
+    const char* key;
+    double fallback;
+    const char* rule;
+  } kSettings[] = {{"HINT_MAX_COUNT", 9, "HINT_MAX_COUNT must be at least 1"},
+                   {"HINT_START_COUNT", 9, "HINT_START_COUNT must be 0 to HINT_MAX_COUNT"},
+                   {"TIMER_CHARGE_SECONDS", 10, "TIMER_CHARGE_SECONDS must be above 0"},
+                   {"STARS_WIDTH", 32, "STARS_WIDTH must be above 0"}};
+  double values[4];
+  for (size_t i = 0; i < 4; ++i) {
+    if (!HintNumber(external, kSettings[i].key, kSettings[i].fallback, &values[i])) {
+      diagnostics->Error(external.OriginOf("HINT", kSettings[i].key), std::string(kSettings[i].key) + " is no number");
+      values[i] = kSettings[i].fallback;
+    }
+  }
+  const bool good[4] = {values[0] >= 1, values[1] >= 0 && values[1] <= values[0], values[2] > 0, values[3] > 0};
+  for (size_t i = 0; i < 4; ++i) {
+    if (!good[i]) diagnostics->Error(external.OriginOf("HINT", kSettings[i].key), kSettings[i].rule);
+  }
+}
 
 int ArrowCount(const ParameterFile& game) {
   const ParameterValue* count = game.Find(kBubbleSection, "BUBBLE_ARROW_TEXTURE_COUNT");
@@ -285,6 +353,8 @@ void ValidateSources(const SampleSources& sources, const toolcommon::FontFace& f
   CheckNamedFiles(sources, diagnostics);
   CheckGlyphs(sources, face, diagnostics);
   CheckPictures(sources, diagnostics);
+  CheckComponentPictures(sources, diagnostics);
+  CheckHintSettings(sources.externalParams, diagnostics);
   CheckTagBlocks(sources, diagnostics);
   CheckPlainTexts(sources, diagnostics);
   CheckAddresses(sources.externalParams, diagnostics);

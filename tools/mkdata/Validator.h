@@ -9,7 +9,8 @@ namespace mkdata {
 
 // APP_NAME 1 to 31 letters and digits; FRAME_TIMER and SLEEP_TIMER 0 to 1000; the main font's
 // charset named; the music file named is one the sources make; every character of every string
-// drawn by the face; every picture a screen or the speech bubble names made by a recipe, and
+// drawn by the face; every picture a screen, the speech bubble or an interface component names
+// made by a recipe, the components' atlases dividing into their cells; the hint settings usable;
 // every language's variant of a picture beside its plain picture; every text's tag blocks in
 // the order L, A, S, naming a label and an arrow picture.
 void ValidateSources(const SampleSources& sources, const toolcommon::FontFace& face, Diagnostics* diagnostics);

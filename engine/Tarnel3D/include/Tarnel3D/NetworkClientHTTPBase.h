@@ -31,9 +31,13 @@ class CNetworkClientHTTPBase : public CRootObject {
     m_pCallback = callback;
     m_pUserData = userData;
   }
+  // For a client whose addresses carry what must not travel in the clear: its requests follow
+  // redirects only to https addresses.
+  void SetHttpsRedirectsOnly(bool only) { m_httpsRedirectsOnly = only; }
 
  protected:
   CWorldData* m_pWorld;
+  bool m_httpsRedirectsOnly = false;
   void* m_pUserData = nullptr;
   NetworkReplyCallback m_pCallback = nullptr;
 };

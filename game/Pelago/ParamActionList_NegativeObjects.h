@@ -1,0 +1,11 @@
+#pragma once
+// Level elements marked as negative objects (low byte element, high byte level).
+#include "Pelago/ParamActionList.h"
+
+class CParamActionList_NegativeObjects : public CParamActionList {
+ public:
+  explicit CParamActionList_NegativeObjects(CWorldData* world) : CParamActionList(world, 2) {}
+
+  TResult Execute(int32_t argument) override;
+  bool TargetsExist(const CPelagoWorld& world) const override;
+};
