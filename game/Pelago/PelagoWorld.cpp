@@ -10,6 +10,8 @@
 #include "Pelago/Hint.h"
 #include "Pelago/InertiaPosition.h"
 #include "Pelago/Menus.h"
+#include "Pelago/MoreBonus.h"
+#include "Pelago/MoreGames.h"
 #include "Pelago/Particules.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLabels.h"
@@ -47,7 +49,8 @@ CPelagoWorld::~CPelagoWorld() {
 namespace {
 
 // Levels, panels, labels and timer are layered screens: deleted through their base.
-void DeleteScreen(CScreenBase* screen, bool release) {
+template <typename Screen>
+void DeleteScreen(Screen* screen, bool release) {
   if (screen == nullptr) return;
   if (release) screen->Release();
   delete screen;
@@ -96,6 +99,10 @@ void CPelagoWorld::DeleteParts(bool release) {
   m_pBubbleText = nullptr;
   delete m_pTouchScreen;
   m_pTouchScreen = nullptr;
+  DeleteScreen(m_pMoreGames, release);
+  m_pMoreGames = nullptr;
+  DeleteScreen(m_pMoreBonus, release);
+  m_pMoreBonus = nullptr;
   delete m_pInertiaPosition;
   m_pInertiaPosition = nullptr;
   delete m_pWebScoring;

@@ -18,6 +18,8 @@ class CFlashlight;
 class CHint;
 class CInertiaPosition;
 class CMenus;
+class CMenusManager;
+class CMoreBase;
 class CMoreBonus;
 class CMoreGames;
 class CParticules;
@@ -287,13 +289,20 @@ class CPelagoWorld : public CManagedWorld {
   void EndGame(bool skip);
   void ShowMoreBonus();
   void RequestLanguage(int32_t language);
-  TResult OpenMoreGames(int32_t index);
+  // The list screens opened in that language, an open one closed first; RESULT_FAILED, with
+  // none left open, when the screen cannot be loaded.
+  TResult OpenMoreGames(int32_t language);
   void CloseMoreGames();
-  TResult OpenMoreBonus(int32_t index);
+  TResult OpenMoreBonus(int32_t language);
   // The replay's level is no longer current, its models freed, then the replay screen goes.
   void CloseMoreBonus();
 
   CGameData* GameData() const { return m_pGameData; }
+  // The navigation buttons the list screens use; null while there are none.
+  CMenusManager* MenuNavigation() const;
+  // "_strings.<code><part><suffix>" of the strings folder, behind the data folder for loose
+  // files; false when the language has no code or the name does not fit.
+  bool TextFilePath(int32_t language, const char16_t* part, char16_t* out, size_t capacity);
 
   uint8_t m_RenderFlag = 0;
   int32_t m_ScreenState = kStateMenuLoading;
@@ -477,10 +486,6 @@ class CPelagoWorld : public CManagedWorld {
   void PrepareStageSounds();
   // The current profile's help-seen byte of the help id, or null when the record has none.
   uint8_t* HelpSeenByte(int32_t helpId) const;
-
-  // "_strings.<code><part><suffix>" of the strings folder, behind the data folder for loose
-  // files; false when the language has no code or the name does not fit.
-  bool TextFilePath(int32_t language, const char16_t* part, char16_t* out, size_t capacity);
   // The character in the strings manager's symbol alphabet.
   char16_t TextSymbol(char16_t character) const;
   // The break character of wrapped texts: the space, or none for languages that break anywhere.
@@ -533,6 +538,19 @@ class CPelagoWorld : public CManagedWorld {
   // The requested language loaded behind the loading screen, the current one kept when it
   // fails; then back to the state before.
   void RenderLanguage();
+  // States 12 and 14: under the loading picture the list screen opens in the current language,
+  // else the first; then it is shown, or the menu again when neither loads.
+  void RenderListLoading(TResult (CPelagoWorld::*open)(int32_t language), int32_t shownState);
+  // States 13 and 15.
+  void UpdateList(CMoreBase* screen);
+  // The screen over the menu scene; its close button closes it and shows the menu.
+  void RenderList(CMoreBase* screen, void (CPelagoWorld::*close)());
+  // Twice the height below the navigation's bottom line.
+  float ListReservedHeight() const;
+  template <typename Screen>
+  TResult OpenListScreen(Screen** screen, int32_t language);
+  template <typename Screen>
+  void CloseListScreen(Screen** screen);
   // The parallax offset from the pointer's place on the design screen.
   void FollowPointerParallax();
 

@@ -1,6 +1,9 @@
 // The game's flow: new, continued and replayed games, level and stage requests, the end of the
 // story, and the screens the menus open over the main menu.
 #include "Pelago/Hint.h"
+#include "Pelago/MoreBonus.h"
+#include "Pelago/MoreGames.h"
+#include "Pelago/NavigationLayout.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
 
@@ -87,21 +90,42 @@ void CPelagoWorld::RequestLanguage(int32_t language) {
   SetScreenState(kStateLanguage, true);
 }
 
-TResult CPelagoWorld::OpenMoreGames(int32_t) {
+CMenusManager* CPelagoWorld::MenuNavigation() const {
+  // The menu dialog's navigation buttons and sound once the dialog exists.
+  return nullptr;
+}
+
+float CPelagoWorld::ListReservedHeight() const {
+  // The lists keep clear of the band below the navigation's bottom line, on both sides.
+  return 2.0f * (m_pGameData->DesignSize[1] - ReadNavigationLayout(m_pWorldData).bottomLine);
+}
+
+template <typename Screen>
+TResult CPelagoWorld::OpenListScreen(Screen** screen, int32_t language) {
+  *screen = new Screen(m_pWorldData, MenuNavigation());
+  if (*screen != nullptr && Succeeded((*screen)->Load(language, ListReservedHeight()))) return RESULT_OK;
+  CloseListScreen(screen);
+  return RESULT_FAILED;
+}
+
+template <typename Screen>
+void CPelagoWorld::CloseListScreen(Screen** screen) {
+  if (*screen == nullptr) return;
+  (*screen)->Release();
+  delete *screen;
+  *screen = nullptr;
+}
+
+TResult CPelagoWorld::OpenMoreGames(int32_t language) {
   CloseMoreGames();
-  // The more-games screen is made here and loaded with the index and twice the height below the
-  // navigation's bottom line; until it exists there is no screen to open.
-  return RESULT_FAILED;
+  return OpenListScreen(&m_pMoreGames, language);
 }
 
-void CPelagoWorld::CloseMoreGames() {
-  // The more-games screen is released and deleted here once it exists; none is ever open yet.
-}
+void CPelagoWorld::CloseMoreGames() { CloseListScreen(&m_pMoreGames); }
 
-TResult CPelagoWorld::OpenMoreBonus(int32_t) {
-  // An open replay screen is released here, then the new one made and loaded as the more-games
-  // screen is; until it exists there is no screen to open.
-  return RESULT_FAILED;
+TResult CPelagoWorld::OpenMoreBonus(int32_t language) {
+  CloseMoreBonus();
+  return OpenListScreen(&m_pMoreBonus, language);
 }
 
 void CPelagoWorld::CloseMoreBonus() {
@@ -110,5 +134,5 @@ void CPelagoWorld::CloseMoreBonus() {
     if (level->m_Loaded != 0) level->UnloadReleaseModel();
     m_CurrentLevel = -1;
   }
-  // The replay screen is released and deleted here once it exists.
+  CloseListScreen(&m_pMoreBonus);
 }

@@ -1,13 +1,16 @@
 // The world's frame: the steps every state shares, then the state's own update and drawing.
+#include "Menus/MenusManager.h"
 #include "Music/MusicManager.h"
 #include "Pelago/Background.h"
 #include "Pelago/Menus.h"
+#include "Pelago/MoreBonus.h"
+#include "Pelago/MoreGames.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredMenu.h"
 #include "Pelago/TouchScreen.h"
 #include "Screenshot/Screenshot.h"
-#include "Strings/StringsManager.h"
 #include "Sounds/SoundsManager.h"
+#include "Strings/StringsManager.h"
 #include "Tarnel3D/AudioObject.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D/WorldModules.h"
@@ -130,6 +133,12 @@ void CPelagoWorld::UpdateState() {
       break;
     case kStateObjective:
       UpdateLevelPopup(m_pPopupObjective);
+      break;
+    case kStateMoreGames:
+      UpdateList(m_pMoreGames);
+      break;
+    case kStateReplay:
+      UpdateList(m_pMoreBonus);
       break;
     default:
       break;
@@ -261,6 +270,18 @@ void CPelagoWorld::RenderState() {
     case kStateLanguage:
       RenderLanguage();
       break;
+    case kStateMoreGamesLoading:
+      RenderListLoading(&CPelagoWorld::OpenMoreGames, kStateMoreGames);
+      break;
+    case kStateMoreGames:
+      RenderList(m_pMoreGames, &CPelagoWorld::CloseMoreGames);
+      break;
+    case kStateReplayLoading:
+      RenderListLoading(&CPelagoWorld::OpenMoreBonus, kStateReplay);
+      break;
+    case kStateReplay:
+      RenderList(m_pMoreBonus, &CPelagoWorld::CloseMoreBonus);
+      break;
     default:
       break;
   }
@@ -366,4 +387,32 @@ void CPelagoWorld::FollowPointerParallax() {
   const float offset[3] = {(world->mouseX / m_pGameData->DesignSize[0] - 0.5f) * -2.0f,
                            (world->mouseY / m_pGameData->DesignSize[1] - 0.5f) * -2.0f, 0.0f};
   SetParallax(offset);
+}
+
+void CPelagoWorld::RenderListLoading(TResult (CPelagoWorld::*open)(int32_t language), int32_t shownState) {
+  RenderMenu();
+  if (m_pBackground != nullptr) m_pBackground->RenderLayers(false, true, false, false);
+  if (TransitionAlpha() != 0.0f) return;
+  SetScreenState(shownState, true);
+  RaiseHostEvent(kHostEventLoadBegins);
+  const int32_t language = m_pStringsManager != nullptr ? m_pStringsManager->m_language : 0;
+  if (Failed((this->*open)(language)) && Failed((this->*open)(0))) SetScreenState(kStateMenu, true);
+  RaiseHostEvent(kHostEventLoadEnds);
+  EndLongLoad();
+}
+
+void CPelagoWorld::UpdateList(CMoreBase* screen) {
+  FollowPointerParallax();
+  if (screen != nullptr) screen->Update();
+}
+
+void CPelagoWorld::RenderList(CMoreBase* screen, void (CPelagoWorld::*close)()) {
+  RenderMenu();
+  if (screen == nullptr) return;
+  screen->Render();
+  if (TransitionAlpha() != 0.0f || !screen->ClosePressed()) return;
+  if (CMenusManager* navigation = MenuNavigation()) navigation->PlayMenuSound();
+  (this->*close)();
+  // The menu dialog's main dialog opens here once the dialog exists.
+  SetScreenState(kStateMenu, true);
 }

@@ -4,6 +4,7 @@
 #include "Pelago/DataFileNames.h"
 #include "Pelago/GameString.h"
 #include "Pelago/Menus.h"
+#include "Pelago/MoreGames.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLabels.h"
@@ -87,6 +88,7 @@ TResult CPelagoWorld::SetLanguage(int32_t language) {
     for (CPopupText* popup : popups) {
       if (popup != nullptr) popup->HotReload();
     }
+    if (m_pMoreGames != nullptr) m_pMoreGames->ReloadDetailText();
   }
   return RESULT_OK;
 }

@@ -2,19 +2,25 @@
 // continued and replayed games, the end of the story with its best time, and what the quit saves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Pelago/MoreBonus.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ProfileFile.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
 #include "SampleWorld.h"
 #include "SavedOptions.h"
 #include "TarnelUtils/UtilsMemory.h"
+#include "Tarnel3D/3DContainer.h"
 #include "platform/window/Messages.h"
+#include "platform/window/VirtualKeys.h"
+#include "platform/window/WindowMessages.h"
+#include "support/TestMenusManager.h"
 #include "support/TempFolder.h"
 
 namespace pelago_test {
@@ -347,7 +353,7 @@ TEST_F(FlowWorld, TheSuspendSavesOnlyAStoryAndReportsItsFailedSave) {
   ASSERT_TRUE(EndWorld());
 }
 
-TEST_F(FlowWorld, PageStatesAndTheScreensNotYetThere) {
+TEST_F(FlowWorld, PageStatesAndTheListScreens) {
   ASSERT_EQ(StartWorld(), RESULT_OK);
   ASSERT_NO_FATAL_FAILURE(AddLevels(1));
   world->RequestLanguage(1);
@@ -355,8 +361,13 @@ TEST_F(FlowWorld, PageStatesAndTheScreensNotYetThere) {
   EXPECT_EQ(world->m_PendingScreenState, kStateLanguage);
   world->ShowMoreBonus();
   EXPECT_EQ(world->m_PendingScreenState, kStateReplayLoading);
-  EXPECT_EQ(world->OpenMoreGames(0), RESULT_FAILED);
+  EXPECT_EQ(world->OpenMoreGames(0), RESULT_OK);
+  EXPECT_NE(world->m_pMoreGames, nullptr);
+  world->CloseMoreGames();
+  EXPECT_EQ(world->m_pMoreGames, nullptr);
+  // A story without mini-games has nothing to replay.
   EXPECT_EQ(world->OpenMoreBonus(0), RESULT_FAILED);
+  EXPECT_EQ(world->m_pMoreBonus, nullptr);
 
   // Closing the replay screen frees the replayed level and leaves no level current.
   world->m_CurrentLevel = 0;
@@ -364,6 +375,58 @@ TEST_F(FlowWorld, PageStatesAndTheScreensNotYetThere) {
   world->CloseMoreBonus();
   EXPECT_EQ(world->m_CurrentLevel, -1);
   EXPECT_EQ(Level(0).m_Loaded, 0);
+  ASSERT_TRUE(EndWorld());
+}
+
+TEST_F(FlowWorld, TheReplayScreenPagesTheMiniGamesAndAClickReplaysOneWithoutTouchingTheSlot) {
+  // Levels 0 and 9 are scenes, 1 to 8 mini-games of the four kinds.
+  ASSERT_NO_FATAL_FAILURE(StartWithStartingProfile(10));
+  const uint32_t kinds[] = {0xC005, 0xC004, 0xC003, 0xC002};
+  Level(0).m_TypeCode = Level(9).m_TypeCode = 0x4001;
+  for (int i = 1; i <= 8; ++i) Level(i).m_TypeCode = kinds[(i - 1) % 4];
+  Data().focus = 1;
+  ASSERT_EQ(world->SaveProfileSlot(0), RESULT_OK);
+  const std::string slot = test::ReadFileBytes(SampleSlotPath(0));
+  test::TestMenusManager menus(&Data());
+  auto* screen = new CMoreBonus(&Data(), &menus);
+  world->m_pMoreBonus = screen;
+  ASSERT_EQ(screen->Load(0, 100.0f), RESULT_OK);
+  ASSERT_EQ(screen->GetItemCount(), 8u);
+  for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(screen->GetBonusItem(i)->level, static_cast<int32_t>(i + 1));
+  ASSERT_GE(screen->GetPageCount(), 2u);
+  world->m_ScreenState = kStateReplay;
+  const auto send = [this](uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+    const platform::WindowMessage record{Data().window, message, wParam, lParam};
+    world->OnMessage(&record);
+  };
+  const auto key = [&](uint32_t code) {
+    send(platform::WM_KEYDOWN, code, 0);
+    ASSERT_EQ(world->Frame(), RESULT_OK);
+    send(platform::WM_KEYUP, code, 0);
+  };
+  const uint32_t last = screen->GetPageCount() - 1;
+  ASSERT_NO_FATAL_FAILURE(key(platform::VK_BACK));
+  EXPECT_EQ(screen->GetCurrentPage(), 0u);
+  for (uint32_t page = 1; page <= last + 1; ++page) {
+    ASSERT_NO_FATAL_FAILURE(key(platform::VK_SPACE));
+    EXPECT_EQ(screen->GetCurrentPage(), std::min(page, last));
+  }
+  for (uint32_t page = last; page > 0; --page) ASSERT_NO_FATAL_FAILURE(key(platform::VK_BACK));
+  EXPECT_EQ(screen->GetCurrentPage(), 0u);
+  EXPECT_EQ(world->m_ScreenState, kStateReplay);
+
+  // The gallery's thumbnail (the third mini-game) replays its level.
+  C3DContainer* gallery = screen->GetRoot()->FindById(2);
+  ASSERT_NE(gallery, nullptr);
+  C3DVector3 at;
+  gallery->GetPosition(&at);
+  const auto point = static_cast<platform::LPARAM>(static_cast<int32_t>(at.x) | (static_cast<int32_t>(at.y) << 16));
+  send(platform::WM_LBUTTONDOWN, 1, point);
+  send(platform::WM_LBUTTONUP, 0, point);
+  ASSERT_EQ(world->Frame(), RESULT_OK);
+  EXPECT_EQ(Game().PlayMode, kPlayReplay);
+  EXPECT_EQ(world->m_PendingLevel, 3);
+  EXPECT_EQ(test::ReadFileBytes(SampleSlotPath(0)), slot);
   ASSERT_TRUE(EndWorld());
 }
 

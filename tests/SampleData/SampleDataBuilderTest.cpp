@@ -248,6 +248,24 @@ const BadSource kBadSources[] = {
        t.Replace("params/game.ini", "EXTRA_CREDITS_NAME_WIN32=extra_credits", "EXTRA_CREDITS_NAME_WIN32=thanks");
      },
      "EXTRA_CREDITS_NAME_WIN32", "texts/en.thanks.txt is missing"},
+    {"a list grid has cells", "params/game.ini",
+     [](const SourceTree& t) { t.Replace("params/game.ini", "MORE_GAMES_LINE_COUNT=1", "MORE_GAMES_LINE_COUNT=0"); },
+     "MORE_GAMES_LINE_COUNT", "must be above 0"},
+    {"a list atlas has its grid's size", "art/ui.art",
+     [](const SourceTree& t) { t.Replace("art/ui.art", "more_games.png size=512x256", "more_games.png size=256x256"); },
+     "picture more_games.png", "the construction file's grid size"},
+    {"a list atlas divides into its cells", "art/ui.art",
+     [](const SourceTree& t) { t.Replace("params/game.ini", "MORE_BONUS_ROW_COUNT=2", "MORE_BONUS_ROW_COUNT=3"); },
+     "picture more_bonus.png", "does not divide into 3 x 2 cells"},
+    {"an entry's application name fits", "params/game.ini",
+     [](const SourceTree& t) {
+       t.Replace("params/game.ini", "APP_NAME=SampleTwo", "APP_NAME=SampleTwo" + std::string(23, 'o'));
+     },
+     "MORE_GAMES_1_APP_NAME", "more than 31 characters"},
+    {"every language names the mini-games", "strings/fr.txt",
+     [](const SourceTree& t) { t.Write("texts/fr.morebonus.txt", ""); }, nullptr, "fr.morebonus.txt is missing"},
+    {"two more-games strings an entry", "texts/de.moregames.txt",
+     [](const SourceTree& t) { t.Write("texts/de.moregames.txt", "a\nb\n"); }, nullptr, "must hold 6 strings"},
 };
 
 TEST(SampleDataBuilderTest, EachBadSourceStopsTheBuildAtItsLine) {

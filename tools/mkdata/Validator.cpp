@@ -441,6 +441,7 @@ void ValidateSources(const SampleSources& sources, const toolcommon::FontFace& f
   CheckPlainTexts(sources, diagnostics);
   CheckAddresses(sources.externalParams, diagnostics);
   CheckAddresses(sources.moreGamesParams, diagnostics);
+  CheckListScreens(sources, diagnostics);
 }
 
 void ValidateOutputNames(const DataOutput& output, Diagnostics* diagnostics) {

@@ -15,6 +15,11 @@ namespace mkdata {
 // the order L, A, S, naming a label and an arrow picture.
 void ValidateSources(const SampleSources& sources, const toolcommon::FontFace& face, Diagnostics* diagnostics);
 
+// Grid counts above 0; each list atlas at its construction grid size and dividing into its
+// cells; application names of at most 31 characters; the replay names and the more-games
+// strings (two per entry) in every language.
+void CheckListScreens(const SampleSources& sources, Diagnostics* diagnostics);
+
 // Archive entry and file names: 7-bit ASCII, under 260 bytes; no entry name equal to or, ASCII
 // case ignored, the beginning of another (a lookup finds the first entry whose name begins with
 // the name asked for).
