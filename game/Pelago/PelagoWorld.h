@@ -191,6 +191,11 @@ class CPelagoWorld : public CManagedWorld {
   // Every index the panels' descriptions hold names a level, panel, element or stage the game
   // has; else false after a log line naming the panel.
   bool CheckPanelIndices() const;
+  // The level of that index (-1 none), or null.
+  CScreenLayeredLevelBase* Level(int32_t index) const;
+  // Every level's list targets against the screens read; a bad one fails after a line naming
+  // its level.
+  TResult CheckLevelTargets() const;
   // Stores the offset as the parallax offset, x and y clamped to -1..1.
   void SetParallax(const float offset[3]);
 

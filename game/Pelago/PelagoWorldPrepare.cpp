@@ -169,6 +169,9 @@ TResult CPelagoWorld::OnPrepareGame(int32_t) {
     return RESULT_FAILED;
   }
 
+  // Indices the descriptions give are checked once every screen they may name is read.
+  if (Failed(CheckLevelTargets())) return RESULT_FAILED;
+
   stream = OpenDataFile(pelago::names::kMenuTutoFile, 0, kMissingLine);
   if (stream == nullptr) return RESULT_FAILED;
   int32_t table[kTutorialEntries];

@@ -257,7 +257,7 @@ TResult CPelagoWorld::LoadProfileBlocks(CUtilsStream* stream, int32_t currentLev
   for (uint32_t i = 0; i < m_TooltipCount; ++i) {
     if (m_ppTooltips[i] != nullptr) m_ppTooltips[i]->LoadCurrentState(stream, kProfileVersion);
   }
-  // The hidden-object scenes rearm their ambient sounds here once they exist.
+  if (level->m_TypeCode == kScreenTypeHiddenObject) level->ResetAmbientSounds();
   return RESULT_OK;
 }
 

@@ -5,6 +5,7 @@
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLabels.h"
+#include "Pelago/ScreenLayeredLevelBase.h"
 #include "Pelago/ScreenLayeredMenu.h"
 #include "Pelago/WrapWidth.h"
 #include "Strings/StringsManager.h"
@@ -92,6 +93,12 @@ TResult CPelagoWorld::SetLanguage(int32_t language) {
 TResult CPelagoWorld::ShowNextGameText(int32_t state) {
   CPopupText* popup = m_pPopupInGame;
   if (popup == nullptr) return RESULT_FAILED;
+  CScreenLayeredLevelBase* level = CurrentLevel();
+  // The level's queued texts come before the panels'.
+  if (popup->IsIdle() && level != nullptr && level->PeekText() != -1) {
+    ShowSavedPopupText(popup, level->PeekText());
+    level->PopText();
+  }
   if (popup->IsIdle()) ShowNextPanelText(popup);
   if (popup->IsIdle()) return RESULT_FAILED;
   SetScreenState(state, popup->LayoutPage(true));
@@ -100,7 +107,17 @@ TResult CPelagoWorld::ShowNextGameText(int32_t state) {
 
 TResult CPelagoWorld::PrepareLevelText() {
   CPopupText* popup = m_pPopupWaiting;
-  if (popup == nullptr || popup->IsIdle()) return RESULT_FAILED;
+  if (popup == nullptr) return RESULT_FAILED;
+  CScreenLayeredLevelBase* level = Level(m_PendingLevel);
+  if (popup->IsIdle() && level != nullptr) {
+    const int32_t text = level->GetStageIntroText(m_PendingStage);
+    if (text != -1) {
+      ShowSavedPopupText(popup, text);
+      level->m_PendingIntroText = -1;
+      if (const LevelStage* stage = level->CurrentStageRecord()) level->PlaySound(stage->introSound);
+    }
+  }
+  if (popup->IsIdle()) return RESULT_FAILED;
   popup->LayoutPage(false);
   return RESULT_OK;
 }

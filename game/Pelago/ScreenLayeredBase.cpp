@@ -79,18 +79,22 @@ TResult CScreenLayeredBase::SnapshotElementFlags() {
   return RESULT_OK;
 }
 
+void CScreenLayeredBase::SettleFade(ScreenElement* element) {
+  if ((element->flags & kElementFadingIn) != 0 && element->fade < 1.0f) {
+    element->flags |= kElementVisible;
+  } else if ((element->flags & kElementFadingOut) != 0 && element->fade > 0.0f) {
+    element->flags &= ~kElementVisible;
+  }
+  element->flags &= ~(kElementFadingIn | kElementFadingOut);
+}
+
 bool CScreenLayeredBase::ShowElements(uint32_t key, uint32_t except) {
   if (m_pModel == nullptr || m_pModel->GetGroupCount() == 0 || m_pFlagsSnapshot == nullptr) return false;
   bool started = false;
   for (uint32_t i = 0; i < m_ElementCount; ++i) {
     ScreenElement& element = m_pElements[i];
     if (i == except || element.flags == m_pFlagsSnapshot[i]) continue;
-    if ((element.flags & kElementFadingIn) != 0 && element.fade < 1.0f) {
-      element.flags |= kElementVisible;
-    } else if ((element.flags & kElementFadingOut) != 0 && element.fade > 0.0f) {
-      element.flags &= ~kElementVisible;
-    }
-    element.flags &= ~(kElementFadingIn | kElementFadingOut);
+    SettleFade(&element);
     if ((element.flags & kElementPendingToggle) == 0 || (element.key != key && element.key != kElementKeyAny)) {
       continue;
     }

@@ -104,13 +104,16 @@ class CScreenLayeredBase : public CScreenBase {
 
   void* m_pStages = nullptr;
 
+  // A running fade ended where it was going: visible when fading in, hidden when fading out.
+  static void SettleFade(ScreenElement* element);
+  // Everything a description brought: stages, their entries, elements and element order.
+  void FreeDescription();
+
  private:
   TResult ReadDescription(CUtilsStream* stream);
   TResult ReadElements(CUtilsStream* stream, uint32_t count);
   TResult ReadStageEntries(CUtilsStream* stream, uint32_t stage);
   TResult ReadElementOrder(CUtilsStream* stream);
-  // Everything a description brought: stages, their entries, elements and element order.
-  void FreeDescription();
   void FreeSnapshot();
   // The hit-test matrix of the element and the point its ray starts from.
   const C3DMatrix* HitMatrix(const ScreenElement& element, float x, float y, C3DVector3* point) const;

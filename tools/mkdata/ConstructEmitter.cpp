@@ -40,6 +40,16 @@ void EmitConstruct(const SampleSources& sources, const Resolver& resolver, const
   AddRawEntry(toolcommon::NameOf(pelago::names::kConstructFile, {RawPrefix()}), appName, body.Bytes(), construct.origin, output, diagnostics);
 }
 
+namespace {
+
+size_t CountNumberFormats(const std::u16string& text) {
+  size_t count = 0;
+  for (size_t at = text.find(u"%d"); at != std::u16string::npos; at = text.find(u"%d", at + 2)) ++count;
+  return count;
+}
+
+}  // namespace
+
 void EmitTutorialTable(const SampleSources& sources, const Resolver& resolver, const std::string& appName,
                        DataOutput* output, Diagnostics* diagnostics) {
   const std::vector<TutorialEntry>& entries = sources.game.tutorial;
@@ -47,6 +57,20 @@ void EmitTutorialTable(const SampleSources& sources, const Resolver& resolver, c
   if (entries.size() != kTutorialEntries) {
     diagnostics->Error(origin, "the tutorial table has " + std::to_string(entries.size()) + " entries, not " +
                                    std::to_string(kTutorialEntries));
+  }
+  // A help page formats its text with its numbers: a text with another count of %d would read
+  // arguments that were never passed, or show a number nowhere.
+  for (const TutorialEntry& entry : entries) {
+    for (const LanguageStrings& language : sources.languages) {
+      for (const StringEntry& text : language.game) {
+        if (text.id != entry.string) continue;
+        const size_t numbers = CountNumberFormats(text.text);
+        if (numbers != static_cast<size_t>(entry.args)) {
+          diagnostics->Error(text.origin, entry.string + " holds " + std::to_string(numbers) +
+                                              " %d, but its help page passes " + std::to_string(entry.args));
+        }
+      }
+    }
   }
   toolcommon::LittleEndianWriter body;
   for (const TutorialEntry& entry : entries) body.PutInt32(resolver.StringIndex(entry.string, entry.origin, diagnostics));

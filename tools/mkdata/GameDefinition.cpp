@@ -3,6 +3,9 @@
 namespace mkdata {
 namespace {
 
+// The most numbers a help page hands its text.
+constexpr int kMostTutorialArgs = 4;
+
 void ReadGrid(FieldReader* fields, const std::string& key, int32_t* pair) {
   int width = 0, height = 0;
   if (fields->Pair(key, pair[0], pair[1], &width, &height)) {
@@ -34,11 +37,12 @@ bool ParseGameDefinition(const SourceFile& file, GameDefinition* game, Diagnosti
   for (const Statement& statement : ParseStatements(file, diagnostics)) {
     if (statement.keyword == "tutorial") {
       FieldReader fields(statement, diagnostics);
+      const int args = fields.Integer("args", 0, 0, kMostTutorialArgs);
       fields.Finish(1);
       if (statement.words.empty() || !statement.words[0].starts_with("@")) {
         diagnostics->Error(statement.origin, "a tutorial entry names its string: tutorial @id");
       } else {
-        game->tutorial.push_back({statement.origin, statement.words[0].substr(1)});
+        game->tutorial.push_back({statement.origin, statement.words[0].substr(1), args});
       }
       continue;
     }

@@ -27,6 +27,7 @@ struct ConstructDefinition {
 struct TutorialEntry {
   Origin origin;
   std::string string;  // the id, without its "@"
+  int args = 0;        // numbers the help page passes to the text: one %d each in every language
 };
 
 // The sound a small raw file of the menus names; origin.line 0 while no statement gave it.
@@ -37,7 +38,7 @@ struct MenuSound {
 
 struct GameDefinition {
   ConstructDefinition construct;
-  std::vector<TutorialEntry> tutorial;  // "tutorial @id" statements, in order
+  std::vector<TutorialEntry> tutorial;  // "tutorial @id [args=n]" statements, in order
   MenuSound hintSound;
   MenuSound starSound;
 };
