@@ -74,6 +74,10 @@ enum ScreenState : int32_t {
   kStateHelp = 37,
 };
 
+// The host events around a load that takes longer than a frame.
+constexpr int32_t kHostEventLoadBegins = 16;
+constexpr int32_t kHostEventLoadEnds = 17;
+
 // The language argument that keeps the current language.
 constexpr int32_t kCurrentLanguage = 12;
 constexpr size_t kCreditsTextUnits = 4096;
@@ -177,7 +181,8 @@ class CPelagoWorld : public CManagedWorld {
   void SetMusicVolume(float volume, bool stopWhenSilent);
 
   // Loads one menu scene, frees what the menu does not show (the other scene, the current
-  // level) and answers the scene, which the caller makes the current one.
+  // level), restarts the menu music and leaves no game in play; answers the scene, which the
+  // caller makes the current one. After a finished story the level's last text goes into the in-game popup.
   CScreenLayeredMenu* PrepareIntroMenu();
   CScreenLayeredMenu* PrepareOutroMenu();
   // Panel index (low 8 bits): locking starts closing one that is not closed; unlocking starts
@@ -196,6 +201,12 @@ class CPelagoWorld : public CManagedWorld {
   // Every level's list targets against the screens read; a bad one fails after a line naming
   // its level.
   TResult CheckLevelTargets() const;
+  // Makes the level current and puts it into play (its stage in progress when it is the level in
+  // use and no stage is pending), marks and saves the story's slot. A level that cannot be
+  // loaded stops the entry: no level is current, nothing is saved, the menu follows.
+  void StartLevel(int32_t level);
+  // The timer ran out or its restart was clicked: the timer hides.
+  void OnTimeOver();
   // Stores the offset as the parallax offset, x and y clamped to -1..1.
   void SetParallax(const float offset[3]);
 
@@ -413,6 +424,15 @@ class CPelagoWorld : public CManagedWorld {
   // A requested level is loaded once no transition runs and no change is pending.
   void StartPendingLevelLoad();
 
+  // The steps of StartLevel: back to the stage in progress, or the full entry of a level.
+  TResult ReturnToLevel();
+  TResult EnterLevel(int32_t index);
+  void StopLevelEntry();
+  // The stage's sounds of the level and the panels made ready, the others let go.
+  void PrepareStageSounds();
+  // The current profile's help-seen byte of the help id, or null when the record has none.
+  uint8_t* HelpSeenByte(int32_t helpId) const;
+
   // "_strings.<code><part><suffix>" of the strings folder, behind the data folder for loose
   // files; false when the language has no code or the name does not fit.
   bool TextFilePath(int32_t language, const char16_t* part, char16_t* out, size_t capacity);
@@ -431,17 +451,47 @@ class CPelagoWorld : public CManagedWorld {
   void RenderLogo(int32_t index);
   // The state of the first logo after index that is shown, else the menu's loading screen.
   int32_t NextLogoState(int32_t index) const;
+  // The music of the menu fades in, the previous screen's sounds with the picture.
   void UpdateMenuLoading();
-  void RenderMenuLoading();
+  // The loading screen until the transition is over, then the next state.
+  void RenderLoadingUntil(int32_t next);
   void RenderMenuPrepare();
-  void UpdateMenuSettle();
+  // The menu scene settles from its stored offset, then the next state.
+  void UpdateMenuSettle(int32_t next);
   void RenderMenuSettle();
+  // The end of the story: the outro scene, the in-game popup's last text over it, the zoom out.
+  void RenderEndPrepare();
+  void UpdateEndPopup();
+  void UpdateEndZoom();
+  void RenderEndZoom();
+  void UpdateEndIdle();
+  void RenderEndIdle();
+  // The parallax offset from the pointer, stored in the menu scene too.
+  void FollowPointerParallaxInScene();
+  // The level loading: its music, its start text or none, the level put into play.
+  void UpdateLevelLoading();
+  void RenderLevelLoading();
+  void RenderLevelText(bool loading);
+  void RenderLevelTextWaiting();
+  void RenderLevelTextStart();
+  void UpdateLevelTextRunning();
+  void RenderLevelStart();
+  // A popup over the level that returns to it when the popup ends.
+  void UpdateLevelPopup(CPopupText* popup);
+  // The popup over the transition picture darkened.
+  void RenderDimmedPopup(CPopupText* popup);
+  // This frame's navigation buttons, those of the popup or the close button alone without one,
+  // and the answer: the popup's (kNavNone while it goes on) or the button pressed.
+  int32_t UpdateNavigation(CPopupText* popup);
   void UpdateMenu();
   void RenderMenu();
   // The parallax offset from the pointer's place on the design screen.
   void FollowPointerParallax();
 
   CGameData* m_pGameData;
+  // Set by the end of the story's preparation: the in-game popup is drawn over the new state at
+  // once, without the transition.
+  uint8_t m_EndTextOverlay = 0;
   // What the store holds as far as this run knows, in characters: what it gave or took.
   char16_t m_StoredPassword[kAccountPasswordUnits + 1] = {};
 };
@@ -452,3 +502,5 @@ CPelagoWorld* CreateWorld();
 // The record's play time becomes its best time unless the best time is shorter ("none" counts as
 // the longest): RESULT_OK when it was replaced, RESULT_FAILED when it was kept.
 TResult KeepBestTime(ProfileRecord* record);
+// The stamped byte, the play time and the first levelCount level times.
+void CopyProfileRecord(ProfileRecord* destination, const ProfileRecord& source, size_t levelCount);

@@ -12,9 +12,6 @@
 
 namespace {
 
-// The host events around a load that takes longer than a frame.
-constexpr int32_t kHostEventLoadBegins = 16;
-constexpr int32_t kHostEventLoadEnds = 17;
 constexpr uint8_t kOpaque = 255;
 constexpr float kOverscrollRelaxSpeed = 0.1f;
 constexpr float kFramesPerSecond = 30.0f;
@@ -96,13 +93,38 @@ void CPelagoWorld::UpdateState() {
       UpdateLogo(m_ScreenState - kStateLogo0);
       break;
     case kStateMenuLoading:
+    case kStateEndLoading:
       UpdateMenuLoading();
       break;
     case kStateMenuSettle:
-      UpdateMenuSettle();
+      UpdateMenuSettle(kStateMenu);
       break;
     case kStateMenu:
       UpdateMenu();
+      break;
+    case kStateEndPopup:
+      UpdateEndPopup();
+      break;
+    case kStateEndZoom:
+      UpdateEndZoom();
+      break;
+    case kStateEndSettle:
+      UpdateMenuSettle(kStateEndIdle);
+      break;
+    case kStateEndIdle:
+      UpdateEndIdle();
+      break;
+    case kStateLevelLoading:
+      UpdateLevelLoading();
+      break;
+    case kStateLevelTextRunning:
+      UpdateLevelTextRunning();
+      break;
+    case kStateInGamePopup:
+      UpdateLevelPopup(m_pPopupInGame);
+      break;
+    case kStateObjective:
+      UpdateLevelPopup(m_pPopupObjective);
       break;
     default:
       break;
@@ -143,6 +165,7 @@ void CPelagoWorld::StartPendingLevelLoad() {
   if (m_PendingLevel == -1 || m_PendingScreenState != kStateNone || levelStarting || TransitionAlpha() != 0.0f) {
     return;
   }
+  if (m_pBackground != nullptr) m_pBackground->ShuffleLoadingPictures();
   SetScreenState(kStateLevelLoading, true);
 }
 
@@ -154,6 +177,12 @@ void CPelagoWorld::Render() {
     CommitScreenState();
   } else if (m_pScreenshot != nullptr) {
     m_pScreenshot->Render();
+  }
+  if (m_EndTextOverlay != 0) {
+    // The end of the story's text shows over its new state at once: the transition is dropped.
+    m_EndTextOverlay = 0;
+    if (m_pScreenshot != nullptr) m_pScreenshot->m_alpha = 0.0f;
+    RenderDimmedPopup(m_pPopupInGame);
   }
   // Without focus the picture is darkened; twice, so that a half-transparent black layer darkens
   // it fully.
@@ -177,16 +206,51 @@ void CPelagoWorld::RenderState() {
       RenderLogo(m_ScreenState - kStateLogo0);
       break;
     case kStateMenuLoading:
-      RenderMenuLoading();
+      RenderLoadingUntil(kStateMenuPrepare);
       break;
     case kStateMenuPrepare:
       RenderMenuPrepare();
       break;
     case kStateMenuSettle:
+    case kStateEndSettle:
       RenderMenuSettle();
       break;
     case kStateMenu:
       RenderMenu();
+      break;
+    case kStateEndLoading:
+      RenderLoadingUntil(kStateEndPrepare);
+      break;
+    case kStateEndPrepare:
+      RenderEndPrepare();
+      break;
+    case kStateEndPopup:
+    case kStateInGamePopup:
+      RenderDimmedPopup(m_pPopupInGame);
+      break;
+    case kStateEndZoom:
+      RenderEndZoom();
+      break;
+    case kStateEndIdle:
+      RenderEndIdle();
+      break;
+    case kStateLevelLoading:
+      RenderLevelLoading();
+      break;
+    case kStateLevelText:
+      RenderLevelTextWaiting();
+      break;
+    case kStateLevelTextStart:
+      RenderLevelTextStart();
+      break;
+    case kStateLevelTextRunning:
+      RenderLevelText(false);
+      break;
+    case kStateLevelStart:
+      RenderLevelStart();
+      break;
+    case kStateObjective:
+      RenderDimmedPopup(m_pPopupObjective);
       break;
     default:
       break;
@@ -198,9 +262,9 @@ void CPelagoWorld::RenderLoadingScreen() {
   if (m_pBackground != nullptr) m_pBackground->RenderLoading();
 }
 
-void CPelagoWorld::RenderMenuLoading() {
+void CPelagoWorld::RenderLoadingUntil(int32_t next) {
   RenderLoadingScreen();
-  if (TransitionAlpha() == 0.0f) SetScreenState(kStateMenuPrepare, false);
+  if (TransitionAlpha() == 0.0f) SetScreenState(next, false);
 }
 
 void CPelagoWorld::RenderMenuPrepare() {
@@ -217,8 +281,8 @@ void CPelagoWorld::RenderMenuPrepare() {
   EndLongLoad();
 }
 
-void CPelagoWorld::UpdateMenuSettle() {
-  if (m_pCurrentMenu != nullptr && m_pCurrentMenu->StepSettle()) SetScreenState(kStateMenu, false);
+void CPelagoWorld::UpdateMenuSettle(int32_t next) {
+  if (m_pCurrentMenu != nullptr && m_pCurrentMenu->StepSettle()) SetScreenState(next, false);
 }
 
 void CPelagoWorld::RenderMenuSettle() {

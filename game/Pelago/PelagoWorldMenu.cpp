@@ -1,9 +1,7 @@
-// The world's menu scenes: their descriptions read at the start, the scene the main menu shows,
-// and their release.
+// The world's menu scenes: their descriptions read at the start and their release.
 #include "Pelago/DataFileName.h"
 #include "Pelago/DataFileNames.h"
 #include "Pelago/PelagoWorld.h"
-#include "Pelago/ScreenLayeredLevelBase.h"
 #include "Pelago/ScreenLayeredMenu.h"
 #include "TarnelUtils/UtilsLog.h"
 #include "TarnelUtils/UtilsStream.h"
@@ -53,21 +51,4 @@ void CPelagoWorld::ReleaseMenuScene(CScreenLayeredMenu** scene) {
   (*scene)->Release();
   delete *scene;
   *scene = nullptr;
-}
-
-CScreenLayeredMenu* CPelagoWorld::PrepareIntroMenu() { return PrepareMenuScene(m_pIntroMenu, m_pOutroMenu); }
-
-CScreenLayeredMenu* CPelagoWorld::PrepareOutroMenu() { return PrepareMenuScene(m_pOutroMenu, m_pIntroMenu); }
-
-CScreenLayeredMenu* CPelagoWorld::PrepareMenuScene(CScreenLayeredMenu* scene, CScreenLayeredMenu* other) {
-  // Only one scene's pictures are held at a time, and none of a level's behind the menu.
-  if (other != nullptr && other->m_Loaded != 0) other->UnloadReleaseModel();
-  CScreenLayeredLevelBase* level = CurrentLevel();
-  if (level != nullptr && level->m_Loaded != 0) level->UnloadReleaseModel();
-  if (scene != nullptr) {
-    // A scene that cannot be loaded is shown empty: the menu still works over it.
-    if (scene->m_Loaded == 0) scene->LoadReleaseModel();
-    scene->ResetProgress();
-  }
-  return scene;
 }

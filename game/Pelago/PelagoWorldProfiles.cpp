@@ -273,11 +273,9 @@ TResult CPelagoWorld::OnLoadVirginProfile(uint8_t slot, bool replay) {
   if (starting.IsMade() && !replay) {
     // The play and level times go to the slot whatever the load gave; its stamp stays.
     ProfileRecord& record = m_pGameData->ProfileRecords[slot];
-    const ProfileRecord* from = starting.Record();
-    record.playTimePart = from->playTimePart;
-    record.playMinutes = from->playMinutes;
-    record.playHours = from->playHours;
-    if (record.levelTimes != nullptr) std::memcpy(record.levelTimes, from->levelTimes, m_LevelCount * sizeof(LevelTime));
+    const uint8_t stamped = record.stamped;
+    CopyProfileRecord(&record, *starting.Record(), m_LevelCount);
+    record.stamped = stamped;
   }
   stream->Close();
   delete stream;
