@@ -71,15 +71,18 @@ void CPelagoWorld::RenderLevelFrame() {
 
 void CPelagoWorld::ShowWaitingTexts(CScreenLayeredLevelBase* level) {
   m_PreviousScreenState = kStateNone;
-  const bool textStarted = Succeeded(ShowNextGameText(kStateInGamePopup));
+  // A change already asked for (the pause, the overlay, the end of the story) goes first: a text
+  // or the help taken now would replace it.
+  const bool changing = m_PendingScreenState != kStateNone;
+  const bool textStarted = !changing && Succeeded(ShowNextGameText(kStateInGamePopup));
   if (InQuiz(level)) {
     // The quiz is drawn by the scene itself once nothing else is on its way; until then it hides.
-    if (textStarted || m_PendingScreenState != kStateNone || TransitionAlpha() != 0.0f) {
+    if (textStarted || changing || TransitionAlpha() != 0.0f) {
       if (m_pBackground != nullptr) m_pBackground->RenderBlackFade(kOpaque);
     }
     return;
   }
-  if (textStarted || m_pGameData->PlayMode == kPlayReplay || level->HidesToolbarSide()) return;
+  if (textStarted || changing || m_pGameData->PlayMode == kPlayReplay || level->HidesToolbarSide()) return;
   const uint8_t* seen = HelpSeenByte(level->GetHelpId());
   if (seen != nullptr && *seen == 0) ShowHelpPager(level->GetHelpId());
 }

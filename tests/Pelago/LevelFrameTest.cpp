@@ -35,6 +35,7 @@ class FrameLevel : public CScreenLayeredLevelBase {
     return RESULT_OK;
   }
   void RenderHelp() override { test::Record("Level.RenderHelp"); }
+  void RenderOverlay() override { test::Record("Level.RenderOverlay"); }
 
   int32_t endCode = 0;
   bool pausesCharge = false;
@@ -89,8 +90,8 @@ class LevelFrameTest : public pelago_test::ComponentsFixture {
     ComponentsFixture::TearDown();
   }
 
-  // One frame's calls of the test's doubles in order, with the hint's glow (its one quad) and its
-  // gauge (a cell of its atlas) among them.
+  // One frame's calls of the test's doubles in order, with the hint's glow (its one quad), its
+  // gauge (a cell of its atlas) and the transition's capture among them.
   std::vector<std::string> FrameCalls() {
     test::TakeCalls();
     Frame();
@@ -100,6 +101,8 @@ class LevelFrameTest : public pelago_test::ComponentsFixture {
       const std::string& call = calls[i];
       if (call == "Object.Render" && i + 1 < calls.size() && calls[i + 1] == "Index.ApplyGroup(0,0,4)") {
         kept.push_back("Glow");
+      } else if (call == "Texture.CopyFromScreen(0,0,0,0)") {
+        kept.push_back("Capture");
       } else if (call.rfind("Object.RenderGroup", 0) == 0) {
         kept.push_back("Gauge");
       } else if (call.rfind("Level.", 0) == 0 || call.rfind("Panel", 0) == 0 || call.rfind("Particules.", 0) == 0) {
@@ -160,6 +163,115 @@ TEST_F(LevelFrameTest, TheGlowLiesUnderTheInterfaceOrOverItByItsOnTopByte) {
     std::vector<std::string> drawn = FrameCalls();
     drawn.erase(drawn.begin(), std::find(drawn.begin(), drawn.end(), "Level.Render"));
     EXPECT_EQ(drawn, onTop != 0 ? over : under);
+  }
+}
+
+TEST_F(LevelFrameTest, TheLevelOpensItsHelpOnceNothingElseComesFirst) {
+  const struct {
+    uint8_t seen;
+    int32_t playMode;
+    bool hidesSide;
+    int32_t endCode;
+    bool opens;
+  } kCases[] = {
+      {0, kPlayStory, false, 0, true},   {1, kPlayStory, false, 0, false}, {0, kPlayReplay, false, 0, false},
+      {0, kPlayStory, true, 0, false},   {0, kPlayStory, false, 4, false},
+  };
+  for (const auto& c : kCases) {
+    world.SetScreenState(kStateLevel, false);
+    Game().ProfileRecords[0].options[2] = c.seen;
+    Game().PlayMode = c.playMode;
+    level->hidesSide = c.hidesSide;
+    level->endCode = c.endCode;
+    const std::vector<std::string> calls = FrameCalls();
+    const auto has = [&calls](const char* call) { return std::find(calls.begin(), calls.end(), call) != calls.end(); };
+    EXPECT_EQ(has("Level.ShowHelpPage"), c.opens) << int{c.seen} << c.playMode << c.hidesSide << c.endCode;
+    // The pages come in under the picture of the level.
+    EXPECT_EQ(world.m_ScreenState, c.opens ? kStateHelp : kStateLevel);
+    EXPECT_EQ(has("Capture"), c.opens);
+  }
+  // A help id beyond the profile's bytes has no help to show.
+  world.SetScreenState(kStateLevel, false);
+  Game().PlayMode = kPlayStory;
+  level->hidesSide = false;
+  level->endCode = 0;
+  level->helpId = static_cast<int32_t>(kProfileOptionBytes);
+  Frame();
+  EXPECT_EQ(world.m_ScreenState, kStateLevel);
+
+  // A change asked for before the drawing keeps its place: the help waits.
+  world.SetScreenState(kStateLevel, false);
+  level->helpId = 2;
+  Game().ProfileRecords[0].options[2] = 0;
+  world.ShowLevelOverlay();
+  Frame();
+  EXPECT_EQ(world.m_ScreenState, kStateLevelOverlay);
+
+  // From the pause dialog the pages replace it at once.
+  world.SetScreenState(kStatePause, false);
+  world.ShowHelpPager(2);
+  EXPECT_EQ(world.m_ScreenState, kStateHelp);
+  EXPECT_EQ(world.m_PendingScreenState, kStateNone);
+}
+
+TEST_F(LevelFrameTest, LosingFocusPausesTheLevelOncePerLoss) {
+  level->helpId = -1;
+  Data().focus = 0;
+  Frame();
+  EXPECT_EQ(world.m_ScreenState, kStatePause);
+  EXPECT_EQ(Captures(), 1u);
+  // Back in the level while the window still has no focus: no second pause.
+  world.SetScreenState(kStateLevel, false);
+  Frame();
+  EXPECT_EQ(world.m_ScreenState, kStateLevel);
+  Data().focus = 1;
+  Frame();
+  Data().focus = 0;
+  Frame();
+  EXPECT_EQ(world.m_ScreenState, kStatePause);
+  // Outside the level a loss of focus pauses nothing.
+  Data().focus = 1;
+  Frame();
+  world.SetScreenState(kStateLevelOverlay, false);
+  Data().focus = 0;
+  Frame();
+  EXPECT_EQ(world.m_ScreenState, kStateLevelOverlay);
+}
+
+TEST_F(LevelFrameTest, ThePenaltyLastsItsFramesThenTheLevelGoesOnWithANewCount) {
+  level->helpId = -1;
+  world.m_AbuseTime = 60.0f;  // two seconds
+  world.m_WrongClickCount = 2;
+  world.m_WrongClickTime = 5.0f;
+  world.SetScreenState(kStateAbuse, false);
+  for (int frame = 1; frame <= 60; ++frame) {
+    Frame();
+    ASSERT_EQ(world.m_ScreenState, kStateAbuse) << frame;
+  }
+  EXPECT_EQ(world.m_WrongClickCount, 2);
+  const size_t captures = Captures();
+  Frame();
+  EXPECT_EQ(world.m_ScreenState, kStateLevel);
+  EXPECT_EQ(Captures() - captures, 1u);
+  EXPECT_EQ(world.m_WrongClickCount, 1);
+  EXPECT_EQ(world.m_AbuseTime, 0.0f);
+  EXPECT_EQ(world.m_WrongClickTime, 60.0f);
+}
+
+TEST_F(LevelFrameTest, TheScreensOverTheLevelDrawWhatTheLevelShowsThere) {
+  const struct {
+    int32_t state;
+    const char* drawn;
+  } kCases[] = {{kStateLevelOverlay, "Level.RenderOverlay"}, {kStateHelp, "Level.RenderHelp"},
+                {kStateAbuse, nullptr}, {kStatePause, nullptr}};
+  for (const auto& c : kCases) {
+    world.SetScreenState(c.state, false);
+    world.m_AbuseTime = 100.0f;
+    std::vector<std::string> calls = FrameCalls();
+    std::erase_if(calls, [](const std::string& call) { return call.rfind("Level.Render", 0) != 0; });
+    EXPECT_EQ(calls, c.drawn != nullptr ? std::vector<std::string>{c.drawn} : std::vector<std::string>{})
+        << c.state;
+    EXPECT_EQ(world.m_ScreenState, c.state);
   }
 }
 
