@@ -214,6 +214,20 @@ TEST_F(LevelFrameTest, TheLevelOpensItsHelpOnceNothingElseComesFirst) {
   EXPECT_EQ(world.m_PendingScreenState, kStateNone);
 }
 
+TEST_F(LevelFrameTest, AQueuedTextOpensTheInGamePopupBeforeTheHelpOnceTheLevelGoesOn) {
+  world.m_pPopupInGame = MakePopup().release();
+  level->PushText(5);
+  level->endCode = 4;
+  Frame();
+  EXPECT_EQ(world.m_ScreenState, kStateLevel);
+  EXPECT_EQ(level->PeekText(), 5);
+  level->endCode = 0;
+  const std::vector<std::string> calls = FrameCalls();
+  EXPECT_EQ(world.m_ScreenState, kStateInGamePopup);
+  EXPECT_EQ(level->PeekText(), -1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Level.ShowHelpPage"), 0);
+}
+
 TEST_F(LevelFrameTest, LosingFocusPausesTheLevelOncePerLoss) {
   level->helpId = -1;
   Data().focus = 0;
