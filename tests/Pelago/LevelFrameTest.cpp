@@ -9,6 +9,7 @@
 #include "Pelago/Hint.h"
 #include "Pelago/Particules.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
+#include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/ScreenLayeredTooltipBase.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "support/RecordingScript.h"
@@ -226,6 +227,19 @@ TEST_F(LevelFrameTest, AQueuedTextOpensTheInGamePopupBeforeTheHelpOnceTheLevelGo
   EXPECT_EQ(world.m_ScreenState, kStateInGamePopup);
   EXPECT_EQ(level->PeekText(), -1);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Level.ShowHelpPage"), 0);
+}
+
+TEST_F(LevelFrameTest, TheTimerCountsDownInPlayAndItsEndIsTheLevelsTimeOver) {
+  level->helpId = -1;
+  world.m_pTimer = new CScreenLayeredTimer(&Data(), 0);
+  world.m_pTimer->Start(1);
+  // Thirty frames count the second down; the one after is past it, and the time over hides the
+  // timer.
+  for (int frame = 1; frame <= 30; ++frame) Frame();
+  EXPECT_EQ(world.m_pTimer->m_State, kTimerAppearing);
+  EXPECT_EQ(world.m_pTimer->m_Remaining, 0.0f);
+  Frame();
+  EXPECT_EQ(world.m_pTimer->m_State, kTimerVanishing);
 }
 
 TEST_F(LevelFrameTest, LosingFocusPausesTheLevelOncePerLoss) {
