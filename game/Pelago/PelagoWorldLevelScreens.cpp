@@ -40,6 +40,7 @@ void CPelagoWorld::PauseOnFocusLoss() {
 }
 
 void CPelagoWorld::UpdateLevelOverlay() {
+  // The overlay's one button is the next button; it leads back to the level.
   if (UpdateNavigation(nullptr) == kNavNext) SetScreenState(kStateLevel, true);
 }
 
@@ -77,6 +78,8 @@ void CPelagoWorld::RenderPause() {
 }
 
 void CPelagoWorld::UpdateHelp() {
+  // The buttons follow the pages: previous while the popup or the level has a page before, next
+  // while the level has one after, and close.
   const int32_t answer = UpdateNavigation(m_pPopupTuto);
   CScreenLayeredLevelBase* level = CurrentLevel();
   if (level == nullptr) return;
