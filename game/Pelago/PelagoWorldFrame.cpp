@@ -42,6 +42,7 @@ void CPelagoWorld::EndLongLoad() {
 
 TResult CPelagoWorld::Update() {
   CWorldData* world = m_pWorldData;
+  PauseOnFocusLoss();
   // Without focus the game stands still, but a fade that runs is finished.
   if (world->focus == 0 && TransitionAlpha() == 0.0f) {
     TickFrameTimer();
@@ -139,6 +140,18 @@ void CPelagoWorld::UpdateState() {
       break;
     case kStateReplay:
       UpdateList(m_pMoreBonus);
+      break;
+    case kStateLevel:
+      UpdateLevelFrame();
+      break;
+    case kStateLevelOverlay:
+      UpdateLevelOverlay();
+      break;
+    case kStateAbuse:
+      UpdateAbuse();
+      break;
+    case kStateHelp:
+      UpdateHelp();
       break;
     default:
       break;
@@ -281,6 +294,21 @@ void CPelagoWorld::RenderState() {
       break;
     case kStateReplay:
       RenderList(m_pMoreBonus, &CPelagoWorld::CloseMoreBonus);
+      break;
+    case kStateLevel:
+      RenderLevelFrame();
+      break;
+    case kStateLevelOverlay:
+      RenderLevelOverlay();
+      break;
+    case kStateAbuse:
+      RenderAbuse();
+      break;
+    case kStatePause:
+      RenderPause();
+      break;
+    case kStateHelp:
+      RenderHelpPages();
       break;
     default:
       break;
