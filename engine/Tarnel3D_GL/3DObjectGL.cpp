@@ -72,9 +72,15 @@ void C3DObjectGL::ApplyGroupTextures(uint32_t record) {
   }
 }
 
-void C3DObjectGL::ApplyConstantColor() {
-  glDisableClientState(GL_COLOR_ARRAY);
-  glColor4f(ByteUnit(m_color, 16), ByteUnit(m_color, 8), ByteUnit(m_color, 0), ByteUnit(m_color, 24));
+void C3DObjectGL::ApplyColors(uint32_t number, uint32_t baseVertex) {
+  if ((m_renderFlags & kRenderConstantColor) == 0) {
+    SetColorPointer(baseVertex);
+  } else if ((TexturedUnits(number) & 1) != 0) {
+    glDisableClientState(GL_COLOR_ARRAY);
+    glColor4f(ByteUnit(m_color, 16), ByteUnit(m_color, 8), ByteUnit(m_color, 0), ByteUnit(m_color, 24));
+  } else {
+    SetTintedColorPointer(baseVertex, m_color);
+  }
 }
 
 void C3DObjectGL::DrawRecord(uint32_t number, const DrawGroup* record) {
@@ -84,10 +90,9 @@ void C3DObjectGL::DrawRecord(uint32_t number, const DrawGroup* record) {
     return;
   }
   SetVertexPointer(record->baseVertex);
-  SetColorPointer(record->baseVertex);
+  ApplyColors(number, record->baseVertex);
   SetNormalPointer(record->baseVertex);
   SetTexCoordPointer(record->baseVertex);
-  if ((m_renderFlags & kRenderConstantColor) != 0) ApplyConstantColor();
   IndexGL()->ApplyGroup(record);
 }
 
@@ -153,11 +158,7 @@ void C3DObjectGL::BeginGroup(uint32_t position) {
   SetVertexPointer(record->baseVertex);
   SetNormalPointer(record->baseVertex);
   SetTexCoordPointer(record->baseVertex);
-  if ((m_renderFlags & kRenderConstantColor) != 0) {
-    ApplyConstantColor();
-  } else {
-    SetColorPointer(record->baseVertex);
-  }
+  ApplyColors(number, record->baseVertex);
   ApplyGroupTextures(number);
 }
 
@@ -290,4 +291,9 @@ void C3DObjectGL::SetNormalPointer(uint32_t baseVertex) {
 void C3DObjectGL::SetColorPointer(uint32_t baseVertex) {
   (void)baseVertex;
   glDisableClientState(GL_COLOR_ARRAY);
+}
+
+void C3DObjectGL::SetTintedColorPointer(uint32_t baseVertex, uint32_t tint) {
+  (void)tint;
+  SetColorPointer(baseVertex);
 }

@@ -47,6 +47,8 @@ class C3DObjectGL : public C3DObjectPrivate {
   virtual void SetTexCoordPointer(uint32_t baseVertex);
   virtual void SetNormalPointer(uint32_t baseVertex);
   virtual void SetColorPointer(uint32_t baseVertex);
+  // The colour array with each vertex colour times the ARGB tint.
+  virtual void SetTintedColorPointer(uint32_t baseVertex, uint32_t tint);
 
  protected:
   const GLContext* Context() const { return GLContextOf(m_pWorld); }
@@ -64,7 +66,10 @@ class C3DObjectGL : public C3DObjectPrivate {
   void ApplyGroupTextures(uint32_t record);
   // The record's list, else its arrays and indices.
   void DrawRecord(uint32_t number, const DrawGroup* record);
-  void ApplyConstantColor();
+  // The colour source of a record: the vertex colours; with constant colour, the object colour
+  // alone where unit 0 draws a texture (whose environment modulates by it), else the vertex
+  // colours times the object colour.
+  void ApplyColors(uint32_t number, uint32_t baseVertex);
   // One position as Render and RenderGroup draw it.
   void RenderPosition(uint32_t position);
 };

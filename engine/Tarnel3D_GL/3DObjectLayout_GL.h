@@ -4,6 +4,8 @@
 // exchanged (the bytes then read red, green, blue, alpha, an OpenGL colour array's order) and v as
 // 1 - v (OpenGL's first texture row is the bottom one, as in the decoded images); getters undo
 // both. The specular colour stays ARGB. A vertex past the count is not written and reads zeros.
+// A constant-colour mesh keeps a second colour block, its vertex colours times the object colour,
+// for the groups it draws without a texture.
 #include <GL/glew.h>
 
 #include <cstddef>
@@ -21,6 +23,16 @@ constexpr uint32_t ExchangeRedBlue(uint32_t color) {
   return (color & 0xFF00FF00u) | ((color >> 16) & 0xFFu) | ((color & 0xFFu) << 16);
 }
 
+// Each byte of a times the same byte of b, rounded (so 255 leaves a byte as it is); the same in
+// either byte order.
+constexpr uint32_t ModulateBytes(uint32_t a, uint32_t b) {
+  uint32_t product = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    product |= ((((a >> shift) & 0xFFu) * ((b >> shift) & 0xFFu) + 127u) / 255u) << shift;
+  }
+  return product;
+}
+
 template <typename V>
 class C3DObjectLayoutGL : public C3DObjectGL {
  public:
@@ -31,14 +43,19 @@ class C3DObjectLayoutGL : public C3DObjectGL {
     FreeVertices();
     return Failed(C3DObjectGL::Release()) ? RESULT_FAILED : RESULT_OK;
   }
-  // The base, then the vertex block (RESULT_OUT_OF_MEMORY, also the world's last result, leaves
-  // the mesh without vertices).
+  // The base, then the vertex block and, with constant colour, the tinted colours'
+  // (RESULT_OUT_OF_MEMORY, also the world's last result, leaves the mesh without vertices).
   TResult Create(uint32_t groups, uint32_t vertices, uint32_t indices) override {
     FreeVertices();
     const TResult result = C3DObjectGL::Create(groups, vertices, indices);
     if (Failed(result)) return result;
+    const bool tinted = (m_renderFlags & kRenderConstantColor) != 0;
     m_pVertices = static_cast<V*>(MemoryCalloc(m_vertexCount, sizeof(V), __FILE__, __LINE__));
-    if (m_pVertices == nullptr && m_vertexCount != 0) {
+    if (tinted) {
+      m_pTintedColors = static_cast<uint32_t*>(MemoryCalloc(m_vertexCount, sizeof(uint32_t), __FILE__, __LINE__));
+    }
+    if ((m_pVertices == nullptr || (tinted && m_pTintedColors == nullptr)) && m_vertexCount != 0) {
+      FreeVertices();
       m_vertexCount = 0;
       m_pWorld->lastResult = RESULT_OUT_OF_MEMORY;
       return RESULT_OUT_OF_MEMORY;
@@ -114,6 +131,19 @@ class C3DObjectLayoutGL : public C3DObjectGL {
   void SetColorPointer(uint32_t baseVertex) override {
     glEnableClientState(GL_COLOR_ARRAY);
     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(V), &m_pVertices[baseVertex].diffuse);
+  }
+  // Refilled on every draw, so that vertex and object colour changes show at once.
+  void SetTintedColorPointer(uint32_t baseVertex, uint32_t tint) override {
+    if (m_pTintedColors == nullptr) {
+      C3DObjectGL::SetTintedColorPointer(baseVertex, tint);
+      return;
+    }
+    const uint32_t stored = ExchangeRedBlue(tint);
+    for (uint32_t i = baseVertex; i < m_vertexCount; ++i) {
+      m_pTintedColors[i] = ModulateBytes(m_pVertices[i].diffuse, stored);
+    }
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(uint32_t), &m_pTintedColors[baseVertex]);
   }
   void SetNormalPointer(uint32_t baseVertex) override {
     if constexpr (VertexHasNormal<V>) {
@@ -205,7 +235,11 @@ class C3DObjectLayoutGL : public C3DObjectGL {
   void FreeVertices() {
     MemoryFree(m_pVertices, __FILE__, __LINE__);
     m_pVertices = nullptr;
+    MemoryFree(m_pTintedColors, __FILE__, __LINE__);
+    m_pTintedColors = nullptr;
   }
 
   V* m_pVertices = nullptr;
+  // Constant colour only: the vertex colours times the object colour, as drawn.
+  uint32_t* m_pTintedColors = nullptr;
 };

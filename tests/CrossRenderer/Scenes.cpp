@@ -110,11 +110,19 @@ void DrawVertexColours(RendererScene& scene) {
   const uint32_t colors[4] = {kRed, kBlue, kBlue, kRed};
   Draw(scene.ScreenQuad(8, 8, 120, 88, colors, kRenderStates));
 }
+// The gradient at row y, each vertex colour times the tint's colour and blended over black at its
+// alpha (white leaves it as it is).
+std::vector<Probe> GradientProbes(int32_t y, uint32_t tint) {
+  std::vector<Probe> probes;
+  for (int32_t x : {12, 40, 64, 100, 116}) {
+    const uint32_t gradient = Mix(kRed & 0xFFFFFF, kBlue & 0xFFFFFF, (x + 0.5 - 8) / 112);
+    probes.push_back({x, y, Over(Times(gradient, tint & 0xFFFFFF), 0, tint >> 24), "gradient"});
+  }
+  return probes;
+}
 std::vector<Probe> VertexColourProbes() {
   std::vector<Probe> probes = {{2, 2, 0, "outside"}, {124, 92, 0, "outside"}};
-  for (int32_t x : {12, 40, 64, 100, 116}) {
-    probes.push_back({x, 48, Mix(kRed & 0xFFFFFF, kBlue & 0xFFFFFF, (x + 0.5 - 8) / 112), "gradient"});
-  }
+  for (const Probe& probe : GradientProbes(48, kWhite)) probes.push_back(probe);
   return probes;
 }
 
@@ -185,6 +193,31 @@ void DrawConstantColour(RendererScene& scene) {
   C3DObject* tinted = scene.ScreenQuad(64, 0, 128, 96, kWhite, kRenderStates | kRenderConstantColor | kRenderTexture0);
   if (tinted != nullptr) tinted->SetColor(kConstantTint);
   Draw(tinted, Corners(scene, 0));
+}
+
+// The flags of the toolbox's screen quads (dialog frames, menus, fonts, particles): constant
+// colour, with the stage-0 texture flag whether or not a group has a texture. An untextured group
+// shows its vertex colours times the object colour; a textured one the texture times it, the
+// vertex colours left out.
+constexpr uint32_t kQuadFlags =
+    kRenderLights | kRenderAlphaBlend | kRenderMaterial | kRenderStates | kRenderTexture0 | kRenderConstantColor;
+constexpr uint32_t kVertexTint = 0xC0FF8040;
+constexpr int32_t kTintedRow = 26;
+void DrawTintedVertexColours(RendererScene& scene) {
+  const uint32_t colors[4] = {kRed, kBlue, kBlue, kRed};
+  C3DObject* untextured = scene.ScreenQuad(8, 8, 120, 44, colors, kQuadFlags);
+  if (untextured != nullptr) untextured->SetColor(kVertexTint);
+  Draw(untextured);
+  C3DObject* textured = scene.ScreenQuad(64, 52, 128, 96, colors, kQuadFlags);
+  if (textured != nullptr) textured->SetColor(kVertexTint);
+  Draw(textured, Corners(scene, 0));
+}
+std::vector<Probe> TintedVertexColourProbes() {
+  std::vector<Probe> probes = GradientProbes(kTintedRow, kVertexTint);
+  probes.push_back({2, 2, 0, "outside"});
+  probes.push_back({68, 56, Times(kTopLeft, kVertexTint & 0xFFFFFF), "a texture tinted, vertex colours left out"});
+  probes.push_back({123, 91, Times(kBottomRight, kVertexTint & 0xFFFFFF), "a texture tinted, vertex colours left out"});
+  return probes;
 }
 
 // An 8-bit font page: its pixels are the glyph's coverage, drawn in the vertex colour.
@@ -261,6 +294,7 @@ const std::vector<SceneDescription>& Scenes() {
        {{30, 48, 0x00FF00, "the constant colour replaces the vertices"},
         {68, 4, Times(kTopLeft, kConstantTint & 0xFFFFFF), "it tints the texture"},
         {123, 91, Times(kBottomRight, kConstantTint & 0xFFFFFF), "everywhere"}}},
+      {"tinted_vertex_colours", 0xFF000000, DrawTintedVertexColours, TintedVertexColourProbes()},
       {"font_page", kPageBackground, DrawFontPage,
        {{4, 91, kPageBackground & 0xFFFFFF, "coverage 0"},
         {123, 4, 0xFFFFFF, "coverage 255"},

@@ -170,6 +170,40 @@ TEST_F(ObjectGLTest, AlphaBlendingMixesWithWhatIsDrawnAndConstantColourReplacesT
   End("blend_and_constant");
 }
 
+// Each channel of 0x8040FF times 0x80FF40 is 0x40.
+TEST_F(ObjectGLTest, ConstantColourTintsTheVertexColoursOfAnUntexturedGroupInEveryDrawPath) {
+  struct Path {
+    const char* name;
+    void (*draw)(C3DObject* mesh);
+  };
+  const Path paths[] = {
+      {"Render", [](C3DObject* mesh) { mesh->Render(); }},
+      {"RenderGroup", [](C3DObject* mesh) { mesh->RenderGroup(0); }},
+      {"BeginGroup", [](C3DObject* mesh) {
+         mesh->BeginGroup(0);
+         mesh->DrawGroupPrimitives(0);
+         mesh->EndRender();
+       }},
+  };
+  // The texture flag without a texture leaves the group untextured.
+  C3DObject* mesh =
+      scene.ScreenQuad(0, 0, 128, 96, 0xFF8040FF, kRenderStates | kRenderConstantColor | kRenderTexture0, 1);
+  ASSERT_NE(mesh, nullptr);
+  mesh->SetColor(0xFF80FF40);
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    Begin();
+    path.draw(mesh);
+    EXPECT_EQ(scene.Pixel(64, 48), 0x404040u);
+    End("tinted_vertices");
+  }
+  mesh->SetColor(0xFFFFFFFF);
+  Begin();
+  mesh->Render();
+  EXPECT_EQ(scene.Pixel(64, 48), 0x8040FFu) << "a new colour shows at the next draw";
+  End("tinted_vertices_white");
+}
+
 TEST_F(ObjectGLTest, GroupsOutsideTheirDataAreNeitherCompiledNorDrawn) {
   const uint32_t colors[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
   for (uint32_t commit = 0; commit < 2; ++commit) {
