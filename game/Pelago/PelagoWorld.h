@@ -293,6 +293,15 @@ class CPelagoWorld : public CManagedWorld {
   // The replay's level is no longer current, its models freed, then the replay screen goes.
   void CloseMoreBonus();
 
+  // The screens over the level in play.
+  void PauseGame();
+  void ResumeLevel();
+  void ShowLevelOverlay();
+  // The current level's help pages of that id, over the level (at once from the pause dialog).
+  void ShowHelpPager(int32_t helpId);
+  // Open and moving panels, then the closed ones, each in index order.
+  void RenderTooltips();
+
   CGameData* GameData() const { return m_pGameData; }
 
   uint8_t m_RenderFlag = 0;
@@ -525,6 +534,24 @@ class CPelagoWorld : public CManagedWorld {
   // This frame's navigation buttons, those of the popup or the close button alone without one,
   // and the answer: the popup's (kNavNone while it goes on) or the button pressed.
   int32_t UpdateNavigation(CPopupText* popup);
+  // The level in play: its panels, itself, the particles, the hint and the timer, then the
+  // drawing in layers around the interface.
+  void UpdateLevelFrame();
+  void RenderLevelFrame();
+  // Once the level and its panels go on: a queued text in the in-game popup, the quiz hidden
+  // behind what comes first, or the level's help the profile has not seen.
+  void ShowWaitingTexts(CScreenLayeredLevelBase* level);
+  // The level in play pauses once each time the window loses focus.
+  void PauseOnFocusLoss();
+  void UpdateLevelOverlay();
+  void RenderLevelOverlay();
+  // The wrong-click penalty's time runs out, then the level goes on.
+  void UpdateAbuse();
+  void RenderAbuse();
+  void RenderPause();
+  // A page back or on; past either end, or on close, the help counts as seen.
+  void UpdateHelp();
+  void RenderHelpPages();
   void UpdateMenu();
   void RenderMenu();
   // The parallax offset from the pointer's place on the design screen.
@@ -547,6 +574,8 @@ class CPelagoWorld : public CManagedWorld {
   // Set by the end of the story's preparation: the in-game popup is drawn over the new state at
   // once, without the transition.
   uint8_t m_EndTextOverlay = 0;
+  // Set while the window has no focus once its loss was seen.
+  uint8_t m_FocusLossPaused = 0;
   // What the store holds as far as this run knows, in characters: what it gave or took.
   char16_t m_StoredPassword[kAccountPasswordUnits + 1] = {};
 };

@@ -37,6 +37,7 @@ void CPelagoWorld::EndLongLoad() {
 
 TResult CPelagoWorld::Update() {
   CWorldData* world = m_pWorldData;
+  PauseOnFocusLoss();
   // Without focus the game stands still, but a fade that runs is finished.
   if (world->focus == 0 && TransitionAlpha() == 0.0f) {
     TickFrameTimer();
@@ -128,6 +129,18 @@ void CPelagoWorld::UpdateState() {
       break;
     case kStateObjective:
       UpdateLevelPopup(m_pPopupObjective);
+      break;
+    case kStateLevel:
+      UpdateLevelFrame();
+      break;
+    case kStateLevelOverlay:
+      UpdateLevelOverlay();
+      break;
+    case kStateAbuse:
+      UpdateAbuse();
+      break;
+    case kStateHelp:
+      UpdateHelp();
       break;
     default:
       break;
@@ -255,6 +268,21 @@ void CPelagoWorld::RenderState() {
       break;
     case kStateObjective:
       RenderDimmedPopup(m_pPopupObjective);
+      break;
+    case kStateLevel:
+      RenderLevelFrame();
+      break;
+    case kStateLevelOverlay:
+      RenderLevelOverlay();
+      break;
+    case kStateAbuse:
+      RenderAbuse();
+      break;
+    case kStatePause:
+      RenderPause();
+      break;
+    case kStateHelp:
+      RenderHelpPages();
       break;
     default:
       break;

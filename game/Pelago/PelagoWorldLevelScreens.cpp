@@ -1,0 +1,96 @@
+// The screens over the level in play: its overlay picture, the wrong-click penalty, the pause
+// dialog and the help pages, and the actions that open them.
+#include "Pelago/Background.h"
+#include "Pelago/NavigationLayout.h"
+#include "Pelago/PelagoWorld.h"
+#include "Pelago/PopupText.h"
+#include "Pelago/ScreenLayeredLevelBase.h"
+#include "Tarnel3D/3DWorldData.h"
+
+namespace {
+
+constexpr uint8_t kOpaque = 255;
+constexpr uint8_t kHalfDark = 128;
+constexpr float kFramesPerSecond = 30.0f;
+
+}  // namespace
+
+void CPelagoWorld::PauseGame() { SetScreenState(kStatePause, true); }
+
+void CPelagoWorld::ResumeLevel() { SetScreenState(kStateLevel, true); }
+
+void CPelagoWorld::ShowLevelOverlay() { SetScreenState(kStateLevelOverlay, true); }
+
+void CPelagoWorld::ShowHelpPager(int32_t helpId) {
+  CScreenLayeredLevelBase* level = CurrentLevel();
+  if (level == nullptr) return;
+  level->OpenHelpPager(helpId);
+  // From the pause dialog the pages replace it at once.
+  SetScreenState(kStateHelp, m_ScreenState != kStatePause);
+}
+
+void CPelagoWorld::PauseOnFocusLoss() {
+  if (m_pWorldData->focus != 0) {
+    m_FocusLossPaused = 0;
+    return;
+  }
+  if (m_FocusLossPaused != 0) return;
+  m_FocusLossPaused = 1;
+  if (m_ScreenState == kStateLevel) PauseGame();
+}
+
+void CPelagoWorld::UpdateLevelOverlay() {
+  if (UpdateNavigation(nullptr) == kNavNext) SetScreenState(kStateLevel, true);
+}
+
+void CPelagoWorld::RenderLevelOverlay() {
+  DrawTransitionOpaque();
+  if (m_pBackground != nullptr) m_pBackground->RenderBlackFade(kOpaque);
+  CScreenLayeredLevelBase* level = CurrentLevel();
+  if (level != nullptr) level->RenderOverlay();
+}
+
+void CPelagoWorld::UpdateAbuse() {
+  m_AbuseTime = static_cast<float>(m_AbuseTime - m_pWorldData->timeFactor);
+  if (m_AbuseTime < 0.0f) {
+    // The penalty served, the next miss starts a new count.
+    m_WrongClickCount = 1;
+    m_AbuseTime = 0.0f;
+    m_WrongClickTime = m_pGameData->AbusingUnderSeconds * kFramesPerSecond;
+    SetScreenState(kStateLevel, true);
+  }
+  AddPlayTime(m_pGameData->CurrentProfile);
+}
+
+void CPelagoWorld::RenderAbuse() {
+  DrawTransitionOpaque();
+  if (m_pBackground != nullptr) m_pBackground->RenderAbuseOverlay();
+}
+
+void CPelagoWorld::RenderPause() {
+  DrawTransitionOpaque();
+  if (m_pBackground != nullptr) {
+    m_pBackground->RenderBlackFade(kOpaque);
+    m_pBackground->RenderBlackFade(kHalfDark);
+  }
+  // The pause dialog is the menu dialog's, drawn and read here once the dialog exists.
+}
+
+void CPelagoWorld::UpdateHelp() {
+  const int32_t answer = UpdateNavigation(m_pPopupTuto);
+  CScreenLayeredLevelBase* level = CurrentLevel();
+  if (level == nullptr) return;
+  bool close = answer == kNavCloseEx || answer == kNavClose;
+  if (answer == kNavPrevious) close = Failed(level->PreviousHelpPage());
+  if (answer == kNavNextEx || answer == kNavNext) close = Failed(level->NextHelpPage());
+  if (!close) return;
+  uint8_t* seen = HelpSeenByte(level->GetHelpId());
+  if (seen != nullptr) *seen = 1;
+  SetScreenState(kStateLevel, true);
+}
+
+void CPelagoWorld::RenderHelpPages() {
+  if (m_pPopupTuto != nullptr) m_pPopupTuto->RenderBackdrop(true, true, false);
+  CScreenLayeredLevelBase* level = CurrentLevel();
+  if (level != nullptr) level->RenderHelp();
+}
