@@ -5,6 +5,10 @@
 
 #include "ComponentsFixture.h"
 #include "Pelago/InertiaPosition.h"
+#include "Pelago/Toolbar.h"
+#include "Pelago/TouchScreen.h"
+#include "SampleWorld.h"
+#include "ScriptedLevel.h"
 #include "Pelago/ScreenLayeredLevelVossik.h"
 #include "Pelago/ScreenLayeredTooltipBase.h"
 #include "TarnelUtils/UtilsMemory.h"
@@ -38,12 +42,14 @@ class RoadLevel : public CScreenLayeredLevelVossik {
   bool IgnoresWrongClicks() override { return ignoresWrongClicks; }
   bool TakesMouse() override { return takesMouse; }
   bool HidesToolbarSide() override { return hidesSide; }
+  bool HidesObjectList() override { return hidesList; }
   bool IsCameraDraggable() override { return draggable; }
 
   int32_t clickAnswer = kClickTaken;
   bool ignoresWrongClicks = false;
   bool takesMouse = false;
   bool hidesSide = false;
+  bool hidesList = false;
   bool draggable = true;
 
  private:
@@ -73,16 +79,68 @@ class RoadPanel : public CScreenLayeredTooltipBase {
   bool clickTakes = false;
 };
 
-class ClickRoadTest : public pelago_test::ComponentsFixture {
+// The game's window on the test display and the mouse as the player moves it: messages posted to
+// the window, pumped into the window procedure, one frame between them.
+class PostedMouse {
+ protected:
+  static bool OpenDisplay() {
+    std::string problem;
+    EXPECT_TRUE(test::EnsureDisplay(&problem)) << problem;
+    static const bool held = platform::backend::AcquireVideo();
+    const platform::WNDCLASSW windowClass{0, &ManagedWorldWindowProcedure, nullptr, u"ClickRoad"};
+    return problem.empty() && held && platform::RegisterClassW(&windowClass) != 0;
+  }
+  void CloseWindow(CManagedWorld* owner) {
+    if (record.window != nullptr) owner->DestroyMainWindow(&record);
+    platform::WindowMessage message;
+    while (platform::PeekMessageW(&message)) {
+    }
+    platform::UnregisterClassW(u"ClickRoad", nullptr);
+  }
+  virtual void RunFrame() = 0;
+
+  // The window's messages into the window procedure.
+  void Deliver() {
+    platform::WindowMessage message;
+    while (platform::PeekMessageW(&message)) {
+      platform::TranslateMessage(&message);
+      platform::DispatchMessageW(&message);
+    }
+  }
+  // The messages, then one frame.
+  void Pump() {
+    Deliver();
+    RunFrame();
+  }
+  void Post(uint32_t message, int x, int y, platform::WPARAM wParam = 0) {
+    ASSERT_TRUE(platform::PostMessageW(record.window, message, wParam, static_cast<platform::LPARAM>(x | (y << 16))));
+    Pump();
+  }
+  // A press, moves to each point, and the release at the last point (after a move there).
+  void Gesture(int x, int y, const std::vector<std::pair<int, int>>& path) {
+    Post(platform::WM_LBUTTONDOWN, x, y, 1);
+    for (const auto& [px, py] : path) Post(platform::WM_MOUSEMOVE, px, py, 1);
+    const auto [rx, ry] = path.empty() ? std::pair<int, int>{x, y} : path.back();
+    if (path.empty()) Post(platform::WM_MOUSEMOVE, rx, ry, 1);
+    Post(platform::WM_LBUTTONUP, rx, ry);
+  }
+  // The calls of the scripted level and panels since the last look.
+  static std::vector<std::string> Calls() {
+    std::vector<std::string> kept;
+    for (const std::string& call : test::TakeCalls()) {
+      if (call.rfind("Level.", 0) == 0 || call.rfind("Panel", 0) == 0) kept.push_back(call);
+    }
+    return kept;
+  }
+
+  ManagedWindowRecord record{};
+};
+
+class ClickRoadTest : public pelago_test::ComponentsFixture, public PostedMouse {
  protected:
   void SetUp() override {
-    std::string problem;
-    ASSERT_TRUE(test::EnsureDisplay(&problem)) << problem;
-    static const bool held = platform::backend::AcquireVideo();
-    ASSERT_TRUE(held);
+    ASSERT_TRUE(OpenDisplay());
     ComponentsFixture::SetUp();
-    const platform::WNDCLASSW windowClass{0, &ManagedWorldWindowProcedure, nullptr, u"ClickRoad"};
-    ASSERT_NE(platform::RegisterClassW(&windowClass), 0);
     ASSERT_EQ(world.CreateMainWindow(1024, 768, 0, 0, u"ClickRoad", u"Pelago", &record, nullptr), RESULT_OK);
     world.m_ppLevels = static_cast<CScreenLayeredLevelBase**>(MemoryCalloc(1, sizeof(void*), __FILE__, __LINE__));
     world.m_LevelCount = 1;
@@ -105,49 +163,15 @@ class ClickRoadTest : public pelago_test::ComponentsFixture {
   }
   void TearDown() override {
     level->Release();
-    if (record.window != nullptr) world.DestroyMainWindow(&record);
-    platform::WindowMessage message;
-    while (platform::PeekMessageW(&message)) {
-    }
-    platform::UnregisterClassW(u"ClickRoad", nullptr);
+    CloseWindow(&world);
     ComponentsFixture::TearDown();
   }
-
-  // The window's messages into the window procedure.
-  void Deliver() {
-    platform::WindowMessage message;
-    while (platform::PeekMessageW(&message)) {
-      platform::TranslateMessage(&message);
-      platform::DispatchMessageW(&message);
-    }
-  }
-  // The messages, then one frame, with the window focused.
-  void Pump() {
-    Deliver();
+  // With the window focused (a lost focus would pause the level).
+  void RunFrame() override {
     Data().focus = 1;
     Frame();
   }
-  void Post(uint32_t message, int x, int y, platform::WPARAM wParam = 0) {
-    ASSERT_TRUE(platform::PostMessageW(record.window, message, wParam, static_cast<platform::LPARAM>(x | (y << 16))));
-    Pump();
-  }
-  // A press, moves to each point, and the release at the last point (after a move there).
-  void Gesture(int x, int y, const std::vector<std::pair<int, int>>& path) {
-    Post(platform::WM_LBUTTONDOWN, x, y, 1);
-    for (const auto& [px, py] : path) Post(platform::WM_MOUSEMOVE, px, py, 1);
-    const auto [rx, ry] = path.empty() ? std::pair<int, int>{x, y} : path.back();
-    if (path.empty()) Post(platform::WM_MOUSEMOVE, rx, ry, 1);
-    Post(platform::WM_LBUTTONUP, rx, ry);
-  }
-  std::vector<std::string> Calls() {
-    std::vector<std::string> kept;
-    for (const std::string& call : test::TakeCalls()) {
-      if (call.rfind("Level.", 0) == 0 || call.rfind("Panel", 0) == 0) kept.push_back(call);
-    }
-    return kept;
-  }
 
-  ManagedWindowRecord record{};
   RoadLevel* level = nullptr;
   RoadPanel* panels[2] = {};
 };
@@ -297,6 +321,107 @@ TEST_F(ClickRoadTest, AFirstPinchOnlyRecordsItsSpan) {
   EXPECT_EQ(world.m_PinchDistance, 100.0f);
   EXPECT_EQ(world.m_ZoomStepRequest, 0.0f);
   EXPECT_EQ(Data().mouseX, 150.0f);
+}
+
+// The same road over the sample world, whose toolbar, touch markers and inertias are loaded.
+class SampleClickRoadTest : public pelago_test::SampleWorldFixture, public PostedMouse {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(OpenDisplay());
+    SampleWorldFixture::SetUp();
+    clock.frequency = 3000;
+    clock.counter = 1000;
+    ASSERT_EQ(StartWorld(false), RESULT_OK);
+    ASSERT_EQ(world->CreateMainWindow(1024, 768, 0, 0, u"ClickRoad", u"Pelago", &record, nullptr), RESULT_OK);
+    level = new RoadLevel(&Data(), 0);
+    level->m_ReferenceWidth = 1024.0f;
+    level->m_ReferenceHeight = 768.0f;
+    pelago_test::InstallLevels(world, {level});
+    ASSERT_EQ(level->Create(), RESULT_OK);
+    // The sample's panels make way for the scripted ones for the test's time.
+    std::swap(samplePanels, world->m_ppTooltips);
+    std::swap(samplePanelCount, world->m_TooltipCount);
+    world->m_ppTooltips = panels;
+    world->m_TooltipCount = 2;
+    for (uint16_t i = 0; i < 2; ++i) panels[i] = new RoadPanel(&Data(), i);
+    Game().CurrentProfile = 0;
+    Game().PlayMode = kPlayStory;
+    world->SetScreenState(kStateLevel, false);
+    Pump();
+    Bar = Data().virtualHeight - world->m_pToolbar->BarHeight() / 2.0f;
+  }
+  void TearDown() override {
+    if (world != nullptr) {
+      for (CScreenLayeredTooltipBase* panel : panels) delete panel;
+      world->m_ppTooltips = samplePanels;
+      world->m_TooltipCount = samplePanelCount;
+      CloseWindow(world);
+      EndWorld();
+    }
+    SampleWorldFixture::TearDown();
+  }
+  void RunFrame() override {
+    Data().focus = 1;
+    clock.counter += clock.frequency / 30;
+    ASSERT_EQ(world->Frame(), RESULT_OK);
+  }
+
+  // Installed after the base's clock, so that it is the one the world reads.
+  test::FakeClock clock;
+  RoadLevel* level = nullptr;
+  CScreenLayeredTooltipBase* panels[2] = {};
+  CScreenLayeredTooltipBase** samplePanels = nullptr;
+  uint32_t samplePanelCount = 0;
+  float Bar = 0.0f;  // a height inside the bar
+};
+
+TEST_F(SampleClickRoadTest, TheToolbarTakesItsPartOfTheRoadFirst) {
+  const std::vector<std::string> panelsAsked = {"Panel0.Tab", "Panel1.Tab", "Panel0.Click", "Panel1.Click"};
+  const int bar = static_cast<int>(Bar);
+  const struct {
+    const char* name;
+    bool hidesList, tabTakes;
+    int pressX, pressY;
+    std::vector<std::pair<int, int>> path;
+    std::vector<std::string> expected;
+    bool marker;
+  } rows[] = {
+      {"a press on the bar", false, false, 500, bar, {}, {}, false},
+      {"a scene press, a bar release", false, false, 500, 400, {{500, 600}, {500, bar}}, {}, true},
+      {"a release on the side column", false, false, 30, 300, {}, panelsAsked, true},
+      {"a press on zoom, a release on pause", false, false, 30, 554, {{30, 645}}, panelsAsked, true},
+      // the button takes it: the panels are not asked
+      {"a button over a panel's tab", false, true, 30, 554, {}, {}, true},
+      {"a level without the list", true, false, 500, bar, {}, {"Panel0.Tab", "Panel1.Tab", "Panel0.Click",
+                                                              "Panel1.Click", "Level.Click(500," +
+                                                                                  std::to_string(bar) + ")"},
+       true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    level->hidesList = row.hidesList;
+    for (CScreenLayeredTooltipBase* panel : panels) static_cast<RoadPanel*>(panel)->tabTakes = row.tabTakes;
+    for (int i = 0; i < 20; ++i) Pump();  // the markers fade out
+    test::TakeCalls();
+    Post(platform::WM_LBUTTONDOWN, row.pressX, row.pressY, 1);
+    EXPECT_EQ(world->m_pTouchScreen->Marker(0).shown != 0, row.marker);
+    std::vector<std::pair<int, int>> path = row.path;
+    if (path.empty()) path.push_back({row.pressX, row.pressY});
+    for (const auto& [x, y] : path) Post(platform::WM_MOUSEMOVE, x, y, 1);
+    Post(platform::WM_LBUTTONUP, path.back().first, path.back().second);
+    EXPECT_EQ(Calls(), row.expected);
+  }
+}
+
+TEST_F(SampleClickRoadTest, AClickInAParallaxSceneTurnsTheLookSwitchOnAndGoesOn) {
+  level->m_Parallax = 1;
+  world->m_pToolbar->SetSwitch(true, false, false);
+  ASSERT_FALSE(world->m_pToolbar->IsSwitchOn());
+  test::TakeCalls();
+  Gesture(500, 400, {});
+  EXPECT_TRUE(world->m_pToolbar->IsSwitchOn());
+  EXPECT_EQ(Calls(), std::vector<std::string>({"Panel0.Tab", "Panel1.Tab", "Panel0.Click", "Panel1.Click",
+                                               "Level.Click(500,400)"}));
 }
 
 }  // namespace
