@@ -1,5 +1,6 @@
 // The pointer as the player uses it: mouse messages posted to the game's window on the test
 // display, one frame between them, and who of the level, the panels and the camera took part.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "ScriptedLevel.h"
 #include "Pelago/ScreenLayeredLevelVossik.h"
 #include "Pelago/ScreenLayeredTooltipBase.h"
+#include "Pelago/ScreenLayeredTooltipInventory.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
@@ -281,6 +283,24 @@ TEST_F(ClickRoadTest, MissesCloseTogetherShowTheAbuseOverlayUnlessForgiven) {
   }
 }
 
+TEST_F(ClickRoadTest, AClickWhileTheInventoryInUseIsOpenIsAMissTheSceneNeverSees) {
+  CScreenLayeredTooltipInventory inventory(&Data(), 5);
+  level->m_pPanelInUse = &inventory;
+  for (const int32_t state : {kPanelClosed, kPanelOpen}) {
+    SCOPED_TRACE(state);
+    inventory.m_State = state;
+    world.m_WrongClickCount = 1;
+    world.m_WrongClickTime = 0.0f;
+    test::TakeCalls();
+    Gesture(500, 400, {});
+    const std::vector<std::string> calls = Calls();
+    const bool offered = std::find(calls.begin(), calls.end(), "Level.Click(500,400)") != calls.end();
+    EXPECT_EQ(offered, state == kPanelClosed);
+    EXPECT_EQ(world.m_WrongClickCount, state == kPanelClosed ? 1 : 2);
+  }
+  level->m_pPanelInUse = nullptr;
+}
+
 TEST_F(ClickRoadTest, TheWheelAsksForAZoomStepOnlyInPlay) {
   const struct {
     int32_t state;
@@ -422,6 +442,16 @@ TEST_F(SampleClickRoadTest, AClickInAParallaxSceneTurnsTheLookSwitchOnAndGoesOn)
   EXPECT_TRUE(world->m_pToolbar->IsSwitchOn());
   EXPECT_EQ(Calls(), std::vector<std::string>({"Panel0.Tab", "Panel1.Tab", "Panel0.Click", "Panel1.Click",
                                                "Level.Click(500,400)"}));
+
+  // A release on the switch flips it off and stops the glide a flick left.
+  Gesture(500, 400, {{600, 400}, {700, 400}});
+  ASSERT_NE(world->m_pInertiaPosition->VelocityX(), 0.0f);
+  const int bar = static_cast<int>(Bar);
+  test::TakeCalls();
+  Gesture(1020, bar, {});
+  EXPECT_FALSE(world->m_pToolbar->IsSwitchOn());
+  EXPECT_EQ(world->m_pInertiaPosition->VelocityX(), 0.0f);
+  EXPECT_TRUE(Calls().empty());
 }
 
 }  // namespace
