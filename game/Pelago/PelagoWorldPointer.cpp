@@ -158,7 +158,7 @@ void CPelagoWorld::CountWrongClick(CScreenLayeredLevelBase* level) {
     m_WrongClickTime = 0.0f;
   } else if (WrongClickWindow() > m_WrongClickTime) {
     ++m_WrongClickCount;
-    if (m_WrongClickCount == m_pGameData->AbuseOverClick) {
+    if (m_WrongClickCount >= m_pGameData->AbuseOverClick) {
       m_AbuseTime = m_pGameData->AbuseSecondsShowed * kFramesPerSecond;
       SetScreenState(kStateAbuse, true);
     }
