@@ -134,17 +134,6 @@ void CPelagoWorld::DeleteParts(bool release) {
   m_pGameData->pMoreGamesParams = nullptr;
 }
 
-void CPelagoWorld::OnPointerDown(float, float, int32_t) {
-  // A press during the intro cuts the current logo short.
-  if (m_pBackground != nullptr && m_ScreenState >= kStateLogo0 && m_ScreenState <= kStateLogo3) {
-    m_pBackground->SkipLogo();
-  }
-}
-void CPelagoWorld::OnPointerMove(float, float, int32_t) {}
-void CPelagoWorld::OnPointerCancel(float, float, int32_t) {}
-void CPelagoWorld::OnPointerUp(float, float, int32_t) {}
-void CPelagoWorld::OnZoom(float) {}
-
 CPelagoWorld* CreateWorld() {
   CPelagoWorld* world = new CPelagoWorld();
   if (world != nullptr && (world->GetWorldData() == nullptr || world->GameData() == nullptr)) {

@@ -26,6 +26,7 @@ class CParticules;
 class CPopupText;
 class CScreenLayeredLabels;
 class CScreenLayeredLevelBase;
+class CScreenLayeredLevelVossik;
 class CScreenLayeredMenu;
 class CScreenLayeredTimer;
 class CScreenLayeredTooltipBase;
@@ -128,8 +129,14 @@ class CPelagoWorld : public CManagedWorld {
   void OnPointerMove(float x, float y, int32_t unused) override;
   void OnPointerCancel(float x, float y, int32_t unused) override;
   void OnPointerUp(float x, float y, int32_t unused) override;
+  // The host's pinch comes as the two-point operation below.
   void OnPinch() override {}
   void OnZoom(float step) override;
+  // A two-point gesture: the first only records the points' distance, each next one zooms by
+  // its change; the touch markers follow both points.
+  TResult OnPinch(float x1, float y1, float x2, float y2);
+  // The tabs of the tooltip panels first, then the panels; RESULT_OK when one took the click.
+  TResult ClickTooltips(float x, float y);
 
   TResult LoadWorld(int32_t argument);
   TResult UnloadWorld();
@@ -476,6 +483,14 @@ class CPelagoWorld : public CManagedWorld {
   void DrawTransitionOpaque();
   // The transition picture opaque under the black layer and the big loading picture.
   void RenderLoadingScreen();
+
+  // The release offered in turn to the interface and the level; false when it goes on to end a
+  // drag. click: the release counts as a click.
+  bool ClickRoad(CScreenLayeredLevelBase* level, CScreenLayeredLevelVossik* scene, float x, float y, bool click);
+  // A missed click in a hidden-object scene; enough of them close together show the abuse overlay.
+  void CountWrongClick(CScreenLayeredLevelBase* level);
+  // The frames in which misses count together.
+  float WrongClickWindow() const;
 
   // Steps of Update that every state shares.
   void AdvanceWrongClickTime();

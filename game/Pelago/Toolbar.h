@@ -107,6 +107,8 @@ class CToolbar : public CPelagoComponent {
   TResult OnPointerMove(float x, float y, float deltaX);
   TResult OnPointerUp(float x, float y);
   TResult OnClickBar(float x, float y);
+  // A press on the bar holds it until the release.
+  bool IsDragging() const { return m_Dragging != 0; }
 
   // The list's profile block.
   TResult SaveState(CUtilsStream* stream);
