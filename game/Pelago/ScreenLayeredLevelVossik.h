@@ -8,8 +8,6 @@
 class C3DObject;
 class CScreenLayeredTooltipInventory;
 
-constexpr uint32_t kScreenTypeHiddenObject = 0x4001;
-
 class CScreenLayeredLevelVossik : public CScreenLayeredLevelBase {
  public:
   CScreenLayeredLevelVossik(CWorldData* world, uint16_t index) : CScreenLayeredLevelBase(world, index) {
