@@ -190,7 +190,11 @@ void CFlashlight::FollowWithCamera(float x, float y, float side, float bar) {
   CScreenLayeredLevelBase* level = world != nullptr ? world->Level(world->m_CurrentLevel) : nullptr;
   if (level == nullptr || !level->CanPanCamera()) return;
   const float* design = GetGameData(m_pWorld)->DesignSize;
-  world->SetCameraFraction((x - side) / (design[0] - side), y / (design[1] - bar));
+  const float width = design[0] - side;
+  const float height = design[1] - bar;
+  // No area left beside the toolbar gives no fraction to follow.
+  if (!(width > 0.0f && height > 0.0f)) return;
+  world->SetCameraFraction((x - side) / width, y / height);
 }
 
 TResult CFlashlight::OnMouseDown(float x, float y) {

@@ -254,6 +254,11 @@ TEST_F(ToolbarTest, TheFlashlightKeepsOffTheToolbarAndPansACameraThatFollowsIt) 
   EXPECT_FLOAT_EQ(std::abs(last.second - first.second), 1536.0f - 723.0f);
   EXPECT_FLOAT_EQ(middle.first, (first.first + last.first) / 2.0f);
   EXPECT_FLOAT_EQ(middle.second, (first.second + last.second) / 2.0f);
+  // A design screen no wider than the column leaves no range to follow: the camera stays.
+  Game().DesignSize[0] = 64.0f;
+  light->OnMouseDown(64.0f, 300.0f);
+  EXPECT_EQ(world->m_CameraPos[0], middle.first);
+  EXPECT_EQ(world->m_CameraPos[1], middle.second);
 }
 
 TEST_F(ToolbarTest, TouchMarkersFadeOutIn14FramesAndAShownOneRestartsAtFullStrength) {
