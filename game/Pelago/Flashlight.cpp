@@ -7,6 +7,7 @@
 #include "Pelago/ComponentMeshes.h"
 #include "Pelago/GameData.h"
 #include "Pelago/PelagoWorld.h"
+#include "Pelago/ScreenLayeredLevelBase.h"
 #include "Tarnel3D/3DEngine.h"
 #include "Tarnel3D/3DObject.h"
 #include "Tarnel3D/QuadGroups.h"
@@ -177,16 +178,28 @@ void CFlashlight::RenderAt(const C3DVector3& point) {
   m_pOverlay->Render();
 }
 
-bool CFlashlight::InLightArea(float x, float y) const {
-  // The toolbar's side column and bar join these bounds once the toolbar is built; without it
-  // the whole design screen takes the light.
-  const float side = 0.0f;
-  const float bar = 0.0f;
-  return !(x < side || y > GetGameData(m_pWorld)->DesignSize[1] - bar);
+bool CFlashlight::InLightArea(float x, float y, float* side, float* bar) const {
+  *side = 0.0f;
+  *bar = 0.0f;
+  if (const CPelagoWorld* world = World()) world->FreeAreaInsets(false, false, side, bar);
+  return !(x < *side || y > GetGameData(m_pWorld)->DesignSize[1] - *bar);
+}
+
+void CFlashlight::FollowWithCamera(float x, float y, float side, float bar) {
+  CPelagoWorld* world = World();
+  CScreenLayeredLevelBase* level = world != nullptr ? world->Level(world->m_CurrentLevel) : nullptr;
+  if (level == nullptr || !level->CanPanCamera()) return;
+  const float* design = GetGameData(m_pWorld)->DesignSize;
+  const float width = design[0] - side;
+  const float height = design[1] - bar;
+  // No area left beside the toolbar gives no fraction to follow.
+  if (!(width > 0.0f && height > 0.0f)) return;
+  world->SetCameraFraction((x - side) / width, y / height);
 }
 
 TResult CFlashlight::OnMouseDown(float x, float y) {
-  if (!InLightArea(x, y)) return RESULT_FAILED;
+  float side, bar;
+  if (!InLightArea(x, y, &side, &bar)) return RESULT_FAILED;
   m_ShownTime = 1.0f;
   const float dx = x - m_Light.x;
   const float dy = y - m_Light.y;
@@ -200,14 +213,17 @@ TResult CFlashlight::OnMouseDown(float x, float y) {
     m_Fade = 0.0f;
   }
   m_Light = {x, y, 0.0f};
+  FollowWithCamera(x, y, side, bar);
   return RESULT_FAILED;
 }
 
 TResult CFlashlight::OnMouseMove(float x, float y, const C3DVector3* delta) {
   (void)delta;
-  if (!InLightArea(x, y)) return RESULT_FAILED;
+  float side, bar;
+  if (!InLightArea(x, y, &side, &bar)) return RESULT_FAILED;
   m_ShownTime = 1.0f;
   m_Light = {x, y, 0.0f};
+  FollowWithCamera(x, y, side, bar);
   return RESULT_FAILED;
 }
 

@@ -54,8 +54,12 @@ class CFlashlight : public CPelagoComponent {
   TResult MakeOverlay(float width, float height);
   // The scene's zoom with the light's place instead of the scene's translation.
   void PlaceAt(const C3DVector3& point);
-  // False for a point on the toolbar's side column or bar, which the light never takes.
-  bool InLightArea(float x, float y) const;
+  // False for a point on the toolbar's side column or bar, which the light never takes; side and
+  // bar get their sizes, each 0 where the level hides it.
+  bool InLightArea(float x, float y, float* side, float* bar) const;
+  // A level whose camera pans with the light puts the camera at the light's fractions of the
+  // area beside the column and above the bar.
+  void FollowWithCamera(float x, float y, float side, float bar);
   CPelagoWorld* World() const;
 
   CWorldData* m_pWorld;

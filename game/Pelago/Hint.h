@@ -77,6 +77,7 @@ class CHint : public CPelagoComponent {
   float GetGlowProgress() const { return m_GlowProgress; }
   float GetGlowAngle() const { return m_GlowAngle; }
   uint8_t IsGlowOnTop() const { return m_OnTop; }
+  const float* GetGlowPoint() const { return m_GlowPoint; }
   C3DObject* GetGlow() const { return m_pGlow; }
   C3DObject* GetGauge() const { return m_pGauge; }
   C3DContainerText* GetCountText() const { return m_pCountText; }

@@ -242,6 +242,9 @@ class CPelagoWorld : public CManagedWorld {
   void MoveCameraToBottomRight();
   // The camera at once at (x, y) read as fractions of the free range; the move's zoom is cover.
   void SetCameraFraction(float x, float y);
+  // The toolbar's side column width and bar height, each 0 without a toolbar, when the current
+  // level hides it or when asked to leave it out.
+  void FreeAreaInsets(bool noBar, bool noSide, float* side, float* bar) const;
   void StopCameraMove();
   // Unless a move runs: the level's start, clamped, and the matrices.
   void ResetCamera();
@@ -603,7 +606,6 @@ class CPelagoWorld : public CManagedWorld {
   // the requests are cleared.
   void ClampCameraRequests();
   void ZoomWithin(float position[3], float* zoom, float step, bool reset, float cover, float maxZoom);
-  void FreeAreaInsets(bool noBar, bool noSide, float* side, float* bar) const;
   float LevelMaxZoom(CScreenLayeredLevelBase* level) const;
   float FittedScale(bool noBar, bool noSide) const;
   float ScreenWidth() const;

@@ -11,6 +11,7 @@
 #include "Pelago/ScreenLayeredMenu.h"
 #include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/ScreenLayeredTooltipBase.h"
+#include "Pelago/Toolbar.h"
 #include "Sounds/SoundsManager.h"
 #include "Tarnel3D/WorldModules.h"
 #include "TarnelUtils/UtilsLog.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr uint8_t kNoLog = 0;
+// No element is left out of a flag restore.
+constexpr uint32_t kNoElement = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -55,9 +58,12 @@ void CPelagoWorld::StartLevel(int32_t level) {
   if (game->DeveloperMode == 0) SaveCurrentProfile(slot);
   PrepareStageSounds();
   if (m_pHint != nullptr) m_pHint->HideGlow();
-  // The camera and the toolbar's buttons are reset here once they exist, and every tooltip panel
-  // closes at once.
+  ResetCamera();
+  if (m_pToolbar != nullptr) m_pToolbar->RefreshButtons();
   if (m_pFlashlight != nullptr) m_pFlashlight->Reset();
+  for (uint32_t i = 0; i < m_TooltipCount; ++i) {
+    if (m_ppTooltips[i] != nullptr) m_ppTooltips[i]->ForceClose();
+  }
   SetMusicVolume(-1.0f, true);
 }
 
@@ -84,7 +90,7 @@ TResult CPelagoWorld::EnterLevel(int32_t index) {
   m_PendingLevel = -1;
   CScreenLayeredLevelBase* level = CurrentLevel();
   if (level == nullptr) return RESULT_FAILED;
-  // The toolbar's switch goes to look mode here for a parallax level once the toolbar exists.
+  if (m_pToolbar != nullptr) m_pToolbar->SetSwitch(!IsParallaxLevel(), false, false);
   if (m_PendingStage != -1) {
     level->m_CurrentStage = m_PendingStage;
     m_PendingStage = -1;
@@ -133,9 +139,21 @@ void CPelagoWorld::PrepareStageSounds() {
 
 void CPelagoWorld::OnTimeOver() {
   if (m_pTimer != nullptr) m_pTimer->Hide();
-  // While the toolbar still counts objects to find in a hidden-object scene, the panels and the
-  // level get back the flags of the stage entry, the level fails on time and its stage is asked
-  // for again, once the toolbar exists; without it nothing is left to find.
+  // Without objects left to find there is nothing to fail.
+  CScreenLayeredLevelBase* level = CurrentLevel();
+  if (m_pToolbar == nullptr || m_pToolbar->CountedShown() == 0 || level == nullptr ||
+      level->m_TypeCode != kScreenTypeHiddenObject) {
+    return;
+  }
+  // The panels and the level get back the flags of the stage entry.
+  for (uint32_t i = 0; i < m_TooltipCount; ++i) {
+    if (m_ppTooltips[i] != nullptr) {
+      m_ppTooltips[i]->ShowElements(static_cast<uint32_t>(level->m_State), kNoElement);
+    }
+  }
+  level->ShowElements(static_cast<uint32_t>(level->m_State), kNoElement);
+  level->OnTimeOver();
+  RequestStage(level->m_CurrentStage);
 }
 
 CScreenLayeredMenu* CPelagoWorld::PrepareIntroMenu() { return PrepareMenuScene(m_pIntroMenu, m_pOutroMenu); }

@@ -8,6 +8,7 @@
 #include "Pelago/GameData.h"
 #include "Pelago/GameSound.h"
 #include "Pelago/LayeredScreenModels.h"
+#include "Pelago/Particules.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
 #include "Tarnel3D/3DObject.h"
@@ -48,8 +49,10 @@ TooltipStage* CScreenLayeredTooltipBase::PanelStage() {
 }
 
 float CScreenLayeredTooltipBase::SideWidth() const {
-  // The panel slides out beside the toolbar's side column; without a toolbar there is none.
-  return 0.0f;
+  // The panel slides out beside the toolbar's side column.
+  float side = 0.0f, bar = 0.0f;
+  if (const CPelagoWorld* world = Game()) world->FreeAreaInsets(false, false, &side, &bar);
+  return side;
 }
 
 TResult CScreenLayeredTooltipBase::AllocateStages(uint32_t count) {
@@ -234,8 +237,11 @@ int32_t CScreenLayeredTooltipBase::HitTab(float x, float y) {
 }
 
 TResult CScreenLayeredTooltipBase::OnClick(float x, float y) {
-  // A found object still flying to a panel keeps the panels as they are: the particles' flight
-  // check joins here with the particles.
+  // A found object still flying to a panel keeps the panels as they are.
+  const CPelagoWorld* world = Game();
+  if (world != nullptr && world->m_pParticules != nullptr && !world->m_pParticules->HasNoExplosion()) {
+    return RESULT_FAILED;
+  }
   if (m_Locked != 0 || !IsOpen() || HitTab(x, y) < 0) return RESULT_FAILED;
   Close();
   PlayPanelSound();

@@ -1,10 +1,14 @@
 #include "Pelago/ScreenLayeredTooltipInventory.h"
 
+#include "Pelago/GameData.h"
 #include "Pelago/GameSound.h"
+#include "Pelago/Hint.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
+#include "Tarnel3D/3DMath.h"
 #include "Tarnel3D/3DModelValidator.h"
 #include "Tarnel3D/3DObject.h"
+#include "Tarnel3D/3DWorldData.h"
 #include "TarnelUtils/UtilsBytes.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsStream.h"
@@ -292,6 +296,30 @@ TResult CScreenLayeredTooltipInventory::OnClick(float x, float y) {
   if (candidate >= 0) RejectItem(FirstRecordOf(static_cast<uint32_t>(candidate)));
   Close();
   return RESULT_FAILED;
+}
+
+void CScreenLayeredTooltipInventory::ShowUseHint() {
+  const CPelagoWorld* world = Game();
+  if (world == nullptr || world->m_pHint == nullptr || m_SelectedKey == kNoItem || m_pWorld->math == nullptr) return;
+  const uint32_t selected = static_cast<uint32_t>(m_SelectedKey);
+  for (uint32_t e = 0; e < m_ElementCount; ++e) {
+    bool accepts = false;
+    for (uint32_t i = 0; !accepts && i < m_KeyRecordCount; ++i) {
+      accepts = Record(i)->head.element == e && Accepts(*Record(i), selected);
+    }
+    if (!accepts) continue;
+    // The glow is drawn through the scene matrix: hand it the scene point that lands on the
+    // target where the open panel draws it.
+    const C3DVector3& at = m_pElements[e].position;
+    C3DMatrix toScene;
+    float reciprocal = 0.0f;
+    m_pWorld->math->MatrixInverse(&toScene, &reciprocal, &GetGameData(m_pWorld)->SceneMatrix);
+    C3DVector3 point;
+    m_pWorld->math->TransformPointXYZ(&point, at.x + m_PanelWidth + SideWidth(), at.y, at.z, &toScene);
+    const float glowPoint[3] = {point.x, point.y, point.z};
+    world->m_pHint->ShowHintAt(glowPoint, 0.0f, 0.0f, 1);
+    return;
+  }
 }
 
 TResult CScreenLayeredTooltipInventory::UseItem(uint32_t target, uint32_t key) {

@@ -67,6 +67,9 @@ class CScreenLayeredTooltipInventory : public CScreenLayeredTooltipBase {
   // that accept it count down, those used up hide their target; the clicked target's texts and
   // sound follow, then the combinations now complete. Only in a hidden-object scene.
   TResult UseItem(uint32_t target, uint32_t key);
+  // The hint's glow, on top, on the first target that accepts the selected item; nothing
+  // without a hint or an item.
+  void ShowUseHint();
   // The record's wrong-item text and sound; nothing for no record.
   void RejectItem(const InventoryKeyRecord* record);
   InventoryKeyRecord* Record(uint32_t i);

@@ -8,6 +8,7 @@
 #include "Pelago/GameData.h"
 #include "Pelago/GameString.h"
 #include "Pelago/InertiaPosition.h"
+#include "Pelago/Particules.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/TextureSize.h"
 #include "Tarnel3D/3DContainer.h"
@@ -35,6 +36,11 @@ constexpr uint32_t kTextureKey = 82;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr float kSwitchSpeed = 0.5f;
 constexpr float kButtonHitHeight = 1.1f;
+// The burst as the switch turns on: the particles' second texture, the first burst cell.
+constexpr int32_t kSwitchBurstTexture = 1;
+constexpr int32_t kSwitchBurstCell = 4;
+constexpr int32_t kSwitchBurstEnvelope = 3;
+constexpr uint32_t kNoColour = 0xFFFFFFFF;
 
 enum ButtonCell : uint32_t { kObjective, kNoObjective, kZoom, kNoZoom, kPause };
 enum ButtonPlace : uint32_t { kObjectivePlace, kZoomPlace, kPausePlace };
@@ -440,8 +446,11 @@ TResult CToolbar::OnClickButtons() {
 void CToolbar::SetSwitch(bool off, bool keepSlide, bool effect) {
   m_SwitchOn = off ? 0 : 1;
   if (!keepSlide) m_SwitchSlide = m_SwitchOn != 0 ? 1.0f : 0.0f;
-  // The burst at the switch comes with the particles.
-  (void)effect;
+  const CPelagoWorld* world = dynamic_cast<const CPelagoWorld*>(m_pWorld->world);
+  if (!effect || world == nullptr || world->m_pParticules == nullptr) return;
+  const C3DVector3 centre = {m_SwitchCentre[0], m_SwitchCentre[1], m_SwitchCentre[2]};
+  world->m_pParticules->BurstUp(&centre, kSwitchBurstTexture, kSwitchBurstCell, kSwitchBurstEnvelope, 1.0f,
+                                kNoColour, nullptr);
 }
 
 void CToolbar::FlipSwitch() { SetSwitch(m_SwitchOn != 0, true, false); }

@@ -1,6 +1,10 @@
 // The inventory panel through its click operations: items used on targets that accept them,
 // rejected by those that do not, used up, combined; and its description and profile block.
 #include "PanelFixture.h"
+#include "Pelago/GameData.h"
+#include "Pelago/Hint.h"
+#include "Tarnel3D/3DMath.h"
+#include "Tarnel3D/3DWorldData.h"
 #include "Pelago/ScreenLayeredTooltipInventory.h"
 #include "support/ModelBytes.h"
 
@@ -166,6 +170,43 @@ TEST_F(InventoryTest, TargetsThatDoNotTakeTheItemRejectItAndTheItemStaysSelected
   panel->m_Locked = 1;
   EXPECT_EQ(ClickAt(panel, kTargetA), RESULT_FAILED);
   EXPECT_EQ(Uses(panel, 0), 2);
+}
+
+TEST_F(InventoryTest, TheUseHintGlowsOnTopOverTheFirstTargetThatTakesTheItemWhereTheOpenPanelDrawsIt) {
+  CScreenLayeredTooltipInventory* panel = Inventory();
+  ASSERT_NE(panel, nullptr);
+  CHint hint(&Data());
+  world.m_pHint = &hint;
+  panel->m_PanelWidth = 160.0f;
+  panel->m_pElements[1].position = C3DVector3(40.0f, 30.0f, 0.0f);
+  panel->m_pElements[2].position = C3DVector3(50.0f, 90.0f, 0.0f);
+  // A zoomed, moved scene: the glow's point is a scene point.
+  C3DMatrix& scene = world.GameData()->SceneMatrix;
+  Data().math->MatrixIdentity(&scene);
+  scene.m[0] = scene.m[5] = 2.0f;
+  scene.m[12] = 10.0f;
+  scene.m[13] = -20.0f;
+  const struct {
+    int32_t item;
+    float screenX, screenY;  // where the open panel draws the target; none for -1
+  } kCases[] = {{kNoItem, -1.0f, -1.0f}, {kItem2, 210.0f, 90.0f}, {kItem1, 200.0f, 30.0f}, {7, -1.0f, -1.0f}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.item);
+    hint.HideGlow();
+    panel->m_SelectedKey = c.item;
+    panel->ShowUseHint();
+    if (c.screenX < 0.0f) {
+      EXPECT_EQ(hint.GetGlowState(), kGlowOff);
+      continue;
+    }
+    EXPECT_EQ(hint.GetGlowState(), kGlowFadingIn);
+    EXPECT_EQ(hint.IsGlowOnTop(), 1);
+    C3DVector3 drawn;
+    Data().math->TransformPointXYZ(&drawn, hint.GetGlowPoint()[0], hint.GetGlowPoint()[1], 0.0f, &scene);
+    EXPECT_NEAR(drawn.x, c.screenX, 1e-3f);
+    EXPECT_NEAR(drawn.y, c.screenY, 1e-3f);
+  }
+  world.m_pHint = nullptr;
 }
 
 TEST_F(InventoryTest, ProfileBlocksReadBackByteForByteAndDamagedOnesChangeNothing) {

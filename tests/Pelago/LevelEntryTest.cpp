@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LevelFixture.h"
+#include "PanelFixture.h"
 #include "Music/MusicManager.h"
 #include "Pelago/Hint.h"
 #include "Pelago/PelagoWorld.h"
@@ -16,10 +17,14 @@
 #include "Pelago/ScreenLayeredLevelBase.h"
 #include "Pelago/ScreenLayeredMenu.h"
 #include "Pelago/ScreenLayeredTimer.h"
+#include "Pelago/ScreenLayeredTooltipSimple.h"
+#include "Pelago/Toolbar.h"
 #include "SampleWorld.h"
 #include "SavedOptions.h"
 #include "Screenshot/Screenshot.h"
 #include "Sounds/SoundsManager.h"
+#include "Tarnel3D/3DContainer.h"
+#include "Tarnel3D/3DContainerObject.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
@@ -27,6 +32,7 @@
 #include "platform/window/VirtualKeys.h"
 #include "support/FakeClock.h"
 #include "support/FakeStreamingSound.h"
+#include "support/ModelBytes.h"
 #include "support/TempFolder.h"
 
 namespace pelago_test {
@@ -110,6 +116,25 @@ class LevelEntryWorld : public SampleWorldFixture {
     std::filesystem::remove(SlotPath(0));
   }
   EntryLevel& Level(int i) { return *static_cast<EntryLevel*>(world->m_ppLevels[i]); }
+  // The world's only panel: a simple one with a tab.
+  CScreenLayeredTooltipBase* AddPanel() {
+    PanelDescription d;
+    d.elements = {{kElementKeyTab, kElementVisible | kElementActive, 0, 100, 50, 150}};
+    test::ModelBytes b;
+    b.Raw(PanelBytes(d)).I32(-1).Raw(NoLists()).U16(0);
+    const std::string bytes = b.str();
+    auto* panel = new CScreenLayeredTooltipSimple(&Data(), 0);
+    CUtilsStream_Memory stream(kStreamRead, bytes.data(), bytes.size());
+    EXPECT_EQ(panel->Create(), RESULT_OK);
+    EXPECT_EQ(stream.Open(), RESULT_OK);
+    EXPECT_EQ(panel->ReadReleaseData(&stream), RESULT_OK);
+    auto** panels = static_cast<CScreenLayeredTooltipBase**>(
+        MemoryCalloc(1, sizeof(CScreenLayeredTooltipBase*), __FILE__, __LINE__));
+    panels[0] = panel;
+    world->m_ppTooltips = panels;
+    world->m_TooltipCount = 1;
+    return panel;
+  }
   ProfileRecord& Record() { return Game().ProfileRecords[0]; }
   test::FakeStreamingSound* Sound(uint16_t index) {
     return static_cast<test::FakeStreamingSound*>(world->m_pSoundsManager->GetSound(index));
@@ -252,6 +277,54 @@ TEST_F(LevelEntryWorld, ATimeOverWithNothingToFindOnlyHidesTheTimer) {
   EXPECT_EQ(Level(0).m_TimeOver, 0);
   EXPECT_EQ(world->m_PendingStage, -1);
   EXPECT_EQ(world->m_PendingLevel, -1);
+}
+
+TEST_F(LevelEntryWorld, EntryResetsTheCameraTheToolbarAndThePanels) {
+  ASSERT_NO_FATAL_FAILURE(StartWithLevels(1));
+  CToolbar* toolbar = world->m_pToolbar;
+  ASSERT_NE(toolbar, nullptr);
+  ASSERT_EQ(world->m_TooltipCount, 0u);
+  CScreenLayeredTooltipBase* panel = AddPanel();
+  panel->m_State = kPanelOpen;
+  panel->m_AppearProgress = 1.0f;
+  toolbar->SetSwitch(false, false, false);
+  world->m_ObjectiveText = 3;
+  world->m_CameraPos[0] = -7.0f;
+  world->m_CameraZoom = 2.0f;
+  ASSERT_EQ(world->RequestLevel(0), RESULT_OK);
+  world->StartLevel(0);
+  // Not a parallax scene: the switch is off, the look mode with it.
+  EXPECT_FALSE(toolbar->IsSwitchOn());
+  EXPECT_EQ(panel->m_State, kPanelClosed);
+  EXPECT_EQ(panel->m_AppearProgress, 0.0f);
+  EXPECT_NE(world->m_CameraPos[0], -7.0f);
+  EXPECT_NE(world->m_CameraZoom, 2.0f);
+  EXPECT_TRUE(toolbar->Buttons()->FindById(0)->IsVisible());
+  EXPECT_FALSE(toolbar->Buttons()->FindById(1)->IsVisible());
+}
+
+TEST_F(LevelEntryWorld, ATimeOverWithObjectsLeftToFindRestoresTheEntryFlagsAndAsksForTheStageAgain) {
+  ASSERT_NO_FATAL_FAILURE(StartWithLevels(1));
+  Level(0).m_TypeCode = kScreenTypeHiddenObject;
+  ASSERT_EQ(world->m_TooltipCount, 0u);
+  CScreenLayeredTooltipBase* panel = AddPanel();
+  ASSERT_EQ(world->RequestLevel(0), RESULT_OK);
+  world->StartLevel(0);
+  ASSERT_EQ(world->m_PendingLevel, -1);
+  ASSERT_EQ(panel->m_ElementCount, 1u);
+  const uint32_t entryFlags = panel->m_pElements[0].flags;
+  panel->m_pElements[0].flags = entryFlags ^ kElementVisible;
+  const float icon[2] = {0.0f, 0.0f};
+  world->m_pToolbar->m_MaximumShown = 5;
+  world->m_pToolbar->AddEntry(3, 0, 0, icon, false);
+  world->m_pToolbar->Update();
+  ASSERT_GT(world->m_pToolbar->CountedShown(), 0);
+  world->OnTimeOver();
+  EXPECT_EQ(panel->m_pElements[0].flags, entryFlags);
+  EXPECT_EQ(Level(0).m_StageFailed, 1);
+  EXPECT_EQ(Level(0).m_TimeOver, 1);
+  EXPECT_EQ(world->m_PendingStage, Level(0).m_CurrentStage);
+  EXPECT_EQ(world->m_PendingLevel, 0);
 }
 
 TEST_F(LevelEntryWorld, TheOutroAfterAFinishedStoryTakesTheLevelsLastText) {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "Menus/DialogFrame.h"
+#include "Pelago/Flashlight.h"
+#include "Pelago/Particules.h"
 #include "Pelago/Toolbar.h"
 #include "Pelago/TouchScreen.h"
 #include "SampleWorld.h"
@@ -183,6 +185,80 @@ TEST_F(ToolbarTest, TheSwitchSlidesTowardsItsStateInParallaxScenesOnly) {
   EnterScene(false);
   Toolbar()->Update();
   EXPECT_EQ(Toolbar()->SwitchSlide(), -0.5f);
+}
+
+TEST_F(ToolbarTest, TheSwitchBurstsItsSparksOnlyWhenAskedForTheEffect) {
+  ASSERT_EQ(StartWorld(false), RESULT_OK);
+  EnterScene(true);
+  CParticules* particles = world->m_pParticules;
+  ASSERT_NE(particles, nullptr);
+  particles->ClearAll();
+  Toolbar()->SetSwitch(false, false, false);
+  Toolbar()->SetSwitch(true, true, false);
+  EXPECT_EQ(particles->GetParticleCount(), 0u);
+  Toolbar()->SetSwitch(false, true, true);
+  EXPECT_GE(particles->GetParticleCount(), 30u);
+  EXPECT_LE(particles->GetParticleCount(), 59u);
+}
+
+TEST_F(ToolbarTest, TheFlashlightKeepsOffTheToolbarAndPansACameraThatFollowsIt) {
+  ASSERT_EQ(StartWorld(false), RESULT_OK);
+  ScriptedLevel* level = EnterScene(false);
+  CFlashlight* light = world->m_pFlashlight;
+  ASSERT_NE(light, nullptr);
+  level->canPan = false;
+  // The column is 64 wide, the bar 45 high, on 1024 x 768.
+  const struct {
+    bool hidesSide, hidesList;
+    float x, y;
+    bool lit;
+  } kCases[] = {{false, false, 63.0f, 300.0f, false}, {true, false, 63.0f, 300.0f, true},
+                {false, false, 500.0f, 724.0f, false}, {false, true, 500.0f, 724.0f, true},
+                {false, false, 64.0f, 723.0f, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+    light->Reset();
+    level->hidesSide = c.hidesSide;
+    level->hidesList = c.hidesList;
+    EXPECT_EQ(light->OnMouseDown(c.x, c.y), RESULT_FAILED);
+    EXPECT_EQ(light->GetState(), c.lit ? kLightFadingIn : kLightOff);
+    EXPECT_EQ(light->GetLightPosition().x, c.lit ? c.x : 512.0f);
+    light->Reset();
+    EXPECT_EQ(light->OnMouseMove(c.x, c.y, nullptr), RESULT_FAILED);
+    EXPECT_EQ(light->GetLightPosition().x, c.lit ? c.x : 512.0f);
+  }
+  level->hidesSide = level->hidesList = false;
+  // Without the pan the camera stays; with it the light's fractions of the area beside the
+  // column and above the bar are the camera's of its free range, at the zoom it has.
+  world->m_CameraZoom = 1.0f;
+  world->m_CameraPos[0] = -7.0f;
+  world->m_CameraPos[1] = -9.0f;
+  light->OnMouseDown(544.0f, 300.0f);
+  EXPECT_EQ(world->m_CameraPos[0], -7.0f);
+  EXPECT_EQ(world->m_CameraPos[1], -9.0f);
+  level->canPan = true;
+  auto cameraAt = [&](float x, float y, bool press) {
+    if (press) {
+      light->OnMouseDown(x, y);
+    } else {
+      light->OnMouseMove(x, y, nullptr);
+    }
+    EXPECT_EQ(world->m_CameraZoom, 1.0f);
+    return std::make_pair(world->m_CameraPos[0], world->m_CameraPos[1]);
+  };
+  const auto first = cameraAt(64.0f, 0.0f, true);
+  const auto last = cameraAt(1024.0f, 723.0f, false);
+  const auto middle = cameraAt(544.0f, 361.5f, true);
+  // A 2048 x 1536 scene at zoom 1 in a 960 x 723 area.
+  EXPECT_FLOAT_EQ(std::abs(last.first - first.first), 2048.0f - 960.0f);
+  EXPECT_FLOAT_EQ(std::abs(last.second - first.second), 1536.0f - 723.0f);
+  EXPECT_FLOAT_EQ(middle.first, (first.first + last.first) / 2.0f);
+  EXPECT_FLOAT_EQ(middle.second, (first.second + last.second) / 2.0f);
+  // A design screen no wider than the column leaves no range to follow: the camera stays.
+  Game().DesignSize[0] = 64.0f;
+  light->OnMouseDown(64.0f, 300.0f);
+  EXPECT_EQ(world->m_CameraPos[0], middle.first);
+  EXPECT_EQ(world->m_CameraPos[1], middle.second);
 }
 
 TEST_F(ToolbarTest, TouchMarkersFadeOutIn14FramesAndAShownOneRestartsAtFullStrength) {

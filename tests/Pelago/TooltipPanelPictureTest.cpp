@@ -14,6 +14,7 @@
 #include "PictureWorld.h"
 #include "PngPicture.h"
 #include "Pelago/ScreenLayeredTooltipSimple.h"
+#include "Pelago/Toolbar.h"
 #include "Tarnel3D/3DObject.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D/QuadGroups.h"
@@ -112,7 +113,8 @@ void SetLook(CScreenLayeredTooltipSimple* panel, Look look) {
   panel->UpdatePanel();
 }
 
-std::vector<Picture> DrawCollection(Renderer renderer) {
+// side gets the toolbar column the panel slides out beside.
+std::vector<Picture> DrawCollection(Renderer renderer, float* side) {
   std::vector<Picture> pictures;
   test::FakeClock clock;
   clock.frequency = 3000;
@@ -134,6 +136,7 @@ std::vector<Picture> DrawCollection(Renderer renderer) {
     EXPECT_TRUE(MakeCollection(&panel));
     world.panel = &panel;
     world.read = true;
+    *side = world.m_pToolbar != nullptr ? world.m_pToolbar->SideColumnWidth() : 0.0f;
     for (Look look : {Look::kClosed, Look::kHalfOpen, Look::kOpen, Look::kLockedOpen}) {
       SetLook(&panel, look);
       clock.counter += clock.frequency / 30;
@@ -157,15 +160,18 @@ bool Near(uint32_t pixel, uint32_t color) {
 
 uint32_t At(const Picture& picture, int x, int y) { return picture[static_cast<size_t>(y) * kWidth + x]; }
 
-TEST(TooltipPanelPictureTest, TheCollectionSlidesInFromTheLeftEdgeAndDrawsNothingLocked) {
+TEST(TooltipPanelPictureTest, TheCollectionSlidesOutBesideTheToolbarColumnAndDrawsNothingLocked) {
   const Renderer renderers[2] = {Renderer::OpenGL, Renderer::Direct3D};
   std::vector<Picture> byRenderer[2];
-  // The body's right edge: 0 closed, 160 x sin(pi/4) half open, 160 open.
-  const float halfEdge = kPanelWidth * std::sin(0.5f * std::numbers::pi_v<float> / 2);
   for (int r = 0; r < 2; ++r) {
     SCOPED_TRACE(test::RendererName(renderers[r]));
-    byRenderer[r] = DrawCollection(renderers[r]);
+    float side = 0.0f;
+    byRenderer[r] = DrawCollection(renderers[r], &side);
     ASSERT_EQ(byRenderer[r].size(), 4u);
+    // The body's right edge beside the toolbar's column: 0 closed, (160 + column) x sin(pi/4)
+    // half open, column + 160 open.
+    const float halfEdge = (kPanelWidth + side) * std::sin(0.5f * std::numbers::pi_v<float> / 2);
+    const int open = static_cast<int>(side);
     const std::vector<Picture>& p = byRenderer[r];
     for (size_t k = 0; k < p.size(); ++k) {
       ASSERT_EQ(p[k].size(), size_t{kWidth} * kHeight);
@@ -182,12 +188,12 @@ TEST(TooltipPanelPictureTest, TheCollectionSlidesInFromTheLeftEdgeAndDrawsNothin
     EXPECT_TRUE(Near(At(p[1], static_cast<int>(halfEdge) + 3, 500), kClear));
     EXPECT_TRUE(Near(At(p[1], static_cast<int>(halfEdge) + 37, 300), kDrawn));
     EXPECT_TRUE(Near(At(p[1], static_cast<int>(halfEdge) + 43, 300), kClear));
-    // Open: the body from the edge to the panel's width, the tab beside it.
-    EXPECT_TRUE(Near(At(p[2], 2, 500), kDrawn));
-    EXPECT_TRUE(Near(At(p[2], 157, 500), kDrawn));
-    EXPECT_TRUE(Near(At(p[2], 163, 500), kClear));
-    EXPECT_TRUE(Near(At(p[2], 197, 300), kDrawn));
-    EXPECT_TRUE(Near(At(p[2], 203, 300), kClear));
+    // Open: the body from the column to the panel's width beyond it, the tab beside it.
+    EXPECT_TRUE(Near(At(p[2], open + 2, 500), kDrawn));
+    EXPECT_TRUE(Near(At(p[2], open + 157, 500), kDrawn));
+    EXPECT_TRUE(Near(At(p[2], open + 163, 500), kClear));
+    EXPECT_TRUE(Near(At(p[2], open + 197, 300), kDrawn));
+    EXPECT_TRUE(Near(At(p[2], open + 203, 300), kClear));
     // Locked while open: nothing at all.
     size_t drawn = 0;
     for (uint32_t pixel : p[3]) drawn += Near(pixel, kClear) ? 0 : 1;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "PanelFixture.h"
+#include "Pelago/Particules.h"
 #include "Pelago/ScreenLayeredTooltipInventory.h"
 #include "Pelago/ScreenLayeredTooltipSimple.h"
 #include "Tarnel3D/3DObject.h"
@@ -82,6 +83,24 @@ TEST_F(SimplePanelTest, TheTabSlidesThePanelInAndOutInTenEasedFrames) {
   // Locked, the tab does nothing.
   world.LockTooltip(0);
   EXPECT_EQ(Click(panel, 25, 125, true), RESULT_FAILED);
+}
+
+TEST_F(SimplePanelTest, AnExplosionInFlightKeepsTheOpenPanelOpen) {
+  CScreenLayeredTooltipSimple* panel = Simple();
+  ASSERT_NE(panel, nullptr);
+  CParticules particles(&Data());
+  world.m_pParticules = &particles;
+  panel->m_State = kPanelOpen;
+  panel->UpdatePanel();
+  const C3DVector3 from = {500.0f, 300.0f, 0.0f};
+  const C3DVector3 to = {100.0f, 100.0f, 0.0f};
+  ASSERT_EQ(particles.AddExplosion(&from, &to, 1, 4, 2, 1.0f, 0xFFFFFFFF, nullptr), RESULT_OK);
+  EXPECT_EQ(Click(panel, 225, 125), RESULT_FAILED);
+  EXPECT_EQ(panel->m_State, kPanelOpen);
+  particles.ClearAll();
+  EXPECT_EQ(Click(panel, 225, 125), RESULT_OK);
+  EXPECT_EQ(panel->m_State, kPanelClosing);
+  world.m_pParticules = nullptr;
 }
 
 TEST_F(SimplePanelTest, OpeningOnePanelClosesTheOthers) {
