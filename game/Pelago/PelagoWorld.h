@@ -309,6 +309,8 @@ class CPelagoWorld : public CManagedWorld {
 
   // The screens over the level in play.
   void PauseGame();
+  // The objective's text in its popup over the level.
+  void ShowObjective();
   void ResumeLevel();
   void ShowLevelOverlay();
   // The current level's help pages of that id, over the level (at once from the pause dialog).

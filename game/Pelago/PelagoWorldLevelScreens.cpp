@@ -17,6 +17,14 @@ constexpr float kFramesPerSecond = 30.0f;
 
 void CPelagoWorld::PauseGame() { SetScreenState(kStatePause, true); }
 
+void CPelagoWorld::ShowObjective() {
+  if (m_pPopupObjective == nullptr) return;
+  m_pPopupObjective->Clear();
+  ShowSavedPopupText(m_pPopupObjective, m_ObjectiveText);
+  m_pPopupObjective->LayoutPage(true);
+  SetScreenState(kStateObjective, true);
+}
+
 void CPelagoWorld::ResumeLevel() { SetScreenState(kStateLevel, true); }
 
 void CPelagoWorld::ShowLevelOverlay() { SetScreenState(kStateLevelOverlay, true); }

@@ -421,8 +421,9 @@ TResult CToolbar::OnClickButtons() {
   const bool developer = GetGameData(m_pWorld)->DeveloperMode != 0;
   switch (id) {
     case kObjective:
+      world->ShowObjective();
+      return RESULT_OK;
     case kNoObjective:
-      // The objective popup opens here once the objective state exists.
       return RESULT_OK;
     case kZoom:
       if (developer) {
@@ -435,7 +436,7 @@ TResult CToolbar::OnClickButtons() {
       if (developer) world->DevSkip();
       return RESULT_OK;
     case kPause:
-      // The pause menu opens here once the menu dialog exists.
+      world->PauseGame();
       return RESULT_OK;
     default:
       // The menu-bar picture itself is no button.

@@ -8,6 +8,7 @@
 #include "Menus/DialogFrame.h"
 #include "Pelago/Flashlight.h"
 #include "Pelago/Particules.h"
+#include "Pelago/PopupText.h"
 #include "Pelago/Toolbar.h"
 #include "Pelago/TouchScreen.h"
 #include "SampleWorld.h"
@@ -131,22 +132,25 @@ TEST_F(ToolbarTest, AButtonActsOnlyWhenPressedAndReleasedOnIt) {
     float pressY, releaseY;
     TResult taken;
     uint8_t zoomRequest;
+    int32_t pendingState;
   } kCases[] = {
-      {554.0f, 554.0f, RESULT_OK, 1},       // zoom
-      {554.0f, 645.0f, RESULT_FAILED, 0},   // zoom, then pause
-      {645.0f, 645.0f, RESULT_OK, 0},       // pause
-      {467.0f, 467.0f, RESULT_OK, 0},       // no objective
-      {300.0f, 300.0f, RESULT_FAILED, 0},   // the column's picture
-      {554.0f + 35.0f, 554.0f + 35.0f, RESULT_OK, 1},  // inside 1.1 x the half size below
-      {554.0f + 36.0f, 554.0f + 36.0f, RESULT_FAILED, 0},
+      {554.0f, 554.0f, RESULT_OK, 1, kStateNone},      // zoom
+      {554.0f, 645.0f, RESULT_FAILED, 0, kStateNone},  // zoom, then pause
+      {645.0f, 645.0f, RESULT_OK, 0, kStatePause},     // pause
+      {467.0f, 467.0f, RESULT_OK, 0, kStateNone},      // no objective
+      {300.0f, 300.0f, RESULT_FAILED, 0, kStateNone},  // the column's picture
+      {554.0f + 35.0f, 554.0f + 35.0f, RESULT_OK, 1, kStateNone},  // inside 1.1 x the half size below
+      {554.0f + 36.0f, 554.0f + 36.0f, RESULT_FAILED, 0, kStateNone},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.pressY);
     world->m_ZoomResetRequest = 0;
+    world->m_PendingScreenState = kStateNone;
     Press(30.0f, c.pressY);
     Release(30.0f, c.releaseY);
     EXPECT_EQ(Toolbar()->OnClickButtons(), c.taken);
     EXPECT_EQ(world->m_ZoomResetRequest, c.zoomRequest);
+    EXPECT_EQ(world->m_PendingScreenState, c.pendingState);
   }
   // Which looks the cells show: no objective and a fixed zoom, then an objective and a free zoom.
   C3DContainer* buttons = Toolbar()->Buttons();
@@ -160,6 +164,13 @@ TEST_F(ToolbarTest, AButtonActsOnlyWhenPressedAndReleasedOnIt) {
   Toolbar()->RefreshButtons();
   EXPECT_EQ(std::vector<int>({visible(0), visible(1), visible(2), visible(3), visible(4)}),
             std::vector<int>({1, 0, 1, 0, 1}));
+  // With an objective its cell shows the objective's text over the level.
+  world->m_PendingScreenState = kStateNone;
+  Press(30.0f, 467.0f);
+  Release(30.0f, 467.0f);
+  EXPECT_EQ(Toolbar()->OnClickButtons(), RESULT_OK);
+  EXPECT_EQ(world->m_PendingScreenState, kStateObjective);
+  EXPECT_EQ(world->m_pPopupObjective->GetStringIndex(), 3);
 }
 
 TEST_F(ToolbarTest, TheSwitchSlidesTowardsItsStateInParallaxScenesOnly) {
