@@ -542,6 +542,22 @@ class CPelagoWorld : public CManagedWorld {
   // This frame's navigation buttons, those of the popup or the close button alone without one,
   // and the answer: the popup's (kNavNone while it goes on) or the button pressed.
   int32_t UpdateNavigation(CPopupText* popup);
+  // The navigation shows back (995), ok (997) and close (998 beside ok, else 999) as asked and
+  // answers the button pressed this frame, kNavNone without the menu dialog.
+  int32_t UpdateNavigationButtons(uint8_t back, uint8_t ok, uint8_t close);
+  int32_t PressedNavigationButton();
+  void RenderNavigationButtons();
+  // The language the texts are shown in, 0 without strings.
+  int32_t ShownLanguage() const;
+  // Credits and legal text: loading, scroll, drawing and closing.
+  void RenderCreditsLoading();
+  void UpdateCredits();
+  void RenderCredits();
+  void RenderLegalsLoading();
+  void UpdateLegals();
+  void RenderLegals();
+  // A quarter of this frame's glide of the credits' inertia, which the legal text shares.
+  float CreditsInertiaStep();
   // The level in play: its panels, itself, the particles, the hint and the timer, then the
   // drawing in layers around the interface.
   void UpdateLevelFrame();

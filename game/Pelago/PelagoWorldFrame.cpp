@@ -141,6 +141,12 @@ void CPelagoWorld::UpdateState() {
     case kStateReplay:
       UpdateList(m_pMoreBonus);
       break;
+    case kStateCredits:
+      UpdateCredits();
+      break;
+    case kStateLegals:
+      UpdateLegals();
+      break;
     case kStateLevel:
       UpdateLevelFrame();
       break;
@@ -295,6 +301,18 @@ void CPelagoWorld::RenderState() {
     case kStateReplay:
       RenderList(m_pMoreBonus, &CPelagoWorld::CloseMoreBonus);
       break;
+    case kStateCreditsLoading:
+      RenderCreditsLoading();
+      break;
+    case kStateCredits:
+      RenderCredits();
+      break;
+    case kStateLegalsLoading:
+      RenderLegalsLoading();
+      break;
+    case kStateLegals:
+      RenderLegals();
+      break;
     case kStateLevel:
       RenderLevelFrame();
       break;
@@ -423,8 +441,7 @@ void CPelagoWorld::RenderListLoading(TResult (CPelagoWorld::*open)(int32_t langu
   if (TransitionAlpha() != 0.0f) return;
   SetScreenState(shownState, true);
   RaiseHostEvent(kHostEventLoadBegins);
-  const int32_t language = m_pStringsManager != nullptr ? m_pStringsManager->m_language : 0;
-  if (Failed((this->*open)(language)) && Failed((this->*open)(0))) SetScreenState(kStateMenu, true);
+  if (Failed((this->*open)(ShownLanguage())) && Failed((this->*open)(0))) SetScreenState(kStateMenu, true);
   RaiseHostEvent(kHostEventLoadEnds);
   EndLongLoad();
 }

@@ -41,7 +41,7 @@ void CPelagoWorld::PauseOnFocusLoss() {
 
 void CPelagoWorld::UpdateLevelOverlay() {
   // The overlay's one button is the next button; it leads back to the level.
-  if (UpdateNavigation(nullptr) == kNavNext) SetScreenState(kStateLevel, true);
+  if (UpdateNavigationButtons(0, 1, 0) == kNavNext) SetScreenState(kStateLevel, true);
 }
 
 void CPelagoWorld::RenderLevelOverlay() {
@@ -80,9 +80,12 @@ void CPelagoWorld::RenderPause() {
 void CPelagoWorld::UpdateHelp() {
   // The buttons follow the pages: previous while the popup or the level has a page before, next
   // while the level has one after, and close.
-  const int32_t answer = UpdateNavigation(m_pPopupTuto);
   CScreenLayeredLevelBase* level = CurrentLevel();
   if (level == nullptr) return;
+  CPopupText* popup = m_pPopupTuto;
+  const bool before = (popup != nullptr && popup->IsPastFirstPage()) || level->HasPreviousHelpPage();
+  const int32_t pressed = UpdateNavigationButtons(before ? 1 : 0, level->HasNextHelpPage() ? 1 : 0, 1);
+  const int32_t answer = popup != nullptr ? popup->UpdateInput(pressed, 0.0f) : pressed;
   bool close = answer == kNavCloseEx || answer == kNavClose;
   if (answer == kNavPrevious) close = Failed(level->PreviousHelpPage());
   if (answer == kNavNextEx || answer == kNavNext) close = Failed(level->NextHelpPage());
