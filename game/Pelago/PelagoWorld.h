@@ -298,8 +298,13 @@ class CPelagoWorld : public CManagedWorld {
   void CloseMoreBonus();
 
   // The screens over the level in play.
+  // The pause dialog over the level.
   void PauseGame();
+  // A running game is saved, a replayed level freed, and the main menu loads with its dialog.
+  void ReturnToMenu();
   void ResumeLevel();
+  // The current level's models freed and no level current.
+  void ForgetCurrentLevel();
   void ShowLevelOverlay();
   // The current level's help pages of that id, over the level (at once from the pause dialog).
   void ShowHelpPager(int32_t helpId);
@@ -547,6 +552,7 @@ class CPelagoWorld : public CManagedWorld {
   int32_t UpdateNavigationButtons(uint8_t back, uint8_t ok, uint8_t close);
   int32_t PressedNavigationButton();
   void RenderNavigationButtons();
+  void PlayNavigationSound();
   // The language the texts are shown in, 0 without strings.
   int32_t ShownLanguage() const;
   // Credits and legal text: loading, scroll, drawing and closing.

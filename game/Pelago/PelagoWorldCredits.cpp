@@ -90,10 +90,8 @@ void CPelagoWorld::RenderCredits() {
   }
   if (position < 0.0f || position + textHeight < height) m_ScrollRestart = 0;
   if (TransitionAlpha() != 0.0f || !IsCloseButton(PressedNavigationButton())) return;
-  if (m_pMenuDialog != nullptr) {
-    m_pMenuDialog->PlayMenuSound();
-    m_pMenuDialog->ReleaseCreditsLogos();
-  }
+  PlayNavigationSound();
+  if (m_pMenuDialog != nullptr) m_pMenuDialog->ReleaseCreditsLogos();
   MemoryFree(m_pCreditsText, __FILE__, __LINE__);
   m_pCreditsText = nullptr;
   SetScreenState(kStateMenu, true);
@@ -147,7 +145,7 @@ void CPelagoWorld::RenderLegals() {
     return;
   }
   if (TransitionAlpha() != 0.0f || !IsCloseButton(PressedNavigationButton())) return;
-  if (m_pMenuDialog != nullptr) m_pMenuDialog->PlayMenuSound();
+  PlayNavigationSound();
   ClearLegals();
   SetScreenState(kStateMenu, true);
 }

@@ -126,11 +126,14 @@ TResult CPelagoWorld::OpenMoreBonus(int32_t language) {
   return OpenListScreen(&m_pMoreBonus, language);
 }
 
-void CPelagoWorld::CloseMoreBonus() {
+void CPelagoWorld::ForgetCurrentLevel() {
   CScreenLayeredLevelBase* level = CurrentLevel();
-  if (level != nullptr) {
-    if (level->m_Loaded != 0) level->UnloadReleaseModel();
-    m_CurrentLevel = -1;
-  }
+  if (level == nullptr) return;
+  if (level->m_Loaded != 0) level->UnloadReleaseModel();
+  m_CurrentLevel = -1;
+}
+
+void CPelagoWorld::CloseMoreBonus() {
+  ForgetCurrentLevel();
   CloseListScreen(&m_pMoreBonus);
 }

@@ -456,8 +456,8 @@ void CPelagoWorld::RenderList(CMoreBase* screen, void (CPelagoWorld::*close)()) 
   if (screen == nullptr) return;
   screen->Render();
   if (TransitionAlpha() != 0.0f || !screen->ClosePressed()) return;
-  if (CMenusManager* navigation = MenuNavigation()) navigation->PlayMenuSound();
+  PlayNavigationSound();
   (this->*close)();
-  // The menu dialog's main dialog opens here once the dialog exists.
+  if (m_pMenuDialog != nullptr) m_pMenuDialog->Layout(kDialogMain);
   SetScreenState(kStateMenu, true);
 }

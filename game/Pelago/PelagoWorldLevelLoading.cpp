@@ -27,6 +27,10 @@ int32_t CPelagoWorld::PressedNavigationButton() {
   return navigation != nullptr ? navigation->GetPressedButton(0) : kNavNone;
 }
 
+void CPelagoWorld::PlayNavigationSound() {
+  if (CMenusManager* navigation = MenuNavigation()) navigation->PlayMenuSound();
+}
+
 void CPelagoWorld::RenderNavigationButtons() {
   if (CMenusManager* navigation = MenuNavigation()) navigation->RenderButtons();
 }
@@ -68,8 +72,9 @@ void CPelagoWorld::RenderLevelText(bool loading) {
     m_pPopupWaiting->RenderBackdrop(true, false, true);
     m_pPopupWaiting->Render();
   }
-  // The small loading picture while the level is still to be loaded.
+  // The small loading picture while the level is still to be loaded; once it runs, the buttons.
   if (loading && m_pBackground != nullptr) m_pBackground->RenderLayers(true, false, false, false);
+  if (!loading) RenderNavigationButtons();
 }
 
 void CPelagoWorld::RenderLevelTextWaiting() {
@@ -112,4 +117,5 @@ void CPelagoWorld::RenderDimmedPopup(CPopupText* popup) {
   if (popup == nullptr) return;
   popup->RenderBackdrop(true, true, false);
   popup->Render();
+  RenderNavigationButtons();
 }

@@ -1,12 +1,15 @@
-// The credits and the legal text as a player opens, scrolls, clicks and closes them in the
-// started sample world, with presses and releases sent as window messages frame by frame.
+// The screens the menu dialog leads to or draws on, as a player opens, scrolls, clicks and closes
+// them in the started sample world: the credits, the legal text, the navigation buttons and the
+// pause dialog, with presses and releases sent as window messages frame by frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "Pelago/Menus.h"
 #include "Pelago/NavigationLayout.h"
 #include "SampleWorld.h"
+#include "SavedOptions.h"
 #include "Screenshot/Screenshot.h"
 #include "Tarnel3D/3DContainer.h"
 #include "Tarnel3D/3DWorldData.h"
@@ -20,7 +23,7 @@ namespace {
 constexpr float kWidth = 1024.0f;
 constexpr float kHeight = 768.0f;
 
-class CreditsAndLegals : public SampleWorldFixture {
+class MenuScreens : public SampleWorldFixture {
  protected:
   // The world in the main menu, then in state with the transition already faded.
   void StartIn(int32_t state) {
@@ -51,17 +54,26 @@ class CreditsAndLegals : public SampleWorldFixture {
     Send(platform::WM_LBUTTONUP, 0, at);
     Frame();
   }
-  // The close button is the navigation's first record.
-  C3DVector3 CloseButton() const {
-    const MenuNavButton& close = menus->m_navButtons[0];
-    return {close.x, close.y, 0.0f};
+  // The navigation's records run from 999 down to 995.
+  C3DVector3 NavButton(int32_t id) const {
+    const MenuNavButton& button = menus->m_navButtons[kNavClose - id];
+    return {button.x, button.y, 0.0f};
+  }
+  C3DVector3 CloseButton() const { return NavButton(kNavClose); }
+  // The design place of an item of the dialog's panel.
+  C3DVector3 ItemPlace(uint32_t id) const {
+    C3DContainer* container = menus->m_pPanel != nullptr ? menus->m_pPanel->FindById(id) : nullptr;
+    EXPECT_NE(container, nullptr) << id;
+    C3DVector3 at{};
+    if (container != nullptr) container->GetPosition(&at);
+    return at;
   }
   size_t Sounds() { return test::CountCalls("Sound.Play"); }
 
   CMenus* menus = nullptr;
 };
 
-TEST_F(CreditsAndLegals, TheCreditsScrollUpShowingTheLogosAndCloseBackToTheMenu) {
+TEST_F(MenuScreens, TheCreditsScrollUpShowingTheLogosAndCloseBackToTheMenu) {
   ASSERT_NO_FATAL_FAILURE(StartIn(kStateCreditsLoading));
   ASSERT_EQ(world->m_ScreenState, kStateCredits);
   ASSERT_NE(world->m_pCreditsText, nullptr);
@@ -84,7 +96,7 @@ TEST_F(CreditsAndLegals, TheCreditsScrollUpShowingTheLogosAndCloseBackToTheMenu)
   EXPECT_GT(Sounds(), sounds);
 }
 
-TEST_F(CreditsAndLegals, TheCreditsTextWrapsAroundAndNeverStops) {
+TEST_F(MenuScreens, TheCreditsTextWrapsAroundAndNeverStops) {
   ASSERT_NO_FATAL_FAILURE(StartIn(kStateCreditsLoading));
   const float period = 0.5f * kHeight + world->m_TextBlockSize[1];
   // Far past its end the text comes back within one period either side.
@@ -96,7 +108,7 @@ TEST_F(CreditsAndLegals, TheCreditsTextWrapsAroundAndNeverStops) {
   EXPECT_EQ(world->m_ScreenState, kStateCredits);
 }
 
-TEST_F(CreditsAndLegals, APartnerLogoAsksToLeaveForItsPageOnlyWithWebLinks) {
+TEST_F(MenuScreens, APartnerLogoAsksToLeaveForItsPageOnlyWithWebLinks) {
   const C3DVector3 graphicsLogo{0.15f * kWidth, 0.825f * kHeight, 0.0f};
   for (const uint8_t links : {1, 0}) {
     SCOPED_TRACE(links);
@@ -119,7 +131,7 @@ TEST_F(CreditsAndLegals, APartnerLogoAsksToLeaveForItsPageOnlyWithWebLinks) {
   }
 }
 
-TEST_F(CreditsAndLegals, TheLegalTextStaysInItsBoundsOpensItsLinkAndClosesBackToTheMenu) {
+TEST_F(MenuScreens, TheLegalTextStaysInItsBoundsOpensItsLinkAndClosesBackToTheMenu) {
   ASSERT_NO_FATAL_FAILURE(StartIn(kStateLegalsLoading));
   ASSERT_EQ(world->m_ScreenState, kStateLegals);
   ASSERT_EQ(world->m_LegalLines.GetCount(), 3u);
@@ -149,12 +161,65 @@ TEST_F(CreditsAndLegals, TheLegalTextStaysInItsBoundsOpensItsLinkAndClosesBackTo
   EXPECT_EQ(world->m_ScreenState, kStateMenu);
 }
 
-TEST_F(CreditsAndLegals, TheCloseButtonEndsTheLegalText) {
+TEST_F(MenuScreens, TheCloseButtonEndsTheLegalText) {
   ASSERT_NO_FATAL_FAILURE(StartIn(kStateLegalsLoading));
   ASSERT_EQ(world->m_ScreenState, kStateLegals);
   Click(CloseButton());
   EXPECT_EQ(world->m_ScreenState, kStateMenu);
   EXPECT_EQ(world->m_LegalLines.GetCount(), 0u);
+}
+
+TEST_F(MenuScreens, TheNavigationButtonsLeaveTheOverlayAndTheStoryEndWithTheMenuSound) {
+  const struct {
+    int32_t state;
+    int32_t button;
+    int32_t next;
+  } cases[] = {
+      {kStateLevelOverlay, kNavNext, kStateLevel},
+      {kStateEndIdle, kNavClose, kStateMenuLoading},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    ASSERT_NO_FATAL_FAILURE(StartIn(c.state));
+    // Elsewhere on the screen nothing happens.
+    Click({0.5f * kWidth, 0.5f * kHeight, 0.0f});
+    EXPECT_EQ(world->m_ScreenState, c.state);
+    const size_t sounds = Sounds();
+    Click(NavButton(c.button));
+    EXPECT_EQ(world->m_ScreenState, c.next);
+    EXPECT_GT(Sounds(), sounds);
+    EndWorld();
+  }
+}
+
+TEST_F(MenuScreens, ThePauseDialogResumesOrSavesTheGameAndReturnsToTheMenu) {
+  const struct {
+    uint32_t item;
+    int32_t state;
+    int32_t dialog;
+  } cases[] = {
+      {19, kStateLevel, kDialogPause},
+      {18, kStateMenuLoading, kDialogMain},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    ASSERT_NO_FATAL_FAILURE(StartIn(kStateMenu));
+    Game().PlayMode = kPlayStory;
+    Game().CurrentProfile = 0;
+    Game().ProfileRecords[0].started = 1;
+    const std::filesystem::path slot = SavedFilePath("Sample", "profile_full_0.sav");
+    std::filesystem::remove(slot);
+    world->PauseGame();
+    Frame();
+    Frame();
+    ASSERT_EQ(world->m_ScreenState, kStatePause);
+    ASSERT_EQ(menus->m_dialogKind, kDialogPause);
+    Click(ItemPlace(c.item));
+    EXPECT_EQ(world->m_ScreenState, c.state);
+    EXPECT_EQ(menus->m_dialogKind, c.dialog);
+    EXPECT_EQ(std::filesystem::exists(slot), c.item == 18);
+    EndWorld();
+  }
 }
 
 }  // namespace
