@@ -584,6 +584,8 @@ class CPelagoWorld : public CManagedWorld {
   void RenderHelpPages();
   void UpdateMenu();
   void RenderMenu();
+  // The menu scene at the parallax offset, without the dialog and its buttons.
+  void RenderMenuScene();
   // The requested language loaded behind the loading screen, the current one kept when it
   // fails; then back to the state before.
   void RenderLanguage();

@@ -367,8 +367,12 @@ void CPelagoWorld::RenderMenuSettle() {
 
 void CPelagoWorld::UpdateMenu() { FollowPointerParallax(); }
 
-void CPelagoWorld::RenderMenu() {
+void CPelagoWorld::RenderMenuScene() {
   if (m_pCurrentMenu != nullptr) m_pCurrentMenu->RenderParallax(true, false);
+}
+
+void CPelagoWorld::RenderMenu() {
+  RenderMenuScene();
   CMenus* menus = m_pMenuDialog;
   if (menus == nullptr) return;
   menus->HideInGameButtons();
@@ -436,7 +440,7 @@ void CPelagoWorld::FollowPointerParallax() {
 }
 
 void CPelagoWorld::RenderListLoading(TResult (CPelagoWorld::*open)(int32_t language), int32_t shownState) {
-  RenderMenu();
+  RenderMenuScene();
   if (m_pBackground != nullptr) m_pBackground->RenderLayers(false, true, false, false);
   if (TransitionAlpha() != 0.0f) return;
   SetScreenState(shownState, true);
@@ -452,7 +456,8 @@ void CPelagoWorld::UpdateList(CMoreBase* screen) {
 }
 
 void CPelagoWorld::RenderList(CMoreBase* screen, void (CPelagoWorld::*close)()) {
-  RenderMenu();
+  // Only the scene: the list's own buttons take the menu dialog's place.
+  RenderMenuScene();
   if (screen == nullptr) return;
   screen->Render();
   if (TransitionAlpha() != 0.0f || !screen->ClosePressed()) return;
