@@ -24,6 +24,8 @@ constexpr float kSliderSoundStep = 0.075f;
 constexpr int32_t kFirstSlider = 40;
 constexpr int32_t kBrightnessSlider = 42;
 constexpr int32_t kFirstDefaultName = 48;
+// The help pages the pause dialog opens.
+constexpr int32_t kPauseHelpId = 9;
 constexpr int32_t kFirstLanguageRow = 69;
 constexpr int32_t kLastLanguageRow = 80;
 constexpr int32_t kRenameButtons = 0x20030;
@@ -152,6 +154,15 @@ bool CMenus::OnItemClick() {
       return true;
     case 10:
       Layout(kDialogLeave);
+      return true;
+    case 18:
+      world->ReturnToMenu();
+      return true;
+    case 19:
+      world->ResumeLevel();
+      return true;
+    case 20:
+      world->ShowHelpPager(kPauseHelpId);
       return true;
     case 22:
       world->OpenUrl(game->WebSiteUrl);

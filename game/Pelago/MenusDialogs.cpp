@@ -90,13 +90,11 @@ class RowList {
 // The Mac OS platform's index beside the Windows one.
 constexpr int32_t kPlatformMacOS = 1;
 
-bool InUse(const ProfileRecord& record) { return record.started != 0 || record.completed != 0; }
-
 }  // namespace
 
 bool CMenus::AnyProfileInUse() const {
   for (const ProfileRecord& record : Game()->ProfileRecords) {
-    if (InUse(record)) return true;
+    if (ProfileInUse(record)) return true;
   }
   return false;
 }
@@ -166,10 +164,10 @@ MenuItem* CMenus::BuildItems(uint32_t* count) {
     case kDialogProfiles:
       for (int32_t slot = 0; slot < static_cast<int32_t>(kProfileSlots); ++slot) {
         const ProfileRecord& record = game->ProfileRecords[slot];
-        MenuItem* item = rows.Add(InUse(record) ? 12 : 11);
+        MenuItem* item = rows.Add(ProfileInUse(record) ? 12 : 11);
         item->containerId = 48 + slot;
         item->flags = kLeftButton;
-        if (InUse(record)) item->flags |= kRightButton | kDeleteButton | (record.completed != 0 ? kCompletedMark : 0);
+        if (ProfileInUse(record)) item->flags |= kRightButton | kDeleteButton | (record.completed != 0 ? kCompletedMark : 0);
       }
       break;
     case kDialogAccount: {

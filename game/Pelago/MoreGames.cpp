@@ -2,6 +2,7 @@
 
 #include "Menus/MenusManager.h"
 #include "Pelago/DataFileNames.h"
+#include "Pelago/Menus.h"
 #include "Pelago/NavigationLayout.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
@@ -23,6 +24,9 @@ constexpr size_t kKeyUnits = 64;
 // One unit more than an address may have, so that a longer one is seen and not cut.
 constexpr size_t kAddressReadUnits = platform::kMaxWebAddress + 2;
 constexpr uint8_t kNoLog = 0;
+// The in-game buttons the grid and a described entry offer: the scores page's, the platform's.
+constexpr uint32_t kWebScoresButtonMask = 2;
+constexpr uint32_t kPlatformButtonMask = 0x10;
 
 // A web address with nothing in it the desktop's handler could take for a second argument.
 bool IsWholeWebAddress(const char16_t* address) {
@@ -120,11 +124,33 @@ TResult CMoreGames::Release() {
   return Failed(base) ? RESULT_FAILED : RESULT_OK;
 }
 
+CPelagoWorld* CMoreGames::World() const { return dynamic_cast<CPelagoWorld*>(m_pWorld->world); }
+
+CMenus* CMoreGames::InGameButtons() const {
+  const CPelagoWorld* world = World();
+  return world != nullptr ? world->m_pMenuDialog : nullptr;
+}
+
+int32_t CMoreGames::UpdateInGameButtons(uint32_t mask) {
+  CMenus* buttons = InGameButtons();
+  if (buttons == nullptr) return kNoInGameButton;
+  buttons->HideInGameButtons();
+  if (mask != 0) buttons->ShowMenuButtons(mask);
+  buttons->UpdateInGameButtons();
+  return buttons->GetClickedButton();
+}
+
+void CMoreGames::VisitPage(const char16_t* address) {
+  PlayMenuSound();
+  if (CPelagoWorld* world = World()) world->OpenUrl(address);
+}
+
 void CMoreGames::Update() {
   if (m_DetailItem != -1) {
     UpdateDetail(m_pNavigation != nullptr ? m_pNavigation->GetPressedButton(0) : kNavNone);
     return;
   }
+  const int32_t clicked = UpdateInGameButtons(kWebScoresButtonMask);
   ShowGridNavigation();
   m_PressedButton = kNavNone;
   const int32_t picked = PickedItem();
@@ -133,7 +159,10 @@ void CMoreGames::Update() {
     OpenDetail(picked);
     return;
   }
-  TurnPage(PressedNavigation());
+  if (TurnPage(PressedNavigation())) return;
+  if (GetGameData(m_pWorld)->WebLinksEnabled != 0 && clicked == kButtonWebScores) {
+    VisitPage(GetGameData(m_pWorld)->WebSiteUrl);
+  }
 }
 
 void CMoreGames::OpenDetail(int32_t item) {
@@ -145,13 +174,19 @@ void CMoreGames::OpenDetail(int32_t item) {
 }
 
 void CMoreGames::UpdateDetail(int32_t button) {
+  const char16_t* address = GetGamesItem(static_cast<uint32_t>(m_DetailItem))->webAddress;
+  const int32_t clicked = UpdateInGameButtons(address[0] != 0 ? kPlatformButtonMask : 0);
   if (m_pNavigation != nullptr) {
     m_pNavigation->HideButtons();
     m_pNavigation->ShowButtons(m_pDetailText->IsPastFirstPage() ? 1 : 0, 1, 0, 0);
     m_pNavigation->UpdateButtons();
   }
   const float textY = ReadNavigationLayout(m_pWorld).bottomLine - GetGameData(m_pWorld)->DesignSize[1];
-  if (m_pDetailText->UpdateInput(button, textY) == kNavNext) m_DetailItem = -1;
+  if (m_pDetailText->UpdateInput(button, textY) == kNavNext) {
+    m_DetailItem = -1;
+  } else if (clicked == kButtonPlatform && address[0] != 0) {
+    VisitPage(address);
+  }
 }
 
 void CMoreGames::Render() {
@@ -163,6 +198,7 @@ void CMoreGames::Render() {
     m_pDetailText->Render();
   }
   if (m_pNavigation != nullptr) m_pNavigation->RenderButtons();
+  if (CMenus* buttons = InGameButtons()) buttons->RenderInGameButtons();
 }
 
 void CMoreGames::ReloadDetailText() {

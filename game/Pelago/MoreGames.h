@@ -6,6 +6,8 @@
 #include "Pelago/GameData.h"
 #include "Pelago/MoreBase.h"
 
+class CMenus;
+class CPelagoWorld;
 class CPopupText;
 
 // Units of an entry's application name, terminator included.
@@ -45,6 +47,14 @@ class CMoreGames : public CMoreBase {
   bool ReadEntry(uint32_t number, MoreGamesItem* item, C3DVector2* largest);
   void OpenDetail(int32_t item);
   void UpdateDetail(int32_t button);
+  // The world, the menu dialog holding the in-game buttons, or null without them.
+  CPelagoWorld* World() const;
+  CMenus* InGameButtons() const;
+  // The in-game buttons of mask shown and updated; answers the one clicked, kNoInGameButton
+  // without the menu dialog.
+  int32_t UpdateInGameButtons(uint32_t mask);
+  // The menu sound and the page asked for, with its leave-the-game question.
+  void VisitPage(const char16_t* address);
 
   int32_t m_DetailItem = -1;
   CPopupText* m_pDetailText = nullptr;

@@ -308,10 +308,15 @@ class CPelagoWorld : public CManagedWorld {
   void CloseMoreBonus();
 
   // The screens over the level in play.
+  // The pause dialog over the level.
   void PauseGame();
   // The objective's text in its popup over the level.
   void ShowObjective();
+  // A running game is saved, a replayed level freed, and the main menu loads with its dialog.
+  void ReturnToMenu();
   void ResumeLevel();
+  // The current level's models freed and no level current.
+  void ForgetCurrentLevel();
   void ShowLevelOverlay();
   // The current level's help pages of that id, over the level (at once from the pause dialog).
   void ShowHelpPager(int32_t helpId);
@@ -562,6 +567,23 @@ class CPelagoWorld : public CManagedWorld {
   // This frame's navigation buttons, those of the popup or the close button alone without one,
   // and the answer: the popup's (kNavNone while it goes on) or the button pressed.
   int32_t UpdateNavigation(CPopupText* popup);
+  // The navigation shows back (995), ok (997) and close (998 beside ok, else 999) as asked and
+  // answers the button pressed this frame, kNavNone without the menu dialog.
+  int32_t UpdateNavigationButtons(uint8_t back, uint8_t ok, uint8_t close);
+  int32_t PressedNavigationButton();
+  void RenderNavigationButtons();
+  void PlayNavigationSound();
+  // The language the texts are shown in, 0 without strings.
+  int32_t ShownLanguage() const;
+  // Credits and legal text: loading, scroll, drawing and closing.
+  void RenderCreditsLoading();
+  void UpdateCredits();
+  void RenderCredits();
+  void RenderLegalsLoading();
+  void UpdateLegals();
+  void RenderLegals();
+  // A quarter of this frame's glide of the credits' inertia, which the legal text shares.
+  float CreditsInertiaStep();
   // The level in play: its panels, itself, the particles, the hint and the timer, then the
   // drawing in layers around the interface.
   void UpdateLevelFrame();
@@ -582,6 +604,8 @@ class CPelagoWorld : public CManagedWorld {
   void RenderHelpPages();
   void UpdateMenu();
   void RenderMenu();
+  // The menu scene at the parallax offset, without the dialog and its buttons.
+  void RenderMenuScene();
   // The requested language loaded behind the loading screen, the current one kept when it
   // fails; then back to the state before.
   void RenderLanguage();

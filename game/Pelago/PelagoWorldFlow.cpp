@@ -1,6 +1,7 @@
 // The game's flow: new, continued and replayed games, level and stage requests, the end of the
 // story, and the screens the menus open over the main menu.
 #include "Pelago/Hint.h"
+#include "Pelago/Menus.h"
 #include "Pelago/MoreBonus.h"
 #include "Pelago/MoreGames.h"
 #include "Pelago/NavigationLayout.h"
@@ -90,10 +91,7 @@ void CPelagoWorld::RequestLanguage(int32_t language) {
   SetScreenState(kStateLanguage, true);
 }
 
-CMenusManager* CPelagoWorld::MenuNavigation() const {
-  // The menu dialog's navigation buttons and sound once the dialog exists.
-  return nullptr;
-}
+CMenusManager* CPelagoWorld::MenuNavigation() const { return m_pMenuDialog; }
 
 float CPelagoWorld::ListReservedHeight() const {
   // The lists keep clear of the band below the navigation's bottom line, on both sides.
@@ -128,11 +126,14 @@ TResult CPelagoWorld::OpenMoreBonus(int32_t language) {
   return OpenListScreen(&m_pMoreBonus, language);
 }
 
-void CPelagoWorld::CloseMoreBonus() {
+void CPelagoWorld::ForgetCurrentLevel() {
   CScreenLayeredLevelBase* level = CurrentLevel();
-  if (level != nullptr) {
-    if (level->m_Loaded != 0) level->UnloadReleaseModel();
-    m_CurrentLevel = -1;
-  }
+  if (level == nullptr) return;
+  if (level->m_Loaded != 0) level->UnloadReleaseModel();
+  m_CurrentLevel = -1;
+}
+
+void CPelagoWorld::CloseMoreBonus() {
+  ForgetCurrentLevel();
   CloseListScreen(&m_pMoreBonus);
 }

@@ -141,6 +141,12 @@ void CPelagoWorld::UpdateState() {
     case kStateReplay:
       UpdateList(m_pMoreBonus);
       break;
+    case kStateCredits:
+      UpdateCredits();
+      break;
+    case kStateLegals:
+      UpdateLegals();
+      break;
     case kStateLevel:
       UpdateLevelFrame();
       break;
@@ -295,6 +301,18 @@ void CPelagoWorld::RenderState() {
     case kStateReplay:
       RenderList(m_pMoreBonus, &CPelagoWorld::CloseMoreBonus);
       break;
+    case kStateCreditsLoading:
+      RenderCreditsLoading();
+      break;
+    case kStateCredits:
+      RenderCredits();
+      break;
+    case kStateLegalsLoading:
+      RenderLegalsLoading();
+      break;
+    case kStateLegals:
+      RenderLegals();
+      break;
     case kStateLevel:
       RenderLevelFrame();
       break;
@@ -349,8 +367,12 @@ void CPelagoWorld::RenderMenuSettle() {
 
 void CPelagoWorld::UpdateMenu() { FollowPointerParallax(); }
 
-void CPelagoWorld::RenderMenu() {
+void CPelagoWorld::RenderMenuScene() {
   if (m_pCurrentMenu != nullptr) m_pCurrentMenu->RenderParallax(true, false);
+}
+
+void CPelagoWorld::RenderMenu() {
+  RenderMenuScene();
   CMenus* menus = m_pMenuDialog;
   if (menus == nullptr) return;
   menus->HideInGameButtons();
@@ -418,13 +440,12 @@ void CPelagoWorld::FollowPointerParallax() {
 }
 
 void CPelagoWorld::RenderListLoading(TResult (CPelagoWorld::*open)(int32_t language), int32_t shownState) {
-  RenderMenu();
+  RenderMenuScene();
   if (m_pBackground != nullptr) m_pBackground->RenderLayers(false, true, false, false);
   if (TransitionAlpha() != 0.0f) return;
   SetScreenState(shownState, true);
   RaiseHostEvent(kHostEventLoadBegins);
-  const int32_t language = m_pStringsManager != nullptr ? m_pStringsManager->m_language : 0;
-  if (Failed((this->*open)(language)) && Failed((this->*open)(0))) SetScreenState(kStateMenu, true);
+  if (Failed((this->*open)(ShownLanguage())) && Failed((this->*open)(0))) SetScreenState(kStateMenu, true);
   RaiseHostEvent(kHostEventLoadEnds);
   EndLongLoad();
 }
@@ -435,12 +456,13 @@ void CPelagoWorld::UpdateList(CMoreBase* screen) {
 }
 
 void CPelagoWorld::RenderList(CMoreBase* screen, void (CPelagoWorld::*close)()) {
-  RenderMenu();
+  // Only the scene: the list's own buttons take the menu dialog's place.
+  RenderMenuScene();
   if (screen == nullptr) return;
   screen->Render();
   if (TransitionAlpha() != 0.0f || !screen->ClosePressed()) return;
-  if (CMenusManager* navigation = MenuNavigation()) navigation->PlayMenuSound();
+  PlayNavigationSound();
   (this->*close)();
-  // The menu dialog's main dialog opens here once the dialog exists.
+  if (m_pMenuDialog != nullptr) m_pMenuDialog->Layout(kDialogMain);
   SetScreenState(kStateMenu, true);
 }

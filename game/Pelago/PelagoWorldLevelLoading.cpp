@@ -1,5 +1,6 @@
 // The way into a level: its music while the loading screen shows, its start text over the
 // scene's background or none, the level put into play, and the popups over the running level.
+#include "Menus/MenusManager.h"
 #include "Pelago/Background.h"
 #include "Pelago/NavigationLayout.h"
 #include "Pelago/PelagoWorld.h"
@@ -8,10 +9,30 @@
 #include "TarnelUtils/UtilsString.h"
 
 int32_t CPelagoWorld::UpdateNavigation(CPopupText* popup) {
-  // The menu dialog's navigation buttons are shown (for a popup: previous past its first page,
-  // next; else close), updated and read here once the dialog exists; until then none is pressed.
-  const int32_t pressed = kNavNone;
-  return popup != nullptr ? popup->UpdateInput(pressed, 0.0f) : pressed;
+  if (popup == nullptr) return UpdateNavigationButtons(0, 0, 1);
+  return popup->UpdateInput(UpdateNavigationButtons(popup->IsPastFirstPage() ? 1 : 0, 1, 0), 0.0f);
+}
+
+int32_t CPelagoWorld::UpdateNavigationButtons(uint8_t back, uint8_t ok, uint8_t close) {
+  CMenusManager* navigation = MenuNavigation();
+  if (navigation == nullptr) return kNavNone;
+  navigation->HideButtons();
+  navigation->ShowButtons(back, ok, close, close);
+  navigation->UpdateButtons();
+  return navigation->GetPressedButton(0);
+}
+
+int32_t CPelagoWorld::PressedNavigationButton() {
+  CMenusManager* navigation = MenuNavigation();
+  return navigation != nullptr ? navigation->GetPressedButton(0) : kNavNone;
+}
+
+void CPelagoWorld::PlayNavigationSound() {
+  if (CMenusManager* navigation = MenuNavigation()) navigation->PlayMenuSound();
+}
+
+void CPelagoWorld::RenderNavigationButtons() {
+  if (CMenusManager* navigation = MenuNavigation()) navigation->RenderButtons();
 }
 
 void CPelagoWorld::UpdateLevelLoading() {
@@ -51,8 +72,9 @@ void CPelagoWorld::RenderLevelText(bool loading) {
     m_pPopupWaiting->RenderBackdrop(true, false, true);
     m_pPopupWaiting->Render();
   }
-  // The small loading picture while the level is still to be loaded.
+  // The small loading picture while the level is still to be loaded; once it runs, the buttons.
   if (loading && m_pBackground != nullptr) m_pBackground->RenderLayers(true, false, false, false);
+  if (!loading) RenderNavigationButtons();
 }
 
 void CPelagoWorld::RenderLevelTextWaiting() {
@@ -95,4 +117,5 @@ void CPelagoWorld::RenderDimmedPopup(CPopupText* popup) {
   if (popup == nullptr) return;
   popup->RenderBackdrop(true, true, false);
   popup->Render();
+  RenderNavigationButtons();
 }

@@ -1,6 +1,7 @@
 // The screens over the level in play: its overlay picture, the wrong-click penalty, the pause
 // dialog and the help pages, and the actions that open them.
 #include "Pelago/Background.h"
+#include "Pelago/Menus.h"
 #include "Pelago/NavigationLayout.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
@@ -15,7 +16,22 @@ constexpr float kFramesPerSecond = 30.0f;
 
 }  // namespace
 
-void CPelagoWorld::PauseGame() { SetScreenState(kStatePause, true); }
+void CPelagoWorld::PauseGame() {
+  if (m_pMenuDialog != nullptr) m_pMenuDialog->Layout(kDialogPause);
+  SetScreenState(kStatePause, true);
+}
+
+void CPelagoWorld::ReturnToMenu() {
+  const CGameData* game = m_pGameData;
+  const uint8_t slot = game->CurrentProfile;
+  if (game->PlayMode != kPlayNone && slot < kProfileSlots && ProfileInUse(game->ProfileRecords[slot])) {
+    // A failed save keeps the previous file; the game is saved again as it ends.
+    SaveCurrentProfile(slot);
+  }
+  if (game->PlayMode == kPlayReplay) ForgetCurrentLevel();
+  if (m_pMenuDialog != nullptr) m_pMenuDialog->Layout(kDialogMain);
+  SetScreenState(kStateMenuLoading, true);
+}
 
 void CPelagoWorld::ShowObjective() {
   if (m_pPopupObjective == nullptr) return;
@@ -49,7 +65,9 @@ void CPelagoWorld::PauseOnFocusLoss() {
 
 void CPelagoWorld::UpdateLevelOverlay() {
   // The overlay's one button is the next button; it leads back to the level.
-  if (UpdateNavigation(nullptr) == kNavNext) SetScreenState(kStateLevel, true);
+  if (UpdateNavigationButtons(0, 1, 0) != kNavNext) return;
+  PlayNavigationSound();
+  SetScreenState(kStateLevel, true);
 }
 
 void CPelagoWorld::RenderLevelOverlay() {
@@ -57,6 +75,7 @@ void CPelagoWorld::RenderLevelOverlay() {
   if (m_pBackground != nullptr) m_pBackground->RenderBlackFade(kOpaque);
   CScreenLayeredLevelBase* level = CurrentLevel();
   if (level != nullptr) level->RenderOverlay();
+  RenderNavigationButtons();
 }
 
 void CPelagoWorld::UpdateAbuse() {
@@ -82,15 +101,22 @@ void CPelagoWorld::RenderPause() {
     m_pBackground->RenderBlackFade(kOpaque);
     m_pBackground->RenderBlackFade(kHalfDark);
   }
-  // The pause dialog is the menu dialog's, drawn and read here once the dialog exists.
+  CMenus* menus = m_pMenuDialog;
+  if (menus == nullptr) return;
+  menus->Update();
+  menus->Render();
+  if (menus->m_ChosenItem == kChosenReplay) ShowMoreBonus();
 }
 
 void CPelagoWorld::UpdateHelp() {
   // The buttons follow the pages: previous while the popup or the level has a page before, next
   // while the level has one after, and close.
-  const int32_t answer = UpdateNavigation(m_pPopupTuto);
   CScreenLayeredLevelBase* level = CurrentLevel();
   if (level == nullptr) return;
+  CPopupText* popup = m_pPopupTuto;
+  const bool before = (popup != nullptr && popup->IsPastFirstPage()) || level->HasPreviousHelpPage();
+  const int32_t pressed = UpdateNavigationButtons(before ? 1 : 0, level->HasNextHelpPage() ? 1 : 0, 1);
+  const int32_t answer = popup != nullptr ? popup->UpdateInput(pressed, 0.0f) : pressed;
   bool close = answer == kNavCloseEx || answer == kNavClose;
   if (answer == kNavPrevious) close = Failed(level->PreviousHelpPage());
   if (answer == kNavNextEx || answer == kNavNext) close = Failed(level->NextHelpPage());
@@ -104,4 +130,5 @@ void CPelagoWorld::RenderHelpPages() {
   if (m_pPopupTuto != nullptr) m_pPopupTuto->RenderBackdrop(true, true, false);
   CScreenLayeredLevelBase* level = CurrentLevel();
   if (level != nullptr) level->RenderHelp();
+  if (m_PendingScreenState == kStateNone) RenderNavigationButtons();
 }

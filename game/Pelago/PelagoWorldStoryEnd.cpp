@@ -47,12 +47,11 @@ void CPelagoWorld::UpdateEndIdle() {
   FollowPointerParallax();
   const int32_t pressed = UpdateNavigation(nullptr);
   if (pressed != kNavCloseEx && pressed != kNavClose) return;
-  // The menu dialog plays its sound here and, for a scoreboard in use, opens the account's dialog
-  // (its scores to send, or the registration) before the main menu, once it exists.
+  PlayNavigationSound();
   SetScreenState(kStateMenuLoading, true);
 }
 
 void CPelagoWorld::RenderEndIdle() {
-  // The close button is drawn over the scene here once the menu dialog exists.
   if (m_pCurrentMenu != nullptr) m_pCurrentMenu->RenderParallax(true, false);
+  RenderNavigationButtons();
 }

@@ -35,3 +35,6 @@ struct ProfileRecord {
   char16_t timeText[kProfileTimeTextUnits];
   uint8_t options[kProfileOptionBytes];
 };
+
+// A slot holds a game once it was started or finished.
+inline bool ProfileInUse(const ProfileRecord& record) { return record.started != 0 || record.completed != 0; }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Pelago/Menus.h"
 #include "Pelago/MoreGames.h"
 #include "Pelago/PopupText.h"
 #include "SampleWorld.h"
@@ -14,6 +15,7 @@
 #include "Tarnel3D/3DContainer.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsParameters.h"
+#include "TarnelUtils/UtilsString.h"
 #include "platform/window/Messages.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowMessages.h"
@@ -152,6 +154,39 @@ TEST_F(MoreGamesWorld, AThumbnailOpensItsDescriptionPageByPageAndTheLastPageRetu
     }
     EXPECT_EQ(screen->GetDetailItem(), -1);
   }
+}
+
+TEST_F(MoreGamesWorld, TheGridsButtonAndADescribedGamesButtonAskToLeaveForTheirPage) {
+  CMenus* buttons = world->m_pMenuDialog;
+  ASSERT_NE(buttons, nullptr);
+  auto click = [&](int32_t id) {
+    ASSERT_EQ(world->Frame(), RESULT_OK);  // the buttons placed
+    C3DContainer* button = buttons->m_pInGameButtons->FindById(static_cast<uint32_t>(id));
+    ASSERT_NE(button, nullptr);
+    C3DVector3 at;
+    button->GetPosition(&at);
+    const auto lParam = static_cast<platform::LPARAM>(static_cast<int32_t>(at.x) | (static_cast<int32_t>(at.y) << 16));
+    Send(platform::WM_MOUSEMOVE, 0, lParam);
+    Send(platform::WM_LBUTTONDOWN, 1, lParam);
+    Send(platform::WM_LBUTTONUP, 0, lParam);
+    ASSERT_EQ(world->Frame(), RESULT_OK);
+  };
+  StringCopy(Game().WebSiteUrl, kGameUrlUnits, u"https://maker.example/");
+  for (const uint8_t links : {0, 1}) {
+    SCOPED_TRACE(links);
+    Game().WebLinksEnabled = links;
+    Open();
+    ASSERT_NO_FATAL_FAILURE(click(kButtonWebScores));
+    EXPECT_EQ(std::u16string(Game().PendingUrl), links != 0 ? u"https://maker.example/" : u"");
+  }
+  EXPECT_EQ(buttons->m_dialogKind, kDialogLeave);
+  // A described game with a page offers the platform button, which asks for that page.
+  CMoreGames* screen = Open();
+  ASSERT_NO_FATAL_FAILURE(ClickItem(screen, 0));
+  const std::u16string page = screen->GetGamesItem(0)->webAddress;
+  ASSERT_FALSE(page.empty());
+  ASSERT_NO_FATAL_FAILURE(click(kButtonPlatform));
+  EXPECT_EQ(std::u16string(Game().PendingUrl), page);
 }
 
 TEST_F(MoreGamesWorld, ALanguageChangeInDeveloperModeRewritesTheOpenDescription) {
