@@ -238,11 +238,15 @@ TEST_F(ClickRoadTest, OutsideTheLevelOnlyTheLogosAndTheTextScrollListen) {
     SCOPED_TRACE(state);
     world.m_ScreenState = state;
     world.m_AbuseTime = 1000.0f;
-    const float scroll = world.m_ScrollPos;
+    // The same number of frames without a button gives what the state scrolls by itself.
+    float scroll = world.m_ScrollPos;
+    for (int frame = 0; frame < 3; ++frame) Post(platform::WM_MOUSEMOVE, 500, 400);
+    const float ownScroll = world.m_ScrollPos - scroll;
+    scroll = world.m_ScrollPos;
     test::TakeCalls();
     Gesture(500, 400, {{500, 440}});
     EXPECT_TRUE(Calls().empty());
-    EXPECT_EQ(world.m_ScrollPos - scroll, state == kStateCredits ? 40.0f : 0.0f);
+    EXPECT_EQ(world.m_ScrollPos - scroll - ownScroll, state == kStateCredits ? 40.0f : 0.0f);
   }
 }
 
