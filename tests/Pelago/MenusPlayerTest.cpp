@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FakeOpener.h"
 #include "Pelago/DeveloperName.h"
 #include "Pelago/Menus.h"
 #include "Pelago/WebScoring.h"
@@ -31,8 +32,6 @@
 
 namespace pelago_test {
 namespace {
-
-std::string SlotPath(int slot) { return SavedFilePath("Sample", "profile_full_" + std::to_string(slot) + ".sav"); }
 
 class MenusPlayer : public SampleWorldFixture {
  protected:
@@ -215,14 +214,14 @@ TEST_F(MenusPlayer, DeletingAProfileEmptiesItsFile) {
   Game().ProfileRecords[1].started = 1;
   StringCopy(Game().ProfileNames[1], kProfileNameUnits + 1, u"Bea");
   ASSERT_EQ(world->SaveProfileSlot(1), RESULT_OK);
-  ASSERT_GT(std::filesystem::file_size(SlotPath(1)), 0u);
+  ASSERT_GT(std::filesystem::file_size(SampleSlotPath(1)), 0u);
   menus->Layout(kDialogProfiles);
   Frame();
   ClickItem(0x80031);
   ASSERT_EQ(menus->m_dialogKind, kDialogDeleteProfile);
   ClickItem(65);
   EXPECT_EQ(menus->m_dialogKind, kDialogProfiles);
-  EXPECT_EQ(std::filesystem::file_size(SlotPath(1)), 0u);
+  EXPECT_EQ(std::filesystem::file_size(SampleSlotPath(1)), 0u);
   EXPECT_EQ(Game().ProfileNames[1][0], 0);
   EXPECT_EQ(Game().ProfileRecords[1].started, 0);
   // A finished story's slot is deleted the same way; "no" keeps it.
@@ -250,9 +249,8 @@ TEST_F(MenusPlayer, TheQuitQuestionAnsweredNoStaysAndYesEndsTheProgram) {
 }
 
 TEST_F(MenusPlayer, TheWebSiteButtonAsksBeforeLeavingTheGame) {
-  // No browser is found: the test only sees what the game hands on.
-  test::TempFolder nowhere;
-  test::ScopedVariable path{"PATH", nowhere.path().c_str()};
+  FakeOpener opener;
+  test::ScopedVariable path{"PATH", opener.path()};
   ASSERT_NO_FATAL_FAILURE(Start());
   menus->Layout(kDialogMain);
   Frame();
@@ -266,11 +264,20 @@ TEST_F(MenusPlayer, TheWebSiteButtonAsksBeforeLeavingTheGame) {
   ClickItem(66);
   EXPECT_EQ(Game().PendingUrl[0], 0);
   EXPECT_EQ(menus->m_dialogKind, kDialogMain);
+  // Declined, then quit: nothing opens.
+  ClickItem(10);
+  ClickItem(65);
+  EXPECT_TRUE(QuitPosted());
+  EXPECT_TRUE(opener.Runs(0).empty());
+  menus->Layout(kDialogMain);
+  Frame();
   Press(site);
   Release(site);
   ClickItem(65);
   EXPECT_TRUE(QuitPosted());
   EXPECT_EQ(Game().PendingUrl[0], 0);  // handed on as the game ended
+  const std::string site8 = test::ToUtf8(Game().WebSiteUrl);
+  EXPECT_EQ(opener.Runs(1), std::vector<std::string>{site8 + std::string(1, '\0')});
 }
 
 TEST_F(MenusPlayer, ClosingTheAccountResultOffersTheScoresOnlyWhenSomeAreUnsent) {
@@ -342,16 +349,16 @@ TEST_F(MenusPlayer, TheEndSavesTheGameOrAfterAFailedLevelStartsEverySlotOver) {
       Game().ProfileRecords[slot].started = 1;
       ASSERT_EQ(world->SaveProfileSlot(slot), RESULT_OK);
     }
-    std::filesystem::remove(SlotPath(1));
+    std::filesystem::remove(SampleSlotPath(1));
     Game().PlayMode = kPlayStory;
     Game().CurrentProfile = 1;
     if (failed) menus->Layout(kDialogLevelFailed);
     ASSERT_TRUE(EndWorld());
     for (int slot = 0; slot < static_cast<int>(kProfileSlots); ++slot) {
-      ASSERT_TRUE(std::filesystem::exists(SlotPath(slot))) << slot;
+      ASSERT_TRUE(std::filesystem::exists(SampleSlotPath(slot))) << slot;
       const bool written = !failed && slot == 1;
       const bool kept = !failed && slot != 1;
-      EXPECT_EQ(std::filesystem::file_size(SlotPath(slot)) > 0, written || kept) << slot;
+      EXPECT_EQ(std::filesystem::file_size(SampleSlotPath(slot)) > 0, written || kept) << slot;
     }
   }
 }

@@ -1,14 +1,12 @@
 // Links remember their address; the page opens only when the player leaves the game, through a
 // fake xdg-open first in PATH.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "FakeOpener.h"
 #include "SampleWorld.h"
 #include "SavedOptions.h"
 #include "platform/window/Messages.h"
@@ -22,37 +20,6 @@ namespace {
 
 using test::ToUtf16;
 using test::ToUtf8;
-
-// Each run writes its arguments, each ended by a zero byte, to a file of its own.
-class FakeOpener {
- public:
-  FakeOpener() : m_path(m_folder.path() + ":" + getenv("PATH")) {
-    test::WriteFileBytes(m_folder.File("xdg-open"),
-                         "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + m_folder.File("run") + "'$$.tmp\n"
-                         "mv '" + m_folder.File("run") + "'$$.tmp '" + m_folder.File("run") + "'$$.args\n");
-    chmod(m_folder.File("xdg-open").c_str(), 0755);
-  }
-  const char* path() const { return m_path.c_str(); }
-
-  // The arguments of every finished run, after waiting up to a few seconds for expected of them
-  // (a moment longer when none is expected, so a late run would show).
-  std::vector<std::string> Runs(size_t expected) const {
-    std::vector<std::string> runs;
-    for (int attempt = 0; attempt < (expected == 0 ? 30 : 500); ++attempt) {
-      runs.clear();
-      for (const auto& entry : std::filesystem::directory_iterator(m_folder.path())) {
-        if (entry.path().extension() == ".args") runs.push_back(test::ReadFileBytes(entry.path().string()));
-      }
-      if (expected != 0 && runs.size() >= expected) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return runs;
-  }
-
- private:
-  test::TempFolder m_folder;
-  std::string m_path;
-};
 
 // Whether the queue answers the quit message, taking every message before it.
 bool QuitPosted() {
