@@ -242,7 +242,8 @@ TEST_F(SampleTexts, CreditsLegalsAndMoreGamesOfTheSampleData) {
   world->m_pStringsManager->TextToSymbols(out.data());
   const std::string credits = ToUtf8(out.data());
   EXPECT_EQ(credits.rfind("Credits\nSample data", 0), 0u) << credits;
-  EXPECT_NE(credits.find("Thanks to every tester\n"), std::string::npos) << credits;
+  // The extra file's thanks follow the main file's last line on a line of their own.
+  EXPECT_NE(credits.find("generated\nThanks to every tester\n"), std::string::npos) << credits;
   EXPECT_NE(credits.find("\n1024x768 (1024x768)\n"), std::string::npos) << credits;
   for (int32_t language : {0, 2, 8}) {
     if (world->m_pStringsManager->m_available[language] == 0) continue;
