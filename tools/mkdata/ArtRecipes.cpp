@@ -1,9 +1,12 @@
 #include "mkdata/ArtRecipes.h"
 
+#include <string>
+#include <vector>
 
 #include "common/Paint.h"
 #include "common/Shapes.h"
 #include "common/ValueNoise.h"
+#include "textwrite/TextWriter.h"
 
 namespace mkdata {
 namespace {
@@ -54,7 +57,16 @@ Paint ReadPaint(FieldReader* fields) {
 
 std::u16string TextOf(const std::string& value, const LanguageStrings& language, const Origin& origin,
                       Diagnostics* diagnostics) {
-  if (!value.starts_with("@")) return std::u16string(value.begin(), value.end());
+  if (!value.starts_with("@")) {
+    // A literal text is UTF-8, as the strings files are.
+    std::vector<std::u16string> lines;
+    std::string error;
+    if (!textwrite::ParseLines(value, &lines, &error)) {
+      diagnostics->Error(origin, error);
+      return u"";
+    }
+    return lines.empty() ? u"" : lines[0];
+  }
   for (const auto* section : {&language.game, &language.commons}) {
     for (const StringEntry& entry : *section) {
       if (entry.id == value.substr(1)) return entry.text;
