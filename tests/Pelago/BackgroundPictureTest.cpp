@@ -20,6 +20,7 @@
 
 namespace {
 
+using pelago_test::Near;
 using test::Renderer;
 using Picture = std::vector<uint32_t>;
 
@@ -29,14 +30,6 @@ constexpr uint16_t kHeight = 192;
 constexpr int kBigLeft = kWidth / 2 - 32;
 constexpr int kBigTop = kHeight / 2 - 32;
 constexpr int kBigSide = 64;
-
-bool Near(uint32_t a, uint32_t b, int tolerance) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-    if (d < -tolerance || d > tolerance) return false;
-  }
-  return true;
-}
 
 size_t PixelsOff(const Picture& a, const Picture& b) {
   size_t off = 0;

@@ -37,14 +37,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 uint32_t At(const Picture& picture, int x, int y) { return picture[static_cast<size_t>(y) * kWidth + x] & 0xFFFFFF; }
 
-bool Near(uint32_t a, uint32_t b, int tolerance) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-    if (d < -tolerance || d > tolerance) return false;
-  }
-  return true;
-}
-
 size_t PixelsOff(const Picture& a, const Picture& b) {
   size_t off = 0;
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) off += Near(a[i], b[i], 2) ? 0 : 1;

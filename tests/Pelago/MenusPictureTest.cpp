@@ -28,14 +28,6 @@ constexpr int32_t kDialogs[] = {kDialogMain, kDialogOptions, kDialogProfiles, kD
 // The frame's gold rim, as the sample's pictures draw it.
 constexpr uint32_t kRim = 0xD8B060;
 
-bool Near(uint32_t pixel, uint32_t color, int tolerance) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int d = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((color >> shift) & 0xFF);
-    if (d < -tolerance || d > tolerance) return false;
-  }
-  return true;
-}
-
 size_t RimPixels(const Picture& picture) {
   size_t count = 0;
   for (uint32_t pixel : picture) count += Near(pixel, kRim, 24) ? 1 : 0;

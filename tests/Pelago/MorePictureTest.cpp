@@ -35,14 +35,6 @@ constexpr uint16_t kHeight = 768;
 // slide's pale tile, the gallery's red bull's eye and the mosaic's yellow diamond.
 constexpr uint32_t kCellMiddles[4] = {0xE040A0, 0x80D0F0, 0xD03020, 0xF0D040};
 
-bool Near(uint32_t pixel, uint32_t color) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int d = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((color >> shift) & 0xFF);
-    if (d < -2 || d > 2) return false;
-  }
-  return true;
-}
-
 struct Drawn {
   Picture grid, secondGrid, detail;
   uint32_t pages = 0;

@@ -36,14 +36,6 @@ constexpr uint32_t kBackground = 0x000000;
 constexpr int kIslandRow = 520;
 constexpr int kTitleLeft = 256, kTitleRight = 768, kTitleTop = 76, kTitleBottom = 204;
 
-bool Near(uint32_t pixel, uint32_t color) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int d = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((color >> shift) & 0xFF);
-    if (d < -2 || d > 2) return false;
-  }
-  return true;
-}
-
 // The middle of the island's run of pixels in its row: the columns brighter than the
 // background, or -1 without any.
 double IslandMiddle(const Picture& picture) {

@@ -13,6 +13,14 @@
 
 namespace pelago_test {
 
+bool Near(uint32_t pixel, uint32_t colour, int tolerance) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int d = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
+    if (d < -tolerance || d > tolerance) return false;
+  }
+  return true;
+}
+
 namespace {
 
 // The store reads its text where it lies: the text lives as long as the store.

@@ -2,6 +2,7 @@
 // The game world as the drawing tests run it: on one of the two renderers, in a real window on
 // the test display, loaded as the program loads it over the sample's parameters and a copy of
 // the built data, with each finished picture handed to the test before it is shown.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@ class GLBackend;
 }
 
 namespace pelago_test {
+
+// Whether each of the pixels' red, green and blue differs by at most tolerance.
+bool Near(uint32_t pixel, uint32_t colour, int tolerance = 2);
 
 class PictureWorld : public CPelagoWorld {
  public:

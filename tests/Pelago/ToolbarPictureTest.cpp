@@ -28,20 +28,13 @@
 
 namespace {
 
+using pelago_test::Near;
 using test::Renderer;
 using Picture = std::vector<uint32_t>;
 
 // Half the design size: the column is 32 wide, the bar about 30 high.
 constexpr uint16_t kWidth = 512;
 constexpr uint16_t kHeight = 384;
-
-bool Near(uint32_t a, uint32_t b, int tolerance) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-    if (d < -tolerance || d > tolerance) return false;
-  }
-  return true;
-}
 
 uint32_t At(const Picture& picture, int x, int y) { return picture[static_cast<size_t>(y) * kWidth + x] & 0xFFFFFF; }
 

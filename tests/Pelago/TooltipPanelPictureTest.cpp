@@ -150,14 +150,6 @@ std::vector<Picture> DrawCollection(Renderer renderer, float* side) {
   return pictures;
 }
 
-bool Near(uint32_t pixel, uint32_t color) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int d = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((color >> shift) & 0xFF);
-    if (d < -2 || d > 2) return false;
-  }
-  return true;
-}
-
 uint32_t At(const Picture& picture, int x, int y) { return picture[static_cast<size_t>(y) * kWidth + x]; }
 
 TEST(TooltipPanelPictureTest, TheCollectionSlidesOutBesideTheToolbarColumnAndDrawsNothingLocked) {
