@@ -314,6 +314,8 @@ class CPelagoWorld : public CManagedWorld {
   void ShowObjective();
   // A running game is saved, a replayed level freed, and the main menu loads with its dialog.
   void ReturnToMenu();
+  // The main dialog, then the menu's loading screen.
+  void ShowMainMenu();
   void ResumeLevel();
   // The current level's models freed and no level current.
   void ForgetCurrentLevel();
