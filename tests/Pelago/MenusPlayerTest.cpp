@@ -20,7 +20,6 @@
 #include "TarnelUtils/ModuleRegistry.h"
 #include "TarnelUtils/UtilsString.h"
 #include "platform/window/Messages.h"
-#include "platform/window/Window.h"
 #include "platform/window/WindowBackend.h"
 #include "platform/window/WindowClass.h"
 #include "platform/window/VirtualKeys.h"
@@ -219,8 +218,8 @@ TEST_F(MenusPlayer, TheScreenModeItemReopensTheOptionsWithTheOtherItem) {
     EXPECT_FALSE(QuitPosted());
   }
   // The world keeps the record until it ends.
+  world->DestroyMainWindow(&record);
   EndWorld();
-  platform::DestroyWindow(record.window);
   platform::UnregisterClassW(u"Pelago", nullptr);
 }
 
