@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,12 +18,14 @@
 #include "SampleWorld.h"
 #include "ScriptedLevel.h"
 #include "Screenshot/Screenshot.h"
+#include "Strings/StringsManager.h"
 #include "Tarnel3D/3DEngine.h"
 #include "Tarnel3D/3DViewport.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowMessages.h"
+#include "support/TempFolder.h"
 #include "support/Text16.h"
 
 namespace pelago_test {
@@ -47,15 +50,18 @@ class DeveloperLevel : public CScreenLayeredLevelVossik {
   int sways = 0;
 };
 
-// The main font's lines as the overlay prints them.
+// The main font's lines as the overlay prints them, in characters again for a charset font.
 class OverlayFont : public CTarnelFont {
  public:
   using CTarnelFont::CTarnelFont;
   C3DVector3 PrintText(const char16_t* text, float x, float y, float, uint32_t flags, uint32_t, float, float sy,
                        const C3DVector2*, const void*, uint32_t) override {
-    lines.push_back({test::ToUtf8(text), x, y, flags, sy});
+    std::u16string shown(text);
+    if (charset != nullptr) charset->TextToSymbols(shown.data());
+    lines.push_back({test::ToUtf8(shown), x, y, flags, sy});
     return {};
   }
+  CStringsManager* charset = nullptr;
   struct Line {
     std::string text;
     float x, y;
@@ -67,14 +73,20 @@ class OverlayFont : public CTarnelFont {
 
 class DeveloperMode : public SampleWorldFixture {
  protected:
-  // The sample world in developer mode with one level of the type, at state.
-  void Start(int32_t state, uint32_t type = kScreenTypeHiddenObject) {
+  // The sample world with one level of the type, at state; in developer mode as make run-dev
+  // starts it (prefetch.params: developer on, scoreboard off, links on, the charset font).
+  void Start(int32_t state, uint32_t type = kScreenTypeHiddenObject, bool developer = true) {
+    const std::string prefetch = data.DataFolder() + "prefetch.params";
+    if (developer) {
+      test::WriteFileBytes(prefetch, std::string("\2\1\0\1\0\1", 6));
+    } else {
+      std::filesystem::remove(prefetch);
+    }
     ASSERT_EQ(StartWorld(), RESULT_OK);
+    ASSERT_EQ(Game().DeveloperMode, developer ? 1 : 0);
     Data().focus = 1;
     level = new DeveloperLevel(&Data(), 0, type);
     InstallLevels(world, {level});
-    Game().DeveloperMode = 1;
-    Game().DeveloperOverlay = 1;
     Game().PlayMode = kPlayStory;
     Game().CurrentProfile = 0;
     world->m_pCurrentMenu = world->PrepareIntroMenu();
@@ -162,12 +174,12 @@ TEST_F(DeveloperMode, EachKeyActsInItsStatesAndNoneActsWithDeveloperModeOff) {
   for (const bool developer : {true, false}) {
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(row.name) + (developer ? "" : ", developer mode off"));
-      ASSERT_NO_FATAL_FAILURE(Start(row.state));
+      ASSERT_NO_FATAL_FAILURE(Start(row.state, kScreenTypeHiddenObject, developer));
       level->m_Parallax = 1;
       world->m_pMenuDialog->Layout(kDialogOptions);
       // The options the run before saved may have kept the music silent.
       world->m_pMusicManager->m_volume = 1.0f;
-      Game().DeveloperMode = developer ? 1 : 0;
+      Game().DeveloperOverlay = 1;
       Key(row.key, row.held);
       EXPECT_EQ(row.acted(world, level), developer);
       EndWorld();
@@ -332,6 +344,7 @@ TEST_F(DeveloperMode, TheOverlayNamesTheLevelInPlayOrEveryLevelInThreeColumns) {
     Game().DeveloperOverlayDetail = row.detail;
     Game().ProfileRecords[0].options[2] = 1;  // the level's help seen: it does not open
     OverlayFont font(&Data());
+    if (world->m_fontKind == kFontKindCharset) font.charset = world->m_pStringsManager;
     CTarnelFont* own = world->m_pMainFont;
     world->m_pMainFont = &font;
     world->Render();
