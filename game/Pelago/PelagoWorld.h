@@ -125,6 +125,8 @@ class CPelagoWorld : public CManagedWorld {
   // String 1 of the current table, in characters.
   TResult GetWindowTitle(const char16_t* title, const char16_t* appName, char16_t* out, size_t capacity) override;
 
+  // The managed world's handling, then in developer mode the developer keys.
+  TResult OnMessage(const platform::WindowMessage* message) override;
   void OnPointerDown(float x, float y, int32_t unused) override;
   void OnPointerMove(float x, float y, int32_t unused) override;
   void OnPointerCancel(float x, float y, int32_t unused) override;
@@ -252,8 +254,12 @@ class CPelagoWorld : public CManagedWorld {
   // In the states after the menu, but the abuse overlay, with no pending state: the next clamp
   // steps the zoom.
   void RequestZoomReset();
-  // The developer's skip of the current step; nothing until developer mode has one.
-  void DevSkip() {}
+  // Developer mode: the skip of the current text, objective, help page or the level's own step;
+  // nothing in other states.
+  void DevSkip();
+  // The element of the current hidden-object scene handed to the inventory panel it names, on
+  // the first of that panel's visible targets that waits for it; RESULT_FAILED when none does.
+  TResult DevGiveToPanel(uint32_t element);
 
   // The slot's profile file, read (a missing file fails; wholeGame reads the saved game too) or
   // written whole through a crash-safe save.
@@ -314,6 +320,8 @@ class CPelagoWorld : public CManagedWorld {
   void ShowObjective();
   // A running game is saved, a replayed level freed, and the main menu loads with its dialog.
   void ReturnToMenu();
+  // The main dialog, then the menu's loading screen.
+  void ShowMainMenu();
   void ResumeLevel();
   // The current level's models freed and no level current.
   void ForgetCurrentLevel();
@@ -483,6 +491,18 @@ class CPelagoWorld : public CManagedWorld {
 
   // Developer mode with Ctrl held: every change is immediate.
   bool ChangesAreImmediate() const;
+  // The key is down as the world's messages left it.
+  bool KeyHeld(uint32_t virtualKey) const;
+  void OnDeveloperKey(uintptr_t key);
+  void OnDeveloperEscape();
+  // In story mode: the current slot saved when asked, read back whole and its current level
+  // requested again, which the blank state then loads.
+  void DevReloadLevel(bool save);
+  // The names of the level in play, or of every level with the detail byte, over the level.
+  void RenderDeveloperOverlay();
+  // The line in the main font at the game's text style times scale; line is remapped in place
+  // for a charset font.
+  void PrintOverlayLine(char16_t* line, float x, float y, uint32_t format, float scale);
   // The transition picture's alpha; 0 while no transition runs.
   float TransitionAlpha() const;
   void TickFrameTimer();

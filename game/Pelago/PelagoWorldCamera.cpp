@@ -112,7 +112,7 @@ void CPelagoWorld::ClampCamera(float position[3], bool fraction, float* zoom, fl
   const float cover = Larger((W - side) / w, (H - bar) / h);
   const float maxZoom = LevelMaxZoom(level);
   if (*zoom == -1.0f) *zoom = cover;
-  // The ranges of this zoom: a change made below settles at the next frame's clamp.
+  // Fractions are read in the ranges of the zoom the call starts with.
   const float rx = W - w * *zoom;
   const float ry = (H - bar) - h * *zoom;
   if (fraction) {
@@ -138,7 +138,9 @@ void CPelagoWorld::ClampCamera(float position[3], bool fraction, float* zoom, fl
     const float relaxed = static_cast<float>(*margin - kMarginRelaxSpeed * m_pWorldData->timeFactor);
     *margin = relaxed > 0.0f ? relaxed : 0.0f;
   }
-  float left = side, top = 0.0f, right = rx, bottom = ry;
+  // The bounds of the zoom just chosen: bounded by the entry zoom's, a zoom in from cover would
+  // be pulled back to the corner and lose the point it was made about.
+  float left = side, top = 0.0f, right = W - w * *zoom, bottom = (H - bar) - h * *zoom;
   if (!level->InvertsDrag() && margin != nullptr && *margin > 0.0f && *zoom > cover) {
     const float k = 1.0f - std::cos(*margin * kHalfPi);
     const float mx = (W - side) * kOverscrollShare * k * *zoom;

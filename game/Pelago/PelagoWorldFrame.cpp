@@ -224,6 +224,7 @@ void CPelagoWorld::Render() {
     m_pBackground->RenderBlackFade(kOpaque);
     m_pBackground->RenderBlackFade(kOpaque);
   }
+  RenderDeveloperOverlay();
   CManagedWorld::Render();
 }
 

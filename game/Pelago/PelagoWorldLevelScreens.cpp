@@ -29,6 +29,10 @@ void CPelagoWorld::ReturnToMenu() {
     SaveCurrentProfile(slot);
   }
   if (game->PlayMode == kPlayReplay) ForgetCurrentLevel();
+  ShowMainMenu();
+}
+
+void CPelagoWorld::ShowMainMenu() {
   if (m_pMenuDialog != nullptr) m_pMenuDialog->Layout(kDialogMain);
   SetScreenState(kStateMenuLoading, true);
 }

@@ -126,8 +126,10 @@ bool CPelagoWorld::ClickRoad(CScreenLayeredLevelBase* level, CScreenLayeredLevel
   if (withList && Succeeded(m_pToolbar->OnPointerUp(x, y))) return false;
   if (IsParallaxLevel() && m_pToolbar != nullptr && !m_pToolbar->IsSwitchOn()) m_pToolbar->SetSwitch(false, true, true);
   if (m_pHint != nullptr) m_pHint->FadeOutGlow();
-  // The menu dialog's click sound for a side button comes with the menu dialog.
-  if (withSide && m_pToolbar != nullptr && Succeeded(m_pToolbar->OnClickButtons())) return true;
+  if (withSide && m_pToolbar != nullptr && Succeeded(m_pToolbar->OnClickButtons())) {
+    PlayNavigationSound();
+    return true;
+  }
   if (!level->IsHintDisabled() && m_pHint != nullptr && Succeeded(m_pHint->OnClickTimer())) {
     level->OnHintUsed();
     return true;

@@ -4,7 +4,6 @@
 #include "Pelago/PelagoWorld.h"
 #include "Sounds/SoundsManager.h"
 #include "Tarnel3D/3DEngine.h"
-#include "Tarnel3D/3DKeyboardMap.h"
 #include "Tarnel3D/3DViewport.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D/WorldModules.h"
@@ -19,8 +18,7 @@ constexpr int32_t kReopenDialogEvent = 11;
 
 bool CPelagoWorld::ChangesAreImmediate() const {
   // Developers hold Ctrl to walk the screens without waiting for the fades.
-  return m_pGameData != nullptr && m_pGameData->DeveloperMode != 0 &&
-         m_pWorldData->keyDown[KeyIndexFromVirtualKey(platform::VK_CONTROL)] != 0;
+  return m_pGameData != nullptr && m_pGameData->DeveloperMode != 0 && KeyHeld(platform::VK_CONTROL);
 }
 
 void CPelagoWorld::SetScreenState(int32_t state, bool transition) {

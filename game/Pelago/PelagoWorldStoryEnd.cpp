@@ -1,5 +1,6 @@
 // The end of the story: the outro scene prepared behind the loading screen, the level's last
 // text over it, the scene zooming out and settling, and the outro until it is closed.
+#include "Pelago/Menus.h"
 #include "Pelago/NavigationLayout.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
@@ -48,6 +49,19 @@ void CPelagoWorld::UpdateEndIdle() {
   const int32_t pressed = UpdateNavigation(nullptr);
   if (pressed != kNavCloseEx && pressed != kNavClose) return;
   PlayNavigationSound();
+  const CGameData* game = m_pGameData;
+  const bool scoreboard = m_pNetworkEngine != nullptr && m_pWebScoring != nullptr && game->WebScoringEnabled != 0 &&
+                          game->DeveloperNoScores == 0;
+  const uint8_t slot = game->CurrentProfile;
+  const bool unsent = slot < kProfileSlots && game->ProfileRecords[slot].scoreSent == 0;
+  if (!scoreboard || (game->AccountRegistered != 0 && !unsent)) {
+    ShowMainMenu();
+    return;
+  }
+  // The finished story's scores are offered before the menu: sent, or an account made first.
+  if (m_pMenuDialog != nullptr) {
+    m_pMenuDialog->Layout(game->AccountRegistered != 0 ? kDialogSendScores : kDialogCreateAccount);
+  }
   SetScreenState(kStateMenuLoading, true);
 }
 

@@ -156,6 +156,13 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
   // Stops the ambient sounds and ends the game, with or without audio.
   virtual void ExitLevel();
   virtual int32_t CheckEnd() { return 0; }
+  // Developer mode: the skip of the level in play (a scene's search mode or finished state, a
+  // mini-game's solved or won byte), the restart of a parallax scene's intro sway, and the
+  // two-letter code of the level state the overlay names. A level without them does nothing and
+  // names no code.
+  virtual void DevSkip() {}
+  virtual void DevRestartSway() {}
+  virtual const char16_t* DevStateCode() { return u"??"; }
   // The link elements (key 6), moved by the parallax offset or its swing.
   virtual void RenderLinks(bool swing, float phase);
   virtual void BeforeLeaveLevel() {}

@@ -126,11 +126,14 @@ class PostedMouse {
     if (path.empty()) Post(platform::WM_MOUSEMOVE, rx, ry, 1);
     Post(platform::WM_LBUTTONUP, rx, ry);
   }
-  // The calls of the scripted level and panels since the last look.
-  static std::vector<std::string> Calls() {
+  // The calls of the scripted level and panels since the last look; sounds (when given) counts
+  // the sounds played meanwhile.
+  static std::vector<std::string> Calls(size_t* sounds = nullptr) {
     std::vector<std::string> kept;
+    if (sounds != nullptr) *sounds = 0;
     for (const std::string& call : test::TakeCalls()) {
       if (call.rfind("Level.", 0) == 0 || call.rfind("Panel", 0) == 0) kept.push_back(call);
+      if (sounds != nullptr && call == "Sound.Play") ++*sounds;
     }
     return kept;
   }
@@ -355,7 +358,7 @@ class SampleClickRoadTest : public pelago_test::SampleWorldFixture, public Poste
     SampleWorldFixture::SetUp();
     clock.frequency = 3000;
     clock.counter = 1000;
-    ASSERT_EQ(StartWorld(false), RESULT_OK);
+    ASSERT_EQ(StartWorld(), RESULT_OK);
     ASSERT_EQ(world->CreateMainWindow(1024, 768, 0, 0, u"ClickRoad", u"Pelago", &record, nullptr), RESULT_OK);
     level = new RoadLevel(&Data(), 0);
     level->m_ReferenceWidth = 1024.0f;
@@ -409,17 +412,18 @@ TEST_F(SampleClickRoadTest, TheToolbarTakesItsPartOfTheRoadFirst) {
     std::vector<std::pair<int, int>> path;
     std::vector<std::string> expected;
     bool marker;
+    size_t sounds;  // the menu dialog's click sound of a side button
   } rows[] = {
-      {"a press on the bar", false, false, 500, bar, {}, {}, false},
-      {"a scene press, a bar release", false, false, 500, 400, {{500, 600}, {500, bar}}, {}, true},
-      {"a release on the side column", false, false, 30, 300, {}, panelsAsked, true},
-      {"a press on zoom, a release on pause", false, false, 30, 554, {{30, 645}}, panelsAsked, true},
+      {"a press on the bar", false, false, 500, bar, {}, {}, false, 0},
+      {"a scene press, a bar release", false, false, 500, 400, {{500, 600}, {500, bar}}, {}, true, 0},
+      {"a release on the side column", false, false, 30, 300, {}, panelsAsked, true, 0},
+      {"a press on zoom, a release on pause", false, false, 30, 554, {{30, 645}}, panelsAsked, true, 0},
       // the button takes it: the panels are not asked
-      {"a button over a panel's tab", false, true, 30, 554, {}, {}, true},
+      {"a button over a panel's tab", false, true, 30, 554, {}, {}, true, 1},
       {"a level without the list", true, false, 500, bar, {}, {"Panel0.Tab", "Panel1.Tab", "Panel0.Click",
                                                               "Panel1.Click", "Level.Click(500," +
                                                                                   std::to_string(bar) + ")"},
-       true},
+       true, 0},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -433,7 +437,9 @@ TEST_F(SampleClickRoadTest, TheToolbarTakesItsPartOfTheRoadFirst) {
     if (path.empty()) path.push_back({row.pressX, row.pressY});
     for (const auto& [x, y] : path) Post(platform::WM_MOUSEMOVE, x, y, 1);
     Post(platform::WM_LBUTTONUP, path.back().first, path.back().second);
-    EXPECT_EQ(Calls(), row.expected);
+    size_t sounds = 0;
+    EXPECT_EQ(Calls(&sounds), row.expected);
+    EXPECT_EQ(sounds, row.sounds);
   }
 }
 
@@ -456,6 +462,50 @@ TEST_F(SampleClickRoadTest, AClickInAParallaxSceneTurnsTheLookSwitchOnAndGoesOn)
   EXPECT_FALSE(world->m_pToolbar->IsSwitchOn());
   EXPECT_EQ(world->m_pInertiaPosition->VelocityX(), 0.0f);
   EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(SampleClickRoadTest, TheWheelKeepsTheScenePointUnderThePointerWhereItWas) {
+  world->m_CameraZoom = 1.5f;
+  world->m_CameraPos[0] = -300.0f;
+  world->m_CameraPos[1] = -200.0f;
+  Post(platform::WM_MOUSEMOVE, 600, 300);
+  const float zoom = world->m_CameraZoom;
+  ASSERT_EQ(zoom, 1.5f);
+  const float sceneX = (600.0f - world->m_CameraPos[0]) / zoom;
+  const float sceneY = (300.0f - world->m_CameraPos[1]) / zoom;
+  for (const int16_t turn : {120, -120, -120}) {
+    SCOPED_TRACE(turn);
+    const float before = world->m_CameraZoom;
+    Post(platform::WM_MOUSEWHEEL, 600, 300, static_cast<platform::WPARAM>(static_cast<uint16_t>(turn)) << 16);
+    EXPECT_FLOAT_EQ(world->m_CameraZoom, before + (turn > 0 ? 0.05f : -0.05f));
+    EXPECT_NEAR((600.0f - world->m_CameraPos[0]) / world->m_CameraZoom, sceneX, 1e-3f);
+    EXPECT_NEAR((300.0f - world->m_CameraPos[1]) / world->m_CameraZoom, sceneY, 1e-3f);
+  }
+}
+
+TEST_F(SampleClickRoadTest, TheZoomButtonCyclesTheZoomAboutTheScreensCentre) {
+  const float centre[2] = {512.0f, 384.0f};
+  for (const uint8_t shift : {0, 1}) {
+    SCOPED_TRACE(int{shift});
+    Game().TextureShift[0] = shift;
+    // As the level's entry leaves them: the camera at cover zoom, the zoom cell shown.
+    world->ResetCamera();
+    world->m_pToolbar->RefreshButtons();
+    const float cover = world->m_CameraZoom;
+    const float maximum = Game().MaxZoom;
+    ASSERT_LT(cover, maximum);
+    const std::vector<float> cycle = shift == 0 ? std::vector<float>{maximum, cover, maximum}
+                                                : std::vector<float>{maximum, (cover + maximum) / 2.0f, cover, maximum};
+    for (const float expected : cycle) {
+      const float before = world->m_CameraZoom;
+      const float sceneX = (centre[0] - world->m_CameraPos[0]) / before;
+      const float sceneY = (centre[1] - world->m_CameraPos[1]) / before;
+      Gesture(30, 554, {});
+      EXPECT_FLOAT_EQ(world->m_CameraZoom, expected);
+      EXPECT_NEAR((centre[0] - world->m_CameraPos[0]) / world->m_CameraZoom, sceneX, 1e-2f);
+      EXPECT_NEAR((centre[1] - world->m_CameraPos[1]) / world->m_CameraZoom, sceneY, 1e-2f);
+    }
+  }
 }
 
 }  // namespace

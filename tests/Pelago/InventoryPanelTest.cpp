@@ -1,5 +1,7 @@
 // The inventory panel through its click operations: items used on targets that accept them,
 // rejected by those that do not, used up, combined; and its description and profile block.
+#include <functional>
+
 #include "PanelFixture.h"
 #include "Pelago/GameData.h"
 #include "Pelago/Hint.h"
@@ -125,6 +127,40 @@ TEST_F(InventoryTest, ItemsAreUsedUpOnTheTargetsThatTakeThemAndTheirCombinationR
   EXPECT_EQ(ClickAt(panel, kTargetB), RESULT_OK);
   EXPECT_EQ(Uses(panel, 1), 0);
   EXPECT_EQ(LevelTexts(), std::vector<int32_t>{20});
+}
+
+TEST_F(InventoryTest, TheDeveloperHandsASceneElementToTheVisibleTargetWaitingForIt) {
+  CScreenLayeredTooltipInventory* panel = Inventory();
+  ASSERT_NE(panel, nullptr);
+  ScreenElement* scene = levels[0]->m_pElements;
+  for (uint32_t e = 0; e < 3; ++e) scene[e].panel = 1;
+  const struct {
+    const char* name;
+    std::function<void(bool)> change;  // made with true, undone with false
+  } refusals[] = {
+      {"no target waits for element 0", nullptr},
+      {"no panel named", [&](bool on) { scene[1].panel = on ? 0 : 1; }},
+      {"a panel beyond the panels", [&](bool on) { scene[1].panel = on ? 2 : 1; }},
+      {"a locked panel", [&](bool on) { panel->m_Locked = on ? 1 : 0; }},
+      {"the waiting target hidden", [&](bool on) { panel->m_pElements[1].flags = on ? A : V | A; }},
+      {"a level that is no scene",
+       [&](bool on) { levels[0]->m_TypeCode = on ? kScreenTypeLevel : kScreenTypeHiddenObject; }},
+  };
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    if (refusal.change) refusal.change(true);
+    EXPECT_EQ(world.DevGiveToPanel(refusal.change ? 1 : 0), RESULT_FAILED);
+    if (refusal.change) refusal.change(false);
+  }
+  EXPECT_EQ(world.DevGiveToPanel(3), RESULT_FAILED);  // beyond the scene's elements
+  EXPECT_EQ(Uses(panel, 0), 2);
+  EXPECT_TRUE(LevelTexts().empty());
+  // Handed over as the player's use would: the target counts down and its text follows.
+  EXPECT_EQ(world.DevGiveToPanel(1), RESULT_OK);
+  EXPECT_EQ(Uses(panel, 0), 1);
+  EXPECT_EQ(LevelTexts(), std::vector<int32_t>{10});
+  EXPECT_EQ(world.DevGiveToPanel(2), RESULT_OK);
+  EXPECT_EQ(Uses(panel, 1), 0);
 }
 
 TEST_F(InventoryTest, TargetsThatDoNotTakeTheItemRejectItAndTheItemStaysSelected) {

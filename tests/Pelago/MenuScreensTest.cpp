@@ -16,6 +16,7 @@
 #include "TarnelUtils/UtilsString.h"
 #include "platform/window/WindowMessages.h"
 #include "support/RecordingScript.h"
+#include "support/TempFolder.h"
 
 namespace pelago_test {
 namespace {
@@ -187,6 +188,41 @@ TEST_F(MenuScreens, TheNavigationButtonsLeaveTheOverlayAndTheStoryEndWithTheMenu
     const size_t sounds = Sounds();
     Click(NavButton(c.button));
     EXPECT_EQ(world->m_ScreenState, c.next);
+    EXPECT_GT(Sounds(), sounds);
+    EndWorld();
+  }
+}
+
+TEST_F(MenuScreens, TheStorysCloseButtonOffersTheScoreboardBeforeTheMainMenu) {
+  const struct {
+    const char* name;
+    bool network, scoreboard, noScores, registered, sent;
+    int32_t dialog;
+  } rows[] = {
+      {"no network module", false, true, false, false, false, kDialogMain},
+      {"the scoreboard off", true, false, false, false, false, kDialogMain},
+      {"no account: one is offered", true, true, false, false, false, kDialogCreateAccount},
+      {"an account and an unsent score", true, true, false, true, false, kDialogSendScores},
+      {"an account and the score sent", true, true, false, true, true, kDialogMain},
+      {"a developer's fabricated record", true, true, true, false, false, kDialogMain},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    withNetwork = row.network;
+    // prefetch.params: the scoreboard as the row has it, the links on, the charset font.
+    test::WriteFileBytes(data.DataFolder() + "prefetch.params",
+                         std::string("\2\0", 2) + char(row.scoreboard ? 1 : 0) + std::string("\1\0\1", 3));
+    ASSERT_NO_FATAL_FAILURE(StartIn(kStateEndIdle));
+    Game().AccountRegistered = row.registered ? 1 : 0;
+    Game().DeveloperNoScores = row.noScores ? 1 : 0;
+    Game().CurrentProfile = 1;
+    Game().ProfileRecords[1].completed = 1;
+    Game().ProfileRecords[1].scoreSent = row.sent ? 1 : 0;
+    menus->Layout(kDialogOptions);
+    const size_t sounds = Sounds();
+    Click(CloseButton());
+    EXPECT_EQ(world->m_ScreenState, kStateMenuLoading);
+    EXPECT_EQ(menus->m_dialogKind, row.dialog);
     EXPECT_GT(Sounds(), sounds);
     EndWorld();
   }

@@ -20,6 +20,8 @@
 #include "TarnelUtils/ModuleRegistry.h"
 #include "TarnelUtils/UtilsString.h"
 #include "platform/window/Messages.h"
+#include "platform/window/WindowBackend.h"
+#include "platform/window/WindowClass.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/http/Http.h"
@@ -29,6 +31,7 @@
 #include "support/ScopedVariable.h"
 #include "support/TempFolder.h"
 #include "support/Text16.h"
+#include "support/XvfbDisplay.h"
 
 namespace pelago_test {
 namespace {
@@ -187,6 +190,37 @@ TEST_F(MenusPlayer, ASliderSoundsOnlyOnceItMovedANotch) {
   EXPECT_EQ(world->m_Brightness, static_cast<uint8_t>(static_cast<int32_t>(0.6f * 255.0f)));
   Release(inNotch(6.5f));
   EXPECT_EQ(Sounds(), before + 2);
+}
+
+// The options' screen item rebuilds the game's window on the test display in the other mode.
+TEST_F(MenusPlayer, TheScreenModeItemReopensTheOptionsWithTheOtherItem) {
+  std::string problem;
+  ASSERT_TRUE(test::EnsureDisplay(&problem)) << problem;
+  static const bool held = platform::backend::AcquireVideo();
+  ASSERT_TRUE(held);
+  const platform::WNDCLASSW windowClass{0, &ManagedWorldWindowProcedure, nullptr, u"Pelago"};
+  ASSERT_NE(platform::RegisterClassW(&windowClass), 0);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ManagedWindowRecord record{};
+  ASSERT_EQ(world->CreateMainWindow(1024, 768, 0, 0, u"Pelago", u"Pelago", &record, nullptr), RESULT_OK);
+  ASSERT_EQ(world->ShowMainWindow(&record), RESULT_OK);
+  menus->Layout(kDialogOptions);
+  Frame();
+  ASSERT_EQ(Data().fullScreen, 0);
+  for (const uint32_t item : {47u, 46u}) {
+    SCOPED_TRACE(item);
+    ASSERT_NE(menus->m_pPanel->FindById(item), nullptr);
+    ClickItem(item);
+    EXPECT_EQ(Data().fullScreen, item == 47u ? 1 : 0);
+    EXPECT_EQ(menus->m_dialogKind, kDialogOptions);
+    EXPECT_EQ(menus->m_pPanel->FindById(item), nullptr);
+    EXPECT_NE(menus->m_pPanel->FindById(item == 47u ? 46u : 47u), nullptr);
+    EXPECT_FALSE(QuitPosted());
+  }
+  // The world keeps the record until it ends.
+  world->DestroyMainWindow(&record);
+  EndWorld();
+  platform::UnregisterClassW(u"Pelago", nullptr);
 }
 
 TEST_F(MenusPlayer, FrenchChangesTheDialogsTexts) {
