@@ -9,6 +9,7 @@
 
 #include "LevelFixture.h"
 #include "Pelago/ParamActionList.h"
+#include "Pelago/ScreenLayeredLevelMatch3.h"
 #include "Pelago/ScreenLayeredTooltipInventory.h"
 #include "Pelago/ScreenLayeredTooltipSimple.h"
 #include "SampleArchiveFixture.h"
@@ -190,6 +191,44 @@ TEST_F(SampleLevelsTest, HarbourAndLibraryNameTheirElementsPanelsAndLevels) {
   EXPECT_EQ(Targets(library.LevelStageAt(0)->entryLists[kEntryLockTooltips]), (std::vector<uint32_t>{0, 1}));
   EXPECT_EQ(library.LevelStageAt(0)->timeOverSound, 5);
   EXPECT_EQ(library.LevelStageAt(1)->takesMouse, 1);
+}
+
+// The gems' match-3 part through the level's own reader: its board, kinds, moves and sounds, the
+// library as its level link, and its gem picture in the archive.
+TEST_F(SampleLevelsTest, TheGemsBoardReadsBackThroughTheMatch3Level) {
+  CScreenLayeredLevelMatch3 gems(&Data(), 1);
+  ASSERT_TRUE(ReadDescription(Named("gems"), &gems)) << test::ToUtf8(Data().lastError);
+  EXPECT_EQ(gems.m_FrameElement, 0);
+  EXPECT_EQ(gems.m_BoardElement, 1);
+  EXPECT_EQ(gems.m_CounterPos.x, 450.0f);
+  EXPECT_EQ(gems.m_CounterPos.y, 64.0f);
+  const float bounds[4] = {194, 128, 706, 640};
+  for (int side = 0; side < 4; ++side) EXPECT_EQ(gems.m_pElements[1].bounds[side], bounds[side]);
+  ASSERT_EQ(gems.m_StageCount, 1u);
+  const auto& stage = *static_cast<const Match3StageRecord*>(gems.LevelStageAt(0));
+  EXPECT_EQ(stage.pictureColumns, 4);
+  EXPECT_EQ(stage.pictureRows, 2);
+  EXPECT_EQ(stage.boardColumns, 8);
+  EXPECT_EQ(stage.boardRows, 8);
+  EXPECT_EQ(stage.kindCount, 6);
+  EXPECT_EQ(stage.firstKind, 0);
+  EXPECT_EQ(stage.moveFlags, 5);
+  EXPECT_EQ(stage.selectedColor, 0xFFFFF080u);
+  EXPECT_STREQ(stage.gemPicture, "m3_gems.png");
+  EXPECT_EQ(stage.boardFirst, 1);
+  EXPECT_EQ(stage.hintPicture, 1);
+  EXPECT_EQ(stage.idleDelay, 240.0f);
+  EXPECT_EQ(stage.stageLink, -1);
+  EXPECT_EQ(stage.levelLink, 2);
+  EXPECT_EQ(stage.pointsPerGem, 10);
+  EXPECT_EQ(stage.target, 400);
+  EXPECT_EQ(stage.helpNumber, 3);
+  EXPECT_EQ(stage.flightTime, 0.6f);
+  EXPECT_EQ(stage.clickSound, Sound("$mg_click"));
+  EXPECT_EQ(stage.solvedSound, Sound("$mg_solved"));
+  EXPECT_EQ(stage.lineSound, Sound("$mg_line"));
+  EXPECT_EQ(stage.hintAward, 1);
+  EXPECT_FALSE(EntryBytes(u"m3_gems.png").empty());
 }
 
 TEST_F(SampleLevelsTest, PanelsReadBackAsTheirSources) {

@@ -10,20 +10,6 @@
 namespace mkdata {
 namespace {
 
-// A stage's names are 260-byte fields with their zero.
-constexpr size_t kLongestFileName = 259;
-
-// Relative and inside the data folder, as the game's reader demands.
-bool IsDataName(const std::string& name) {
-  if (name.size() > kLongestFileName || name.starts_with("/") || name.find_first_of(":\\") != std::string::npos) {
-    return false;
-  }
-  for (const std::string& part : SplitAt(name, '/')) {
-    if (part == ".." || part.empty()) return false;
-  }
-  return true;
-}
-
 void CheckStageFiles(const LevelStageSource& stage, const std::set<std::string>& pictures,
                      const std::set<std::string>& music, Diagnostics* diagnostics) {
   const struct {
@@ -64,6 +50,19 @@ void CheckLevel(const ScreenSource& level, const std::set<std::string>& pictures
 }
 
 }  // namespace
+
+// A stage's names are 260-byte fields with their zero.
+constexpr size_t kLongestFileName = 259;
+
+bool IsDataName(const std::string& name) {
+  if (name.size() > kLongestFileName || name.starts_with("/") || name.find_first_of(":\\") != std::string::npos) {
+    return false;
+  }
+  for (const std::string& part : SplitAt(name, '/')) {
+    if (part == ".." || part.empty()) return false;
+  }
+  return true;
+}
 
 void CheckLevelSources(const SampleSources& sources, Diagnostics* diagnostics) {
   std::set<std::string> pictures, music;

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "mkdata/Match3Part.h"
+
 namespace mkdata {
 namespace {
 
@@ -9,7 +11,7 @@ namespace {
 constexpr LevelTypePart kLevelTypes[] = {
     {"hidden_object", 0x4001, nullptr, nullptr}, {"tile_puzzle", 0xC002, nullptr, nullptr},
     {"shooting", 0xC003, nullptr, nullptr},      {"sliding", 0xC004, nullptr, nullptr},
-    {"match3", 0xC005, nullptr, nullptr},
+    {"match3", 0xC005, PutMatch3Description, nullptr},
 };
 
 }  // namespace
