@@ -7,6 +7,7 @@
 #include "Font/Font.h"
 #include "ManagedWorld/ManagedWorld.h"
 #include "Pelago/Borders.h"
+#include "Pelago/ComponentMeshes.h"
 #include "Pelago/GameData.h"
 #include "Pelago/MiniGameLevel.h"
 #include "Pelago/PelagoWorld.h"
@@ -16,6 +17,7 @@
 #include "Tarnel3D/3DObject.h"
 #include "Tarnel3D/3DTexture.h"
 #include "Tarnel3D/3DWorldData.h"
+#include "Tarnel3D/DrawGroup.h"
 #include "Textures/TextureLoaders.h"
 #include "TarnelUtils/UtilsFormat.h"
 #include "TarnelUtils/UtilsString.h"
@@ -23,7 +25,6 @@
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr int32_t kTriangleStrip = 5;
 constexpr int32_t kNoGroupId = -1;
 constexpr uint32_t kFrameVertices = 10;
 constexpr uint32_t kFramePrimitives = 8;
@@ -112,13 +113,8 @@ void CScreenLayeredLevelMatch3::BuildGemMesh(float umin, float vmin, float umax,
   for (uint32_t q = 0; q < pictures; ++q) {
     const float pc = static_cast<float>(q % columns);
     const float pr = static_cast<float>(q / columns);
-    const uint32_t k = kQuadVertices * q;
-    SetQuadVertex(m_pGemMesh, k, -hx, -hy, umin + pc * du, vmin + pr * dv);
-    SetQuadVertex(m_pGemMesh, k + 1, hx, -hy, umin + (pc + 1) * du, vmin + pr * dv);
-    SetQuadVertex(m_pGemMesh, k + 2, -hx, hy, umin + pc * du, vmin + (pr + 1) * dv);
-    SetQuadVertex(m_pGemMesh, k + 3, hx, hy, umin + (pc + 1) * du, vmin + (pr + 1) * dv);
-    m_pGemMesh->SetGroup(q, k, kQuadVertices, k, kQuadVertices, kQuadPrimitives, kTriangleStrip, 1, kNoGroupId);
-    m_pGemMesh->SetIndicesRange(k, kQuadVertices);
+    const QuadUV uv{umin + pc * du, vmin + pr * dv, umin + (pc + 1) * du, vmin + (pr + 1) * dv};
+    SetCentredQuad(m_pGemMesh, q, hx, hy, uv, kWhite);
   }
   m_pGemMesh->Unlock(1);
 }
@@ -135,7 +131,7 @@ void CScreenLayeredLevelMatch3::BuildFrameMeshes(const float bounds[4]) {
                                            {0, bh, 0, 1},        {left, bottom, uL, vB}, {0, 0, 0, 0},
                                            {left, top, uL, vT}};
     for (uint32_t i = 0; i < kFrameVertices; ++i) SetQuadVertex(m_pFrameMesh, i, ring[i][0], ring[i][1], ring[i][2], ring[i][3]);
-    m_pFrameMesh->SetGroup(0, 0, kFrameVertices, 0, kFrameVertices, kFramePrimitives, kTriangleStrip, 0, kNoGroupId);
+    m_pFrameMesh->SetGroup(0, 0, kFrameVertices, 0, kFrameVertices, kFramePrimitives, kPrimitiveTriangleStrip, kCullNone, kNoGroupId);
     m_pFrameMesh->SetIndicesSequential();
     m_pFrameMesh->Unlock(1);
   }
@@ -144,7 +140,7 @@ void CScreenLayeredLevelMatch3::BuildFrameMeshes(const float bounds[4]) {
     SetQuadVertex(m_pBoardQuad, 1, right, top, uR, vT);
     SetQuadVertex(m_pBoardQuad, 2, left, bottom, uL, vB);
     SetQuadVertex(m_pBoardQuad, 3, right, bottom, uR, vB);
-    m_pBoardQuad->SetGroup(0, 0, kQuadVertices, 0, kQuadVertices, kQuadPrimitives, kTriangleStrip, 0, kNoGroupId);
+    m_pBoardQuad->SetGroup(0, 0, kQuadVertices, 0, kQuadVertices, kQuadPrimitives, kPrimitiveTriangleStrip, kCullNone, kNoGroupId);
     m_pBoardQuad->SetIndicesSequential();
     m_pBoardQuad->Unlock(1);
   }
