@@ -4,17 +4,21 @@
 // pictures are kept and the two renderers' must match.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "BackBufferPicture.h"
 #include "PictureWorld.h"
 #include "PngPicture.h"
+#include "ScriptedLevel.h"
 #include "Pelago/DataFileNames.h"
 #include "Pelago/ScreenLayeredLevelMatch3.h"
 #include "Tarnel3D/3DTransform.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "TarnelUtils/UtilsStream.h"
+#include "platform/window/Messages.h"
+#include "platform/window/WindowMessages.h"
 #include "support/FakeClock.h"
 #include "support/FixedTestWindow.h"
 #include "support/RendererKind.h"
@@ -47,11 +51,28 @@ class BoardPictureWorld : public PictureWorld {
 };
 
 struct Drawn {
-  std::vector<Picture> pictures;  // the dealt board, then with a gem selected
-  std::vector<uint16_t> kinds;
+  std::vector<Picture> pictures;
+  std::vector<uint16_t> kinds;  // the dealt board
 };
 
-Drawn DrawBoard(Renderer renderer) {
+// What a test does with the dealt board: frames (each one a picture) and input.
+struct Script {
+  BoardPictureWorld& world;
+  CScreenLayeredLevelMatch3& level;
+  test::FakeClock& clock;
+  void Frame() {
+    clock.counter += clock.frequency / 30;
+    EXPECT_EQ(world.Frame(), RESULT_OK);
+  }
+  void Send(uint32_t message, platform::WPARAM wParam, int x, int y) {
+    const platform::WindowMessage record{nullptr, message, wParam, static_cast<platform::LPARAM>(x | (y << 16))};
+    world.OnMessage(&record);
+  }
+};
+
+// The sample's gems level as the world's level in play, dealt at the fixed tick and settled,
+// the scene matrix the identity; then the script.
+Drawn DrawBoard(Renderer renderer, const std::function<void(Script&)>& script) {
   Drawn drawn;
   test::FakeClock clock;
   clock.frequency = 3000;
@@ -65,39 +86,64 @@ Drawn DrawBoard(Renderer renderer) {
   CWorldData& data = *world.GetWorldData();
   const bool loaded = session.Load(&world, window.Handle(), kWidth, kHeight, sample);
   EXPECT_TRUE(loaded);
-  CScreenLayeredLevelMatch3 level(&data, 1);
   if (loaded) {
+    auto* level = new CScreenLayeredLevelMatch3(&data, 1);
+    InstallLevels(&world, {level});
     data.focus = 1;
     world.GameData()->SceneMatrix = kIdentityMatrix;
-    EXPECT_EQ(level.Create(), RESULT_OK);
+    EXPECT_EQ(level->Create(), RESULT_OK);
     CUtilsStream* stream = world.OpenDataFile(pelago::names::kLevelFile, 1, u"missing %s\n");
     EXPECT_NE(stream, nullptr);
     if (stream != nullptr) {
-      EXPECT_EQ(level.ReadReleaseData(stream), RESULT_OK);
+      EXPECT_EQ(level->ReadReleaseData(stream), RESULT_OK);
       stream->Close();
       delete stream;
     }
-    EXPECT_EQ(level.LoadReleaseModel(), RESULT_OK);
-    EXPECT_EQ(level.EnterStage(kLevelStatePlaying), RESULT_OK);
+    EXPECT_EQ(level->LoadReleaseModel(), RESULT_OK);
+    EXPECT_EQ(level->EnterStage(kLevelStatePlaying), RESULT_OK);
+    world.SetScreenState(kStateLevel, false);
     // The deal falls in and settles.
     data.timeFactor = 1.0;
-    for (int frame = 0; frame < 40 && level.m_AnimState != kMatch3Idle; ++frame) level.Update();
-    EXPECT_EQ(level.m_AnimState, kMatch3Idle);
-    const Match3Board board = level.Board();
+    for (int frame = 0; frame < 40 && level->m_AnimState != kMatch3Idle; ++frame) level->Update();
+    EXPECT_EQ(level->m_AnimState, kMatch3Idle);
+    const Match3Board board = level->Board();
     for (int32_t i = 0; i < board.columns * board.rows; ++i) drawn.kinds.push_back(board.cells[i].kind);
-    world.level = &level;
-    clock.counter += clock.frequency / 30;
-    EXPECT_EQ(world.Frame(), RESULT_OK);
-    level.m_Selected = kSelected;
-    clock.counter += clock.frequency / 30;
-    EXPECT_EQ(world.Frame(), RESULT_OK);
+    world.level = level;
+    Script run{world, *level, clock};
+    script(run);
     drawn.pictures = world.pictures;
+    world.level = nullptr;
   }
-  world.level = nullptr;
-  level.Release();
   world.Release();
   return drawn;
 }
+
+// Both renderers' pictures of the script, kept, and the same on both.
+void DrawOnBoth(const char* name, const std::function<void(Script&)>& script, size_t pictures, Drawn out[2]) {
+  const Renderer renderers[2] = {Renderer::OpenGL, Renderer::Direct3D};
+  for (int r = 0; r < 2; ++r) {
+    SCOPED_TRACE(test::RendererName(renderers[r]));
+    out[r] = DrawBoard(renderers[r], script);
+    ASSERT_EQ(out[r].pictures.size(), pictures);
+    ASSERT_EQ(out[r].kinds.size(), 64u);
+    for (size_t k = 0; k < pictures; ++k) {
+      EXPECT_TRUE(test::SavePicture(std::string("pelago_match3_") + name + "_" + std::to_string(k) + "_" +
+                                        test::RendererName(renderers[r]),
+                                    out[r].pictures[k], kWidth, kHeight));
+    }
+  }
+  EXPECT_EQ(out[0].kinds, out[1].kinds) << "the same tick deals the same board";
+  for (size_t k = 0; k < out[0].pictures.size() && k < out[1].pictures.size(); ++k) {
+    size_t differing = 0;
+    for (size_t i = 0; i < out[0].pictures[k].size(); ++i) {
+      differing += Near(out[0].pictures[k][i], out[1].pictures[k][i]) ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0u) << k;
+  }
+}
+
+int CellX(int c) { return kLeft + c * kCell + kCell / 2; }
+int CellY(int r) { return kTop + r * kCell + kCell / 2; }
 
 uint32_t At(const Picture& picture, int x, int y) { return picture[static_cast<size_t>(y) * kWidth + x]; }
 
@@ -111,22 +157,18 @@ uint32_t Tinted(uint32_t colour, uint32_t tint) {
 }
 
 TEST(Match3PictureTest, TheDealtBoardShowsEachKindsColourAtItsCellsAndTheSelectedGemTinted) {
-  const Renderer renderers[2] = {Renderer::OpenGL, Renderer::Direct3D};
-  Drawn byRenderer[2];
-  for (int r = 0; r < 2; ++r) {
-    SCOPED_TRACE(test::RendererName(renderers[r]));
-    byRenderer[r] = DrawBoard(renderers[r]);
-    const Drawn& d = byRenderer[r];
-    ASSERT_EQ(d.pictures.size(), 2u);
-    ASSERT_EQ(d.kinds.size(), 64u);
-    EXPECT_TRUE(test::SavePicture(std::string("pelago_match3_dealt_") + test::RendererName(renderers[r]),
-                                  d.pictures[0], kWidth, kHeight));
-    EXPECT_TRUE(test::SavePicture(std::string("pelago_match3_selected_") + test::RendererName(renderers[r]),
-                                  d.pictures[1], kWidth, kHeight));
+  Drawn drawn[2];
+  DrawOnBoth("dealt", [](Script& run) {
+    run.Frame();
+    run.level.m_Selected = kSelected;
+    run.Frame();
+  }, 2, drawn);
+  for (const Drawn& d : drawn) {
+    if (d.pictures.size() != 2 || d.kinds.size() != 64) continue;
     for (int i = 0; i < 64; ++i) {
       SCOPED_TRACE(i);
       ASSERT_LT(d.kinds[i], 6);
-      const int x = kLeft + (i % 8) * kCell + kCell / 2, y = kTop + (i / 8) * kCell + kCell / 2;
+      const int x = CellX(i % 8), y = CellY(i / 8);
       EXPECT_TRUE(Near(At(d.pictures[0], x, y), kKindColours[d.kinds[i]], 3)) << std::hex << At(d.pictures[0], x, y);
       const uint32_t selected = i == kSelected ? Tinted(kKindColours[d.kinds[i]], 0xFFFFF080) : kKindColours[d.kinds[i]];
       EXPECT_TRUE(Near(At(d.pictures[1], x, y), selected, 3)) << std::hex << At(d.pictures[1], x, y);
@@ -136,13 +178,36 @@ TEST(Match3PictureTest, TheDealtBoardShowsEachKindsColourAtItsCellsAndTheSelecte
       for (uint32_t colour : kKindColours) EXPECT_FALSE(Near(At(d.pictures[0], x, y), colour, 12)) << x << "," << y;
     }
   }
-  EXPECT_EQ(byRenderer[0].kinds, byRenderer[1].kinds) << "the same tick deals the same board";
-  for (size_t k = 0; k < byRenderer[0].pictures.size() && k < byRenderer[1].pictures.size(); ++k) {
-    size_t differing = 0;
-    for (size_t i = 0; i < byRenderer[0].pictures[k].size(); ++i) {
-      differing += Near(byRenderer[0].pictures[k][i], byRenderer[1].pictures[k][i]) ? 0 : 1;
-    }
-    EXPECT_EQ(differing, 0u) << k;
+}
+
+// The mode button clicked, then column 3 pressed and dragged 30 units up by window messages: its
+// gems stand 30 units higher, the top gem's copy comes in at the bottom, the frame hides what
+// leaves the board, the other columns stay.
+TEST(Match3PictureTest, AColumnDraggedUpInShiftModeWrapsItsTopGemInAtTheBottom) {
+  Drawn drawn[2];
+  DrawOnBoth("dragged", [](Script& run) {
+    run.Frame();  // the buttons laid out where the click finds them
+    const int buttonX = static_cast<int>(0.95f * kWidth), shiftY = static_cast<int>(0.1f * kHeight);
+    run.Send(platform::WM_LBUTTONDOWN, 1, buttonX, shiftY);
+    run.Send(platform::WM_LBUTTONUP, 0, buttonX, shiftY);
+    EXPECT_EQ(run.level.m_Buttons[kMatch3ButtonShiftActive], 1);
+    EXPECT_EQ(run.level.m_Buttons[kMatch3ButtonToSwap], 1);
+    run.Send(platform::WM_LBUTTONDOWN, 1, CellX(3), CellY(4));
+    run.Send(platform::WM_MOUSEMOVE, 1, CellX(3), CellY(4) - 10);
+    run.Send(platform::WM_MOUSEMOVE, 1, CellX(3), CellY(4) - 30);
+    EXPECT_EQ(run.level.m_DragOffset.y, -30.0f);
+    run.Frame();
+  }, 2, drawn);
+  for (const Drawn& d : drawn) {
+    if (d.pictures.size() != 2 || d.kinds.size() != 64) continue;
+    const Picture& p = d.pictures[1];
+    const auto kind = [&](int c, int r) { return kKindColours[d.kinds[static_cast<size_t>(r * 8 + c)]]; };
+    const int x = CellX(3) + 10;
+    for (int r = 0; r < 8; ++r) EXPECT_TRUE(Near(At(p, x, CellY(r) - 30), kind(3, r), 3)) << r;
+    // The bottom 30 units of the column show the top gem's copy, 482 units below its place.
+    EXPECT_TRUE(Near(At(p, x, kTop + 512 - 10), kind(3, 0), 3));
+    for (uint32_t colour : kKindColours) EXPECT_FALSE(Near(At(p, x, kTop - 10), colour, 12));
+    EXPECT_TRUE(Near(At(p, CellX(2), CellY(4)), kind(2, 4), 3));
   }
 }
 
