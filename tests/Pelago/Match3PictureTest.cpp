@@ -13,6 +13,8 @@
 #include "PngPicture.h"
 #include "ScriptedLevel.h"
 #include "Pelago/DataFileNames.h"
+#include "Pelago/Hint.h"
+#include "Pelago/MiniGameCharge.h"
 #include "Pelago/ScreenLayeredLevelMatch3.h"
 #include "Tarnel3D/3DTransform.h"
 #include "Tarnel3D/3DWorldData.h"
@@ -209,6 +211,54 @@ TEST(Match3PictureTest, AColumnDraggedUpInShiftModeWrapsItsTopGemInAtTheBottom) 
     for (uint32_t colour : kKindColours) EXPECT_FALSE(Near(At(p, x, kTop - 10), colour, 12));
     EXPECT_TRUE(Near(At(p, CellX(2), CellY(4)), kind(2, 4), 3));
   }
+}
+
+// The mini-game buttons by clicks: solve, once charged, removes the most frequent kind (the lower
+// one on a tie) and charges again; reset deals a new board and keeps the points; skip ends the
+// stage with no hint and no solved sound, and its level link, which the world lacks, ends the game.
+TEST(Match3PictureTest, TheSolveResetAndSkipButtonsActOnTheirClicks) {
+  Drawn drawn[2];
+  DrawOnBoth("buttons", [](Script& run) {
+    CGameData& game = *run.world.GameData();
+    const auto click = [&](float heightFraction) {
+      const int x = static_cast<int>(0.95f * kWidth), y = static_cast<int>(heightFraction * kHeight);
+      run.Send(platform::WM_LBUTTONDOWN, 1, x, y);
+      run.Send(platform::WM_LBUTTONUP, 0, x, y);
+    };
+    game.SolveChargeRunning = game.SkipChargeRunning = 0.5f;
+    run.level.Update();
+    EXPECT_EQ(run.level.m_Buttons[kMiniGameButtonSolveCharged], 1);
+    EXPECT_EQ(run.level.m_Buttons[kMiniGameButtonSkipCharged], 1);
+    run.Frame();
+    int counts[6] = {};
+    for (int i = 0; i < 64; ++i) ++counts[run.level.Board().cells[i].kind];
+    int most = 0;
+    for (int k = 1; k < 6; ++k) most = counts[k] > counts[most] ? k : most;
+    click(0.77f);
+    EXPECT_EQ(run.level.m_AnimState, kMatch3Vanishing);
+    for (int i = 0; i < 64; ++i) {
+      const Match3Cell& cell = run.level.Board().cells[i];
+      EXPECT_EQ(cell.state == kCellMarked, cell.kind == most) << i;
+    }
+    EXPECT_EQ(run.level.m_Buttons[kMiniGameButtonSolveCharging], 1);
+    EXPECT_EQ(game.SolveChargeRunning, game.SolveCharge);
+    for (int frame = 0; frame < 400 && run.level.m_AnimState != kMatch3Idle; ++frame) run.level.Update();
+    run.level.m_Progress = 50;
+    run.Frame();
+    click(0.65f);
+    EXPECT_EQ(run.level.m_AnimState, kMatch3Falling);
+    EXPECT_EQ(run.level.m_Progress, 50);
+    const int hints = run.world.m_pHint != nullptr ? run.world.m_pHint->GetCount() : 0;
+    click(0.89f);
+    EXPECT_EQ(run.level.m_Solved, 0) << "no button while the new board falls";
+    for (int frame = 0; frame < 400 && run.level.m_AnimState != kMatch3Idle; ++frame) run.level.Update();
+    run.Frame();
+    click(0.89f);
+    EXPECT_EQ(run.level.m_Solved, 1);
+    run.level.CheckEnd();
+    EXPECT_EQ(run.world.m_PendingScreenState, kStateEndLoading);
+    EXPECT_EQ(run.world.m_pHint != nullptr ? run.world.m_pHint->GetCount() : 0, hints);
+  }, 3, drawn);
 }
 
 }  // namespace
