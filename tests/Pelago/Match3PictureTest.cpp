@@ -33,8 +33,10 @@ using Picture = std::vector<uint32_t>;
 
 constexpr uint16_t kWidth = 1024;
 constexpr uint16_t kHeight = 768;
-// The colours of m3_gems.png's pictures, kind by kind.
-constexpr uint32_t kKindColours[] = {0xFFE03030, 0xFF30C040, 0xFF3060E0, 0xFFF0D020, 0xFFB040E0, 0xFF20D0D0};
+// The colours of m3_gems.png's pictures, kind by kind; the level deals the first six.
+constexpr uint32_t kPictureColours[] = {0xFFE03030, 0xFF30C040, 0xFF3060E0, 0xFFF0D020,
+                                        0xFFB040E0, 0xFF20D0D0, 0xFFF08020, 0xFFF0F0F0};
+constexpr const uint32_t* kKindColours = kPictureColours;
 constexpr int kLeft = 194, kTop = 128, kCell = 64;
 constexpr int kSelected = 27;
 
@@ -43,7 +45,11 @@ class BoardPictureWorld : public PictureWorld {
   TResult Update() override { return CManagedWorld::Update(); }
   void Render() override {
     if (level == nullptr) return;
-    level->Render();
+    if (m_ScreenState == kStateLevelOverlay) {
+      level->RenderOverlay();
+    } else {
+      level->Render();
+    }
     pictures.push_back(test::ReadBackBuffer(renderer, GetWorldData(), kWidth, kHeight));
   }
 
@@ -177,7 +183,7 @@ TEST(Match3PictureTest, TheDealtBoardShowsEachKindsColourAtItsCellsAndTheSelecte
     }
     // Outside the board the frame shows the background, never a gem.
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{kLeft - 4, 300}, {kLeft + 516, 300}, {400, kTop - 4}}) {
-      for (uint32_t colour : kKindColours) EXPECT_FALSE(Near(At(d.pictures[0], x, y), colour, 12)) << x << "," << y;
+      for (int k = 0; k < 6; ++k) EXPECT_FALSE(Near(At(d.pictures[0], x, y), kKindColours[k], 12)) << x << "," << y;
     }
   }
 }
@@ -208,7 +214,7 @@ TEST(Match3PictureTest, AColumnDraggedUpInShiftModeWrapsItsTopGemInAtTheBottom) 
     for (int r = 0; r < 8; ++r) EXPECT_TRUE(Near(At(p, x, CellY(r) - 30), kind(3, r), 3)) << r;
     // The bottom 30 units of the column show the top gem's copy, 482 units below its place.
     EXPECT_TRUE(Near(At(p, x, kTop + 512 - 10), kind(3, 0), 3));
-    for (uint32_t colour : kKindColours) EXPECT_FALSE(Near(At(p, x, kTop - 10), colour, 12));
+    for (int k = 0; k < 6; ++k) EXPECT_FALSE(Near(At(p, x, kTop - 10), kKindColours[k], 12));
     EXPECT_TRUE(Near(At(p, CellX(2), CellY(4)), kind(2, 4), 3));
   }
 }
@@ -259,6 +265,22 @@ TEST(Match3PictureTest, TheSolveResetAndSkipButtonsActOnTheirClicks) {
     EXPECT_EQ(run.world.m_PendingScreenState, kStateEndLoading);
     EXPECT_EQ(run.world.m_pHint != nullptr ? run.world.m_pHint->GetCount() : 0, hints);
   }, 3, drawn);
+}
+
+// The overlay screen: the frame element's picture where the board lies, the grid's pictures in
+// cell order over it; the cells past the eight pictures show that picture alone.
+TEST(Match3PictureTest, TheOverlayLaysThePicturesInCellOrderOverTheBoard) {
+  Drawn drawn[2];
+  DrawOnBoth("overlay", [](Script& run) {
+    run.world.ShowLevelOverlay();
+    if (run.world.m_PendingScreenState == kStateLevelOverlay) run.world.CommitScreenState();
+    run.Frame();
+  }, 1, drawn);
+  for (const Drawn& d : drawn) {
+    if (d.pictures.size() != 1) continue;
+    for (int c = 0; c < 8; ++c) EXPECT_TRUE(Near(At(d.pictures[0], CellX(c), CellY(0)), kPictureColours[c], 3)) << c;
+    for (uint32_t colour : kPictureColours) EXPECT_FALSE(Near(At(d.pictures[0], CellX(4), CellY(3)), colour, 12));
+  }
 }
 
 }  // namespace
