@@ -45,15 +45,15 @@ int32_t CellCount(const Match3Board& board) { return board.columns * board.rows;
 TResult CScreenLayeredLevelMatch3::FillBoard(bool reset) {
   Match3StageRecord* stage = CurrentMatch3Stage();
   if (stage == nullptr) return RESULT_FAILED;
+  // The new cells are made before anything changes, so that a failure keeps the board as it was.
+  auto* cells = static_cast<Match3Cell*>(
+      MemoryCalloc(static_cast<size_t>(stage->boardColumns) * stage->boardRows, sizeof(Match3Cell), __FILE__, __LINE__));
+  if (cells == nullptr) return RESULT_FAILED;
   m_GrabColumn = m_GrabRow = -1;
   m_Solved = 0;
   m_Selected = kMatch3NoCell;
   m_State = kLevelStatePlaying;
   match3::SetDealButtons(m_Buttons, stage->moveFlags, reset);
-  // The new cells are made before the old ones go, so that a failure keeps a board.
-  auto* cells = static_cast<Match3Cell*>(
-      MemoryCalloc(static_cast<size_t>(stage->boardColumns) * stage->boardRows, sizeof(Match3Cell), __FILE__, __LINE__));
-  if (cells == nullptr) return RESULT_FAILED;
   FreeCells();
   m_pCells = cells;
   match3::FillBoard(Board());

@@ -15,6 +15,7 @@
 #include "ScriptedLevel.h"
 #include "Tarnel3D/3DObject.h"
 #include "Tarnel3D/3DTransform.h"
+#include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
 #include "support/FakeStreamingSound.h"
 
@@ -434,6 +435,21 @@ TEST_F(Match3LevelTest, ABoardWithoutMovesQueuesTheTextAndIsDealtAgainWithThePoi
   EXPECT_EQ(level->m_RefillPending, 0);
   EXPECT_EQ(level->m_AnimState, kMatch3Falling);
   EXPECT_EQ(level->m_Progress, 30);
+}
+
+TEST_F(Match3LevelTest, ADealThatCannotGetItsCellsFailsAndKeepsTheBoard) {
+  CScreenLayeredLevelMatch3* level = Play(FileMatch3{});
+  ASSERT_NE(level, nullptr);
+  SetBoard(level);
+  level->m_Selected = 9;
+  const std::vector<uint16_t> kinds = Kinds(level);
+  MemoryFailNthAllocation(1);
+  const TResult result = level->FillBoard(false);
+  MemoryFailNthAllocation(0);
+  EXPECT_EQ(result, RESULT_FAILED);
+  EXPECT_EQ(Kinds(level), kinds);
+  EXPECT_EQ(level->m_AnimState, kMatch3Idle);
+  EXPECT_EQ(level->m_Selected, 9);
 }
 
 TEST_F(Match3LevelTest, AStageWithoutSwappingDropsTheSwapModeAndAStageOfAnotherGridRebuildsTheBoard) {
