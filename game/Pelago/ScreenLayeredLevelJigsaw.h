@@ -131,6 +131,7 @@ class CScreenLayeredLevelJigsaw : public CScreenLayeredLevelBase {
   C3DTexture* m_pFrontTexture = nullptr;
   C3DTexture* m_pBackTexture = nullptr;
   TilePiece* m_pPieces = nullptr;
+  uint32_t m_PieceCount = 0;  // the columns x rows of the stage the pieces were made for
   float m_CellWidth = 0.0f;
   float m_CellHeight = 0.0f;
   float m_BoardLeft = 0.0f;
@@ -166,13 +167,11 @@ class CScreenLayeredLevelJigsaw : public CScreenLayeredLevelBase {
   void TestSolvedNow();
   void StartAnimation(int32_t kind, int32_t cellA, int32_t cellB);
   void StepAnimation();
-  void StepCharges();
   void PlayMoveSound();
   void PlaySolvedSound();
   // The row or column turn and the line slide that a drag ends in; true when it counts as a move.
   bool EndShiftDrag();
   bool EndSlideDrag();
-  C3DVector3 BoardPoint(float x, float y) const;
   C3DVector3 CellCentre(int32_t cell) const;
   // The piece in cell at the board position, with its turns plus the extra angle and in its
   // picture; highlighted when asked and the cell is the selected one.
@@ -180,12 +179,9 @@ class CScreenLayeredLevelJigsaw : public CScreenLayeredLevelBase {
   void DrawPieces();
   void DrawWrapCopies();
   void DrawAnimatedPieces();
-  void RenderButtons();
-  void ShowOneButton(int32_t id);
 
   // The stage the meshes were built for, -1 none.
   int32_t m_MeshStage = -1;
   uint8_t m_MeshColumns = 0;
   uint8_t m_MeshRows = 0;
-  uint32_t m_PieceCount = 0;
 };

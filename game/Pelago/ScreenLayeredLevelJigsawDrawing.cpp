@@ -5,7 +5,7 @@
 
 #include "Pelago/Borders.h"
 #include "Pelago/GameData.h"
-#include "Pelago/Menus.h"
+#include "Pelago/MiniGameLevel.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelJigsaw.h"
 #include "Tarnel3D/3DMath.h"
@@ -149,22 +149,8 @@ void CScreenLayeredLevelJigsaw::Render() {
   if (m_State == kLevelStateFinished) {
     RenderLinks(false, 0.0f);
   } else {
-    RenderButtons();
+    RenderMiniGameButtons(*this, m_Buttons, kJigsawButtonCount);
   }
-}
-
-void CScreenLayeredLevelJigsaw::RenderButtons() {
-  CMenus* menus = PelagoWorld() != nullptr ? PelagoWorld()->m_pMenuDialog : nullptr;
-  if (menus == nullptr) return;
-  int32_t ids[kJigsawButtonCount];
-  uint32_t count = 0;
-  for (int32_t id = 0; id < kJigsawButtonCount; ++id) {
-    if (m_Buttons[id] != 0) ids[count++] = id;
-  }
-  menus->HideInGameButtons();
-  menus->ShowInGameButtons(ids, count);
-  menus->UpdateInGameButtons();
-  menus->RenderInGameButtons();
 }
 
 void CScreenLayeredLevelJigsaw::RenderOverlay() {

@@ -1,15 +1,14 @@
 // The tile puzzle's help pages 15 to 24: which apply to the stage's moves, their texts with the
 // stage's numbers, and one mini-game button shown beside each tool's page.
-#include "Font/Font.h"
 #include "ManagedWorld/ManagedWorld.h"
 #include "Pelago/GameData.h"
 #include "Pelago/GameString.h"
 #include "Pelago/Hint.h"
 #include "Pelago/Menus.h"
+#include "Pelago/MiniGameLevel.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLevelJigsaw.h"
-#include "Strings/StringsManager.h"
 #include "TarnelUtils/UtilsFormat.h"
 
 namespace {
@@ -26,8 +25,6 @@ constexpr int32_t kSkipChargePage = 24;
 // The tutorial entry of page p.
 constexpr int32_t kTutorialEntryOffset = 3;
 constexpr float kFramesPerMinute = 1800.0f;
-// The strings manager's separator symbol.
-constexpr size_t kSeparatorSymbol = 36;
 
 // The help picture button of pages 17 to 24.
 int32_t PageButton(int32_t page) {
@@ -85,48 +82,18 @@ TResult CScreenLayeredLevelJigsaw::ShowHelpPage() {
 }
 
 void CScreenLayeredLevelJigsaw::RenderHelp() {
-  CPelagoWorld* world = PelagoWorld();
   CGameData* game = GetGameData(m_pWorld);
-  CManagedWorld* managed = ManagedWorld();
   const JigsawStage* stage = CurrentJigsawStage();
-  if (world == nullptr || game == nullptr || managed == nullptr || stage == nullptr || m_pModel == nullptr) return;
+  if (game == nullptr || stage == nullptr || m_pModel == nullptr) return;
   m_pModel->UseOwnMatrix();
   m_pModel->SetColor(0xFFFFFFFF);
   m_pModel->SetMatrix(&game->SceneMatrix);
   const int32_t page = game->HelpPage;
   if (page == kHintsPage) {
-    const char16_t* source = world->m_pPopupTuto != nullptr ? world->m_pPopupTuto->GetPage() : nullptr;
-    if (source == nullptr || managed->m_pMainFont == nullptr) return;
-    const CStringsManager* strings = managed->m_pStringsManager;
-    const char16_t separator = strings != nullptr && strings->m_pSymbols != nullptr &&
-                                       strings->m_symbolCount > static_cast<int32_t>(kSeparatorSymbol)
-                                   ? strings->m_pSymbols[kSeparatorSymbol]
-                                   : u'$';
-    char16_t text[kPopupTextUnits];
-    size_t length = 0;
-    for (; length + 1 < kPopupTextUnits && source[length] != 0; ++length) {
-      text[length] = source[length];
-      if (text[length] != separator) continue;
-      // Without hints to win the text ends at its first separator.
-      if (stage->hintsOnWin == 0) break;
-      text[length] = u'\n';
-    }
-    text[length] = 0;
-    const TextStyle& style = managed->m_gameTextStyle;
-    managed->m_pMainFont->PrintText(text, 0.0f, 0.0f, 0.0f, game->TextFormat, static_cast<uint32_t>(style.color),
-                                    style.width, style.height, nullptr, nullptr, 0);
+    DrawMiniGameHelpText(*this, stage->hintsOnWin);
   } else if (page == kStarsPage) {
     DrawStarHelp();
-  } else if (world->m_pMenuDialog != nullptr && PageButton(page) != kNoInGameButton) {
-    ShowOneButton(PageButton(page));
-    if (world->m_pPopupTuto != nullptr) world->m_pPopupTuto->Render();
+  } else if (PageButton(page) != kNoInGameButton) {
+    RenderMiniGameHelpButton(*this, PageButton(page));
   }
-}
-
-void CScreenLayeredLevelJigsaw::ShowOneButton(int32_t id) {
-  CMenus* menus = PelagoWorld()->m_pMenuDialog;
-  menus->HideInGameButtons();
-  menus->ShowInGameButtons(&id, 1);
-  menus->UpdateInGameButtons();
-  menus->RenderInGameButtons();
 }

@@ -4,6 +4,7 @@
 
 #include "Pelago/Menus.h"
 #include "Pelago/MiniGameCharge.h"
+#include "Pelago/MiniGameLevel.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelJigsaw.h"
 
@@ -69,7 +70,7 @@ TResult CScreenLayeredLevelJigsaw::OnClick(float x, float y) {
 
   const JigsawBoard board = Board();
   int32_t column, row;
-  if (!CellAt(BoardPoint(x, y), &column, &row)) return RESULT_FAILED;
+  if (!CellAt(MiniGameBoardPoint(*this, x, y), &column, &row)) return RESULT_FAILED;
   const int32_t cell = column + row * board.columns;
   if (!IsSelectable(cell)) return RESULT_FAILED;
   if (cell == m_SelectedCell) {
@@ -115,7 +116,7 @@ TResult CScreenLayeredLevelJigsaw::OnMouseDown(float x, float y) {
   for (int32_t i = 0; i < jigsaw::CellCount(board); ++i) board.pieces[i].moveFlags = 0;
   m_DragColumn = kNoCell;
   m_DragRow = kNoCell;
-  const C3DVector3 point = BoardPoint(x, y);
+  const C3DVector3 point = MiniGameBoardPoint(*this, x, y);
   int32_t column, row;
   if (CellAt(point, &column, &row) && IsSelectable(column + row * board.columns)) {
     m_DragColumn = column;
@@ -140,7 +141,7 @@ TResult CScreenLayeredLevelJigsaw::OnMouseMove(float x, float y, C3DVector3* del
   if (m_State == kLevelStateFinished || m_Animation != kJigsawNoAnimation || board.pieces == nullptr) {
     return RESULT_FAILED;
   }
-  const C3DVector3 point = BoardPoint(x, y);
+  const C3DVector3 point = MiniGameBoardPoint(*this, x, y);
   const float dx = point.x - m_LastPointer[0];
   const float dy = point.y - m_LastPointer[1];
   m_LastPointer[0] = point.x;

@@ -3,13 +3,13 @@
 #include "Pelago/BoardGrid.h"
 #include "Pelago/Borders.h"
 #include "Pelago/GameData.h"
+#include "Pelago/GameSound.h"
 #include "Pelago/Hint.h"
 #include "Pelago/Menus.h"
 #include "Pelago/MiniGameCharge.h"
-#include "Pelago/Particules.h"
+#include "Pelago/MiniGameLevel.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelJigsaw.h"
-#include "Tarnel3D/3DMath.h"
 #include "TarnelUtils/UtilsLog.h"
 
 namespace {
@@ -28,11 +28,6 @@ constexpr Tool kTools[] = {
     {kJigsawFlip, kJigsawFlipActive},
 };
 
-// Where the charged buttons burst, as parts of the design size.
-constexpr float kBurstX = 0.95f;
-constexpr float kSolveBurstY = 0.77f;
-constexpr float kSkipBurstY = 0.89f;
-
 }  // namespace
 
 TResult CScreenLayeredLevelJigsaw::EnterStage(int32_t mode) {
@@ -42,10 +37,7 @@ TResult CScreenLayeredLevelJigsaw::EnterStage(int32_t mode) {
   if (m_MeshStage != -1 && m_MeshStage != m_CurrentStage && Failed(BuildPuzzleMeshes())) return RESULT_FAILED;
   ShuffleBoard(true);
   if (m_pPieces == nullptr) return RESULT_FAILED;
-  if (CGameData* game = GetGameData(m_pWorld)) {
-    game->SolveChargeRunning = game->SolveCharge;
-    game->SkipChargeRunning = game->SkipCharge;
-  }
+  ResetMiniGameCharges(GetGameData(m_pWorld));
   CPelagoWorld* world = PelagoWorld();
   if (world == nullptr || world->m_pMenuDialog == nullptr || Failed(world->m_pMenuDialog->LoadGamesButtons())) {
     return RESULT_FAILED;
@@ -56,8 +48,8 @@ TResult CScreenLayeredLevelJigsaw::EnterStage(int32_t mode) {
 void CScreenLayeredLevelJigsaw::OnStageStart() {
   CScreenLayeredLevelBase::OnStageStart();
   if (const JigsawStage* stage = CurrentJigsawStage()) {
-    ReadySound(stage->moveSound, 0);
-    ReadySound(stage->solvedSound, 0);
+    PrepareGameSound(m_pWorld, stage->moveSound);
+    PrepareGameSound(m_pWorld, stage->solvedSound);
   }
 }
 
@@ -158,63 +150,21 @@ void CScreenLayeredLevelJigsaw::StepAnimation() {
   m_AppearProgress = 0.0f;
 }
 
-void CScreenLayeredLevelJigsaw::StepCharges() {
-  CGameData* game = GetGameData(m_pWorld);
-  CPelagoWorld* world = PelagoWorld();
-  if (game == nullptr) return;
-  const float timeFactor = static_cast<float>(m_pWorld->timeFactor);
-  const float width = static_cast<float>(m_pWorld->virtualWidth);
-  const float height = static_cast<float>(m_pWorld->virtualHeight);
-  const struct {
-    float* running;
-    int32_t button;
-    float burstY;
-  } charges[] = {{&game->SolveChargeRunning, kMiniGameButtonSolveCharged, kSolveBurstY},
-                 {&game->SkipChargeRunning, kMiniGameButtonSkipCharged, kSkipBurstY}};
-  for (const auto& charge : charges) {
-    if (!CountDownCharge(charge.running, timeFactor, m_Buttons, charge.button)) continue;
-    if (world == nullptr || world->m_pParticules == nullptr) continue;
-    const C3DVector3 at(kBurstX * width, charge.burstY * height, 0.0f);
-    world->m_pParticules->BurstAround(&at, 1, game->ButtonParticle + 4, 3, 2.0f, 0xFFFFFFFFu, nullptr);
-  }
-}
-
 void CScreenLayeredLevelJigsaw::Update() {
   CPelagoWorld* world = PelagoWorld();
   if (world != nullptr && world->m_pBorders != nullptr) world->m_pBorders->Update();
-  StepCharges();
+  UpdateMiniGameCharges(*this, m_Buttons);
   StepAnimation();
 }
 
 int32_t CScreenLayeredLevelJigsaw::CheckEnd() {
-  CPelagoWorld* world = PelagoWorld();
-  const JigsawStage* stage = CurrentJigsawStage();
-  const CGameData* game = GetGameData(m_pWorld);
-  if (world == nullptr || stage == nullptr || game == nullptr) return 0;
-  if (world->m_LevelEndCode != 0 || world->m_PanelEndCode != 0 || m_Solved == 0 || m_TimeOver != 0 ||
-      world->m_ScreenState == kStateLevelOverlay || world->m_PendingScreenState == kStateLevelOverlay) {
-    return 0;
-  }
-  if (game->PlayMode == kPlayReplay) {
-    world->ShowMoreBonus();
-  } else if (stage->nextLevel != -1) {
-    if (Failed(world->RequestLevel(stage->nextLevel))) ExitLevel();
-  } else if (stage->nextStage != -1) {
-    world->RequestStage(stage->nextStage);
-  } else {
-    m_State = kLevelStateFinished;
+  if (const JigsawStage* stage = CurrentJigsawStage()) {
+    EndMiniGameStage(*this, m_Solved != 0, stage->nextLevel, stage->nextStage);
   }
   return 0;
 }
 
-void CScreenLayeredLevelJigsaw::BeforeLeaveLevel() {
-  LevelStage* stage = CurrentStageRecord();
-  if (m_StageFailed != 0 || stage == nullptr) return;
-  if (stage->leave.shown == 0 && stage->leave.text != -1) {
-    PushText(stage->leave.text);
-    stage->leave.shown = stage->leave.repeat == 0 ? 1 : 0;
-  }
-}
+void CScreenLayeredLevelJigsaw::BeforeLeaveLevel() { QueueMiniGameLeaving(*this); }
 
 bool CScreenLayeredLevelJigsaw::IsCameraDraggable() {
   if (ToolActive(kJigsawSlideActive)) return true;
@@ -223,19 +173,11 @@ bool CScreenLayeredLevelJigsaw::IsCameraDraggable() {
 }
 
 void CScreenLayeredLevelJigsaw::PlayMoveSound() {
-  if (const JigsawStage* stage = CurrentJigsawStage()) PlaySound(stage->moveSound);
+  if (const JigsawStage* stage = CurrentJigsawStage()) PlayGameSound(m_pWorld, stage->moveSound);
 }
 
 void CScreenLayeredLevelJigsaw::PlaySolvedSound() {
-  if (const JigsawStage* stage = CurrentJigsawStage()) PlaySound(stage->solvedSound);
-}
-
-C3DVector3 CScreenLayeredLevelJigsaw::BoardPoint(float x, float y) const {
-  C3DMatrix inverse = GetGameData(m_pWorld)->SceneMatrix;
-  m_pWorld->math->MatrixInvert(&inverse);
-  C3DVector3 point;
-  m_pWorld->math->TransformPointXYZ(&point, x, y, 0.0f, &inverse);
-  return point;
+  if (const JigsawStage* stage = CurrentJigsawStage()) PlayGameSound(m_pWorld, stage->solvedSound);
 }
 
 bool CScreenLayeredLevelJigsaw::CellAt(const C3DVector3& point, int32_t* column, int32_t* row) const {
