@@ -15,7 +15,10 @@
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelJigsaw.h"
 #include "SampleWorld.h"
+#include "JigsawSolver.h"
+#include "Pelago/Hint.h"
 #include "ScriptedLevel.h"
+#include "Strings/RawStreamSource.h"
 #include "Screenshot/Screenshot.h"
 #include "Tarnel3D/3DContainer.h"
 #include "Tarnel3D/3DMath.h"
@@ -228,11 +231,26 @@ class JigsawWorld : public SampleWorldFixture {
     }
     WriteArchive(data.ArchivePath(), entries);
     ASSERT_EQ(StartWorld(), RESULT_OK);
+    ASSERT_NO_FATAL_FAILURE(Enter(0, JigsawDescription(file)));
+  }
+  // The sample's mosaic (level 5) as the world's only level, from its files in the archive.
+  void StartMosaic() {
+    ASSERT_EQ(StartWorld(), RESULT_OK);
+    CUtilsStream* stream = world->OpenRawFile(u"_raw.full.Win32/_level_5.raw", 324, "Sample", kRawOpenAny);
+    ASSERT_NE(stream, nullptr);
+    std::string bytes;
+    char byte;
+    while (stream->Read(&byte, 1, 1)) bytes.push_back(byte);
+    stream->Close();
+    delete stream;
+    ASSERT_NO_FATAL_FAILURE(Enter(5, bytes));
+  }
+  // The level of that index made the world's only one from its description, entered in play.
+  void Enter(uint16_t index, const std::string& bytes) {
     Data().focus = 1;
-    level = new CScreenLayeredLevelJigsaw(&Data(), 0);
+    level = new CScreenLayeredLevelJigsaw(&Data(), index);
     InstallLevels(world, {level});
     ASSERT_EQ(level->Create(), RESULT_OK);
-    const std::string bytes = JigsawDescription(file);
     CUtilsStream_Memory stream(kStreamRead, bytes.data(), bytes.size());
     ASSERT_EQ(stream.Open(), RESULT_OK);
     ASSERT_EQ(level->ReadReleaseData(&stream), RESULT_OK);
@@ -247,12 +265,16 @@ class JigsawWorld : public SampleWorldFixture {
     ASSERT_EQ(world->RequestLevel(0), RESULT_OK);
     world->StartLevel(0);
     ASSERT_EQ(world->m_CurrentLevel, 0);
-    // The help pages were seen: the level is in play.
+    // The help pages were seen and the texts read: the level is in play.
     Game().ProfileRecords[0].options[level->GetHelpId()] = 1;
+    while (level->PeekText() != -1) level->PopText();
+    level->m_PendingIntroText = -1;
     world->m_ScreenState = kStateLevel;
     world->m_PendingScreenState = kStateNone;
     world->m_pScreenshot->m_alpha = 0.0f;
     Frame();
+    ASSERT_EQ(world->m_ScreenState, kStateLevel);
+    ASSERT_EQ(world->m_PendingScreenState, kStateNone);
   }
   // One frame of one unit of the time factor.
   void Frame() {
@@ -430,6 +452,54 @@ TEST_F(JigsawWorld, AStageOfAnotherSizeGetsItsOwnMeshesOnEntry) {
   EXPECT_EQ(level->m_PieceCount, 4u);
   EXPECT_EQ(level->m_pPieceMesh->GetGroupCount(), 4u);
   EXPECT_EQ(level->m_CellWidth, kBoardSide / 2.0f);
+}
+
+// The player's way through the mosaic: the shuffled board read, a plan of the player's moves made
+// by the solver and played as clicks on the cells and the tool buttons, each animation waited
+// out. The solved board shows the overlay with a hint won; back in the level, the request for
+// the level past the last one fails and the story ends.
+TEST_F(JigsawWorld, TheMosaicSolvedByClicksShowsItsPictureWinsAHintAndEndsTheStory) {
+  ASSERT_NO_FATAL_FAILURE(StartMosaic());
+  ASSERT_FALSE(level->IsSolved());
+  world->m_pHint->AddHints(-world->m_pHint->GetCount());
+  const uint16_t hints = world->m_pHint->GetCount();
+  const JigsawSolver solver(3, 3, 8, 0x27);
+  std::vector<SolverMove> plan;
+  ASSERT_TRUE(solver.Solve(level->m_pPieces, &plan));
+  for (const SolverMove& move : plan) {
+    const bool turn = move.kind == SolverMove::kTurnPiece;
+    ASSERT_TRUE(turn || move.kind == SolverMove::kSlide);
+    const int32_t active = turn ? kJigsawTurnActive : kJigsawSlideActive;
+    if (level->m_Buttons[active] == 0) ClickButton(active + 1);
+    ASSERT_EQ(level->m_Buttons[active], 1);
+    ClickCell(move.a);
+    ASSERT_NE(level->m_Animation, kJigsawNoAnimation) << move.a;
+    for (int i = 0; i < 8 && level->m_Animation != kJigsawNoAnimation; ++i) Frame();
+  }
+  EXPECT_TRUE(level->IsSolved());
+  EXPECT_EQ(level->m_Solved, 1);
+  EXPECT_EQ(world->m_pHint->GetCount(), hints + 1);
+  for (int i = 0; i < 30 && world->m_ScreenState != kStateLevelOverlay; ++i) Frame();
+  ASSERT_EQ(world->m_ScreenState, kStateLevelOverlay);
+
+  // The overlay's continue button leads back to the level.
+  world->SetScreenState(kStateLevel, false);
+  for (int i = 0; i < 30 && world->m_ScreenState != kStateEndLoading; ++i) Frame();
+  EXPECT_EQ(world->m_ScreenState, kStateEndLoading);
+}
+
+TEST_F(JigsawWorld, TheChargedSkipButtonSolvesWithoutAHint) {
+  ASSERT_NO_FATAL_FAILURE(StartMosaic());
+  world->m_pHint->AddHints(-world->m_pHint->GetCount());
+  const uint16_t hints = world->m_pHint->GetCount();
+  Game().SkipChargeRunning = 1.0f;
+  Frame();
+  ASSERT_EQ(level->m_Buttons[kMiniGameButtonSkipCharged], 1);
+  ClickButton(kMiniGameButtonSkipCharged);
+  EXPECT_TRUE(level->IsSolved());
+  EXPECT_EQ(level->m_Solved, 1);
+  EXPECT_EQ(world->m_PendingScreenState, kStateLevelOverlay);
+  EXPECT_EQ(world->m_pHint->GetCount(), hints);
 }
 
 }  // namespace
