@@ -1,6 +1,12 @@
 #include "JigsawFixture.h"
 
+#include "Pelago/GameData.h"
 #include "Pelago/ScreenElement.h"
+#include "ScriptedLevel.h"
+#include "Screenshot/Screenshot.h"
+#include "Strings/RawStreamSource.h"
+#include "TarnelUtils/UtilsMemory.h"
+#include "TarnelUtils/UtilsStream_Memory.h"
 #include "Tarnel3D/RawModelData.h"
 #include "modelwrite/ModelWriter.h"
 #include "support/ModelBytes.h"
@@ -87,6 +93,52 @@ std::vector<ArchiveEntry> JigsawModelFiles(int index) {
   if (!modelwrite::AnimationListBytes(animations, &animationBytes, &error)) ADD_FAILURE() << error;
   const std::string name = "_raw.full.Win32/_level_" + std::to_string(index);
   return {{name + ".obj.3dx", modelBytes}, {name + ".col.3dx", modelBytes}, {name + ".ani.3dx", animationBytes}};
+}
+
+CScreenLayeredLevelJigsaw* EnterJigsaw(CPelagoWorld* world, uint16_t index, const std::string& description) {
+  CWorldData* data = world->GetWorldData();
+  CGameData& game = *world->GameData();
+  data->focus = 1;
+  auto* level = new CScreenLayeredLevelJigsaw(data, index);
+  InstallLevels(world, {level});
+  EXPECT_EQ(level->Create(), RESULT_OK);
+  CUtilsStream_Memory stream(kStreamRead, description.data(), description.size());
+  EXPECT_EQ(stream.Open(), RESULT_OK);
+  const TResult read = level->ReadReleaseData(&stream);
+  stream.Close();
+  EXPECT_EQ(read, RESULT_OK);
+  if (Failed(read)) return nullptr;
+  for (ProfileRecord& record : game.ProfileRecords) {
+    MemoryFree(record.levelTimes, __FILE__, __LINE__);
+    record.levelTimes = static_cast<LevelTime*>(MemoryCalloc(1, sizeof(LevelTime), __FILE__, __LINE__));
+  }
+  game.CurrentProfile = 0;
+  game.ProfileRecords[0].started = 0;  // entered anew
+  game.PlayMode = kPlayStory;
+  game.DeveloperMode = 1;  // no save of the entry
+  EXPECT_EQ(world->RequestLevel(0), RESULT_OK);
+  world->StartLevel(0);
+  EXPECT_EQ(world->m_CurrentLevel, 0);
+  EXPECT_NE(level->m_pPieces, nullptr);
+  if (world->m_CurrentLevel != 0 || level->m_pPieces == nullptr) return nullptr;
+  game.ProfileRecords[0].options[level->GetHelpId()] = 1;
+  while (level->PeekText() != -1) level->PopText();
+  level->m_PendingIntroText = -1;
+  world->m_ScreenState = kStateLevel;
+  world->m_PendingScreenState = kStateNone;
+  world->m_pScreenshot->m_alpha = 0.0f;
+  return level;
+}
+
+std::string MosaicDescription(CPelagoWorld* world) {
+  CUtilsStream* stream = world->OpenRawFile(u"_raw.full.Win32/_level_5.raw", 324, "Sample", kRawOpenAny);
+  EXPECT_NE(stream, nullptr);
+  std::string bytes;
+  char byte;
+  while (stream != nullptr && stream->Read(&byte, 1, 1)) bytes.push_back(byte);
+  if (stream != nullptr) stream->Close();
+  delete stream;
+  return bytes;
 }
 
 }  // namespace pelago_test

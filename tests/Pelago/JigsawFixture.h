@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LevelFixture.h"
+#include "Pelago/ScreenLayeredLevelJigsaw.h"
 #include "SampleWorld.h"
 
 namespace pelago_test {
@@ -37,6 +38,14 @@ std::string JigsawDescription(const FileJigsaw& file);
 // The model, collision mesh and animation list of level index, the board's group with
 // texture coordinates 0 to 1.
 std::vector<ArchiveEntry> JigsawModelFiles(int index);
+
+// The tile puzzle of that index made the world's only level from its description and entered as
+// a level in play: its help pages seen, its texts read, no state pending. Null, with the test's
+// failure recorded, when a step fails.
+CScreenLayeredLevelJigsaw* EnterJigsaw(CPelagoWorld* world, uint16_t index, const std::string& description);
+// The sample's mosaic (level 5) as the world's archive holds it.
+std::string MosaicDescription(CPelagoWorld* world);
+constexpr uint16_t kMosaicIndex = 5;
 
 constexpr float kBoardLeft = 258.0f, kBoardTop = 192.0f, kBoardSide = 384.0f;
 

@@ -8,17 +8,16 @@
 #include <vector>
 
 #include "JigsawFixture.h"
+#include "JigsawSolver.h"
 #include "LevelFixture.h"
 #include "Pelago/GameData.h"
+#include "Pelago/Hint.h"
 #include "Pelago/Menus.h"
 #include "Pelago/MiniGameCharge.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelJigsaw.h"
 #include "SampleWorld.h"
-#include "JigsawSolver.h"
-#include "Pelago/Hint.h"
 #include "ScriptedLevel.h"
-#include "Strings/RawStreamSource.h"
 #include "Screenshot/Screenshot.h"
 #include "Tarnel3D/3DContainer.h"
 #include "Tarnel3D/3DMath.h"
@@ -233,45 +232,14 @@ class JigsawWorld : public SampleWorldFixture {
     ASSERT_EQ(StartWorld(), RESULT_OK);
     ASSERT_NO_FATAL_FAILURE(Enter(0, JigsawDescription(file)));
   }
-  // The sample's mosaic (level 5) as the world's only level, from its files in the archive.
+  // The sample's mosaic as the world's only level, from its files in the archive.
   void StartMosaic() {
     ASSERT_EQ(StartWorld(), RESULT_OK);
-    CUtilsStream* stream = world->OpenRawFile(u"_raw.full.Win32/_level_5.raw", 324, "Sample", kRawOpenAny);
-    ASSERT_NE(stream, nullptr);
-    std::string bytes;
-    char byte;
-    while (stream->Read(&byte, 1, 1)) bytes.push_back(byte);
-    stream->Close();
-    delete stream;
-    ASSERT_NO_FATAL_FAILURE(Enter(5, bytes));
+    ASSERT_NO_FATAL_FAILURE(Enter(kMosaicIndex, MosaicDescription(world)));
   }
-  // The level of that index made the world's only one from its description, entered in play.
   void Enter(uint16_t index, const std::string& bytes) {
-    Data().focus = 1;
-    level = new CScreenLayeredLevelJigsaw(&Data(), index);
-    InstallLevels(world, {level});
-    ASSERT_EQ(level->Create(), RESULT_OK);
-    CUtilsStream_Memory stream(kStreamRead, bytes.data(), bytes.size());
-    ASSERT_EQ(stream.Open(), RESULT_OK);
-    ASSERT_EQ(level->ReadReleaseData(&stream), RESULT_OK);
-    stream.Close();
-    for (ProfileRecord& record : Game().ProfileRecords) {
-      MemoryFree(record.levelTimes, __FILE__, __LINE__);
-      record.levelTimes = static_cast<LevelTime*>(MemoryCalloc(1, sizeof(LevelTime), __FILE__, __LINE__));
-    }
-    Game().CurrentProfile = 0;
-    Game().PlayMode = kPlayStory;
-    Game().DeveloperMode = 1;  // no save of the entry
-    ASSERT_EQ(world->RequestLevel(0), RESULT_OK);
-    world->StartLevel(0);
-    ASSERT_EQ(world->m_CurrentLevel, 0);
-    // The help pages were seen and the texts read: the level is in play.
-    Game().ProfileRecords[0].options[level->GetHelpId()] = 1;
-    while (level->PeekText() != -1) level->PopText();
-    level->m_PendingIntroText = -1;
-    world->m_ScreenState = kStateLevel;
-    world->m_PendingScreenState = kStateNone;
-    world->m_pScreenshot->m_alpha = 0.0f;
+    level = EnterJigsaw(world, index, bytes);
+    ASSERT_NE(level, nullptr);
     Frame();
     ASSERT_EQ(world->m_ScreenState, kStateLevel);
     ASSERT_EQ(world->m_PendingScreenState, kStateNone);

@@ -12,15 +12,12 @@
 
 #include "BackBufferPicture.h"
 #include "PngPicture.h"
+#include "JigsawFixture.h"
 #include "Pelago/GameData.h"
 #include "Pelago/ScreenLayeredLevelJigsaw.h"
 #include "PictureWorld.h"
-#include "ScriptedLevel.h"
 #include "Screenshot/Screenshot.h"
-#include "Strings/RawStreamSource.h"
 #include "Tarnel3D/3DMath.h"
-#include "TarnelUtils/UtilsMemory.h"
-#include "TarnelUtils/UtilsStream_Memory.h"
 #include "support/FakeClock.h"
 #include "support/FixedTestWindow.h"
 
@@ -146,37 +143,9 @@ Drawn DrawMosaic(Renderer renderer) {
   };
   for (const Scene& scene : Scenes()) {
     SCOPED_TRACE(scene.name);
-    CUtilsStream* stream = world.OpenRawFile(u"_raw.full.Win32/_level_5.raw", 324, "Sample", kRawOpenAny);
-    EXPECT_NE(stream, nullptr);
-    if (stream == nullptr) break;
-    auto* level = new CScreenLayeredLevelJigsaw(&data, 5);
-    InstallLevels(&world, {level});
-    EXPECT_EQ(level->Create(), RESULT_OK);
-    const TResult read = level->ReadReleaseData(stream);
-    stream->Close();
-    delete stream;
-    EXPECT_EQ(read, RESULT_OK);
-    if (Failed(read)) break;
+    CScreenLayeredLevelJigsaw* level = EnterJigsaw(&world, kMosaicIndex, MosaicDescription(&world));
+    if (level == nullptr) break;
     CGameData& game = *world.GameData();
-    for (ProfileRecord& record : game.ProfileRecords) {
-      MemoryFree(record.levelTimes, __FILE__, __LINE__);
-      record.levelTimes = static_cast<LevelTime*>(MemoryCalloc(1, sizeof(LevelTime), __FILE__, __LINE__));
-    }
-    game.CurrentProfile = 0;
-    game.ProfileRecords[0].started = 0;  // each scene enters the mosaic anew
-    game.PlayMode = kPlayStory;
-    game.DeveloperMode = 1;
-    EXPECT_EQ(world.RequestLevel(0), RESULT_OK);
-    world.StartLevel(0);
-    EXPECT_EQ(world.m_CurrentLevel, 0);
-    EXPECT_NE(level->m_pPieces, nullptr);
-    if (world.m_CurrentLevel != 0 || level->m_pPieces == nullptr) break;
-    game.ProfileRecords[0].options[level->GetHelpId()] = 1;
-    while (level->PeekText() != -1) level->PopText();
-    level->m_PendingIntroText = -1;
-    world.m_ScreenState = kStateLevel;
-    world.m_PendingScreenState = kStateNone;
-    world.m_pScreenshot->m_alpha = 0.0f;
     frame();
     // The board in order, then the scene's own state; two frames let the camera settle.
     jigsaw::PutPiecesHome(level->Board());
