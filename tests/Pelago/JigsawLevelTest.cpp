@@ -15,6 +15,7 @@
 #include "Pelago/Menus.h"
 #include "Pelago/MiniGameCharge.h"
 #include "Pelago/PelagoWorld.h"
+#include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLevelJigsaw.h"
 #include "SampleWorld.h"
 #include "ScriptedLevel.h"
@@ -28,6 +29,7 @@
 #include "platform/window/WindowMessages.h"
 #include "support/FakeClock.h"
 #include "support/RecordingScript.h"
+#include "support/Text16.h"
 
 namespace pelago_test {
 namespace {
@@ -468,6 +470,59 @@ TEST_F(JigsawWorld, TheChargedSkipButtonSolvesWithoutAHint) {
   EXPECT_EQ(level->m_Solved, 1);
   EXPECT_EQ(world->m_PendingScreenState, kStateLevelOverlay);
   EXPECT_EQ(world->m_pHint->GetCount(), hints);
+}
+
+// The pager walks over the pages of moves the mosaic does not have: stars, swapping, shifting
+// and flipping; the first page carries the hints the stage awards and the gauge's most.
+TEST_F(JigsawWorld, TheMosaicsHelpPagesAreThoseOfItsMoves) {
+  ASSERT_NO_FATAL_FAILURE(StartMosaic());
+  ASSERT_EQ(level->OpenHelpPager(level->GetHelpId()), RESULT_OK);
+  std::vector<int32_t> pages{Game().HelpPage};
+  const std::u16string first = world->m_pPopupTuto->GetPage();
+  while (level->HasNextHelpPage()) {
+    ASSERT_EQ(level->NextHelpPage(), RESULT_OK);
+    pages.push_back(Game().HelpPage);
+  }
+  EXPECT_EQ(pages, (std::vector<int32_t>{15, 18, 20, 22, 23, 24}));
+  const std::u16string hints = u"win 1 hint (you can hold " + test::ToUtf16(std::to_string(world->m_pHint->GetMaxCount()));
+  EXPECT_NE(first.find(hints), std::u16string::npos) << test::ToUtf8(first);
+}
+
+// The meshes need the board: a board element without a rectangle, or without a group in the
+// model, fails the level's load.
+TEST_F(JigsawWorld, ALevelWhoseBoardCannotBeBuiltFailsItsLoad) {
+  const struct {
+    const char* name;
+    void (*spoil)(FileJigsaw*);
+  } rows[] = {
+      {"an empty board", [](FileJigsaw* f) { f->bounds[1] = {300, 300, 300, 420}; }},
+      {"a board without a draw group",
+       [](FileJigsaw* f) {
+         f->level.elements.push_back(f->level.elements[1]);
+         f->bounds.push_back(f->bounds[1]);
+         f->boardElement = 2;
+       }},
+  };
+  std::vector<ArchiveEntry> entries = ReadArchive(data.ArchivePath());
+  for (const ArchiveEntry& added : JigsawModelFiles(0)) entries.push_back(added);
+  WriteArchive(data.ArchivePath(), entries);
+  ASSERT_EQ(StartWorld(), RESULT_OK);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    FileJigsaw file;
+    row.spoil(&file);
+    auto* puzzle = new CScreenLayeredLevelJigsaw(&Data(), 0);
+    InstallLevels(world, {puzzle});
+    ASSERT_EQ(puzzle->Create(), RESULT_OK);
+    const std::string bytes = JigsawDescription(file);
+    CUtilsStream_Memory stream(kStreamRead, bytes.data(), bytes.size());
+    ASSERT_EQ(stream.Open(), RESULT_OK);
+    ASSERT_EQ(puzzle->ReadReleaseData(&stream), RESULT_OK);
+    stream.Close();
+    EXPECT_EQ(puzzle->LoadReleaseModel(), RESULT_FAILED);
+    puzzle->UnloadReleaseModel();
+    puzzle->Release();
+  }
 }
 
 }  // namespace
