@@ -22,6 +22,7 @@
 #include "Screenshot/Screenshot.h"
 #include "Tarnel3D/3DContainer.h"
 #include "Tarnel3D/3DMath.h"
+#include "Tarnel3D/3DTexture.h"
 #include "Tarnel3D/3DTransform.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsRandom.h"
@@ -522,6 +523,23 @@ TEST_F(JigsawWorld, ALevelWhoseBoardCannotBeBuiltFailsItsLoad) {
     EXPECT_EQ(puzzle->LoadReleaseModel(), RESULT_FAILED);
     puzzle->UnloadReleaseModel();
     puzzle->Release();
+  }
+}
+
+// The back picture is loaded for a flip stage only, whatever names it.
+TEST_F(JigsawWorld, OnlyAFlipStageLoadsItsBackPicture) {
+  for (const uint16_t flags : {0x20, 0x60}) {
+    SCOPED_TRACE(flags);
+    FileJigsaw file = Stage(flags, kNoGap);
+    file.stages[0].front = "mosaic_front.png";
+    file.stages[0].back = "mosaic_board.png";
+    ASSERT_NO_FATAL_FAILURE(Start(file));
+    const auto loaded = [](const C3DTexture* texture) {
+      return texture->GetName() != nullptr ? test::ToUtf8(texture->GetName()) : std::string();
+    };
+    EXPECT_NE(loaded(level->m_pFrontTexture).find("mosaic_front.png"), std::string::npos);
+    EXPECT_EQ(loaded(level->m_pBackTexture).find("mosaic_board.png") != std::string::npos, (flags & kJigsawFlip) != 0);
+    ASSERT_TRUE(EndWorld());
   }
 }
 
