@@ -4,6 +4,7 @@
 
 #include "Pelago/ScreenLayeredLevelBase.h"
 #include "Pelago/ScreenLayeredLevelMatch3.h"
+#include "Pelago/ScreenLayeredLevelJigsaw.h"
 #include "Pelago/ScreenLayeredTooltipInventory.h"
 #include "Pelago/ScreenLayeredTooltipSimple.h"
 
@@ -18,6 +19,7 @@ Family* Make(CWorldData* world, uint16_t index) {
 // creation function and ends it.
 constexpr ScreenFactoryRow<CScreenLayeredLevelBase> kLevelRows[] = {
     {kScreenTypeMatch3, Make<CScreenLayeredLevelMatch3, CScreenLayeredLevelBase>},
+    {kScreenTypeJigsaw, Make<CScreenLayeredLevelJigsaw, CScreenLayeredLevelBase>},
     {0, nullptr},
 };
 constexpr ScreenFactoryRow<CScreenLayeredTooltipBase> kTooltipRows[] = {

@@ -2,6 +2,7 @@
 // current level the ambient timers and the stars. A block read back is checked whole before it
 // changes anything, so a damaged save leaves the level as it was.
 #include "Pelago/ScreenLayeredLevelBase.h"
+#include "Pelago/Scratch.h"
 #include "Pelago/StreamFields.h"
 #include "Tarnel3D/3DModelValidator.h"
 #include "TarnelUtils/UtilsMemory.h"
@@ -21,30 +22,6 @@ StageMessage* SavedMessage(LevelStage* stage, size_t i) {
 }
 
 bool IsFade(float fade) { return fade >= 0.0f && fade <= 1.0f; }
-
-// Scratch arrays of a block being read, freed whatever the outcome unless taken.
-template <typename T>
-class Scratch {
- public:
-  explicit Scratch(uint64_t count)
-      : m_pItems(count != 0 ? static_cast<T*>(MemoryAlloc(count * sizeof(T), __FILE__, __LINE__)) : nullptr),
-        m_Made(count == 0 || m_pItems != nullptr) {}
-  ~Scratch() { MemoryFree(m_pItems, __FILE__, __LINE__); }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  bool IsMade() const { return m_Made; }
-  T& operator[](uint64_t i) { return m_pItems[i]; }
-  T* Take() {
-    T* items = m_pItems;
-    m_pItems = nullptr;
-    return items;
-  }
-
- private:
-  T* m_pItems;
-  bool m_Made;
-};
 
 }  // namespace
 

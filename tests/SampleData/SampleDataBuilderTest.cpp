@@ -11,7 +11,9 @@
 
 #include "TarnelUtils/UtilsBuildKey.h"
 #include "mkdata/DataBuilder.h"
+#include "common/LittleEndianWriter.h"
 #include "mkdata/Emitters.h"
+#include "mkdata/References.h"
 #include "mkdata/Resolver.h"
 #include "mkdata/SampleSources.h"
 #include "support/TempFolder.h"
@@ -408,6 +410,66 @@ TEST(SampleDataBuilderTest, ScreenFilesMustHoldTheDescriptionsElements) {
     }
   }
   EXPECT_EQ(mkdata::AnimationListElements(std::string("\x07\x01\x00\x00", 4)), 0x107);
+}
+
+// The tile puzzle's part of the mosaic refuses, at the stage's grid line, a stage the game could
+// not play, and a level that does not name its board.
+TEST(SampleDataBuilderTest, TheTilePuzzlesPartRefusesWhatTheGameCouldNotPlay) {
+  mkdata::SampleSources sources;
+  mkdata::Diagnostics loading;
+  ASSERT_TRUE(mkdata::LoadSampleSources(SAMPLE_SOURCE_FOLDER, &sources, &loading)) << loading.Report();
+  mkdata::Resolver resolver;
+  ASSERT_TRUE(resolver.Resolve(sources, &loading)) << loading.Report();
+  const auto emit = [&resolver](const mkdata::ScreenSource& mosaic, mkdata::Diagnostics* diagnostics) {
+    const mkdata::References references(resolver, mosaic, diagnostics);
+    toolcommon::LittleEndianWriter out;
+    mkdata::PutLevelPart(mosaic, references, &out);
+  };
+  const auto mosaicOf = [&sources] {
+    for (const mkdata::ScreenSource& screen : sources.screens) {
+      if (screen.name == "mosaic") return screen;
+    }
+    return mkdata::ScreenSource{};
+  };
+  mkdata::Diagnostics sample;
+  emit(mosaicOf(), &sample);
+  EXPECT_TRUE(sample.Errors().empty()) << sample.Report();
+  const struct {
+    const char* name;
+    const char* field;  // of the grid statement, or "" for the level's puzzle statement
+    const char* value;
+    const char* message;
+  } rows[] = {
+      {"a gap among the cells", "gap", "9", "is not one of the 9 cells"},
+      {"moves that can shuffle it", "moves", "horizontal", "no move of the stage can shuffle"},
+      {"shifting only with the slide tool", "moves", "shift,vertical", "only with the slide tool"},
+      {"flipping onto a back picture", "moves", "slide,horizontal,flip", "needs a back picture"},
+      {"a shuffle", "shuffle", "0", "shuffle"},
+      {"columns", "columns", "0", "columns"},
+      {"its board named", "", "", "puzzle background=&ELEMENT board=&ELEMENT"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    mkdata::ScreenSource mosaic = mosaicOf();
+    ASSERT_EQ(mosaic.name, "mosaic");
+    mkdata::Origin at = mosaic.origin;
+    if (row.field[0] != '\0') {
+      for (mkdata::Statement& statement : mosaic.level.stages[0].typeStatements) {
+        if (statement.keyword != "grid") continue;
+        statement.fields[row.field] = row.value;
+        at = statement.origin;
+      }
+    } else {
+      for (mkdata::Statement& statement : mosaic.level.typeStatements) statement.fields.erase("board");
+    }
+    mkdata::Diagnostics diagnostics;
+    emit(mosaic, &diagnostics);
+    bool found = false;
+    for (const mkdata::Finding& finding : diagnostics.Errors()) {
+      found = found || (finding.origin.line == at.line && finding.message.find(row.message) != std::string::npos);
+    }
+    EXPECT_TRUE(found) << "expected line " << at.line << " \"" << row.message << "\", got\n" << diagnostics.Report();
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "LevelFixture.h"
 #include "Pelago/ParamActionList.h"
 #include "Pelago/ScreenLayeredLevelMatch3.h"
+#include "Pelago/ScreenLayeredLevelJigsaw.h"
 #include "Pelago/ScreenLayeredTooltipInventory.h"
 #include "Pelago/ScreenLayeredTooltipSimple.h"
 #include "SampleArchiveFixture.h"
@@ -286,6 +287,37 @@ TEST_F(SampleLevelsTest, PanelsReadBackAsTheirSources) {
   for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(Targets(chest.actions->List(i)), lists[i]) << i;
   collection.Release();
   tools.Release();
+}
+
+// The mosaic read by the tile puzzle: its board over the board element, its 3 x 3 stage with the
+// gap in the last cell, slides and turns, its picture, sounds and the link past the last level.
+TEST_F(SampleLevelsTest, TheMosaicReadsBackAsTheTilePuzzlesSourceWritesIt) {
+  const mkdata::ScreenSource& source = Named("mosaic");
+  CScreenLayeredLevelJigsaw mosaic(&Data(), static_cast<uint16_t>(source.index));
+  ASSERT_TRUE(ReadDescription(source, &mosaic)) << test::ToUtf8(Data().lastError);
+  EXPECT_EQ(mosaic.m_BackgroundElement, source.ElementIndex("bg"));
+  EXPECT_EQ(mosaic.m_BoardElement, source.ElementIndex("board"));
+  const float* board = mosaic.m_pElements[mosaic.m_BoardElement].bounds;
+  EXPECT_EQ((std::vector<float>(board, board + 4)), (std::vector<float>{258, 192, 642, 576}));
+  ASSERT_EQ(mosaic.m_StageCount, 1u);
+  const JigsawStage& stage = *mosaic.CurrentJigsawStage();
+  EXPECT_EQ(stage.columns, 3);
+  EXPECT_EQ(stage.rows, 3);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(stage.cellMaskA[i] | stage.cellMaskB[i], 0) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(stage.columnMask[i] | stage.rowMask[i], 0) << i;
+  EXPECT_EQ(stage.gapId, 8);
+  EXPECT_EQ(stage.flags, 0x27);
+  EXPECT_EQ(stage.highlightColor, 0xFFFFE080u);
+  EXPECT_EQ(stage.shuffleMoves, 24);
+  EXPECT_STREQ(stage.frontPicture, "mosaic_front.png");
+  EXPECT_STREQ(stage.backPicture, "");
+  EXPECT_EQ(stage.showBoardElement, 1);
+  EXPECT_EQ(stage.nextStage, -1);
+  EXPECT_EQ(stage.nextLevel, static_cast<int32_t>(resolver_.Levels().size()));
+  EXPECT_EQ(stage.moveSound, Sound("$mg_click"));
+  EXPECT_EQ(stage.solvedSound, Sound("$mg_solved"));
+  EXPECT_EQ(stage.hintsOnWin, 1);
+  EXPECT_EQ(stage.leave.text, Text("@mosaic.leave"));
 }
 
 }  // namespace

@@ -25,6 +25,10 @@ struct LevelTypePart {
   void (*putProfile)(const ScreenSource& level, const References& references, toolcommon::LittleEndianWriter* out);
 };
 
+// A stage's 260-byte file name field, its zero included, as the level's part and the types' write
+// their pictures' names.
+void PutStageName(const std::string& name, toolcommon::LittleEndianWriter* out);
+
 // The type of that name; null when there is none.
 const LevelTypePart* FindLevelType(const std::string& name);
 
