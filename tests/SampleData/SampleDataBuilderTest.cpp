@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "TarnelUtils/UtilsBuildKey.h"
@@ -64,6 +65,9 @@ struct BadSource {
   const char* marker;  // the faulty line holds it (nullptr: the file as a whole, line 0)
   const char* message;
 };
+
+// Names the case by its rule in the test's output.
+void PrintTo(const BadSource& bad, std::ostream* out) { *out << bad.rule; }
 
 const std::string kLong(4095, 'x');
 
@@ -294,34 +298,38 @@ const BadSource kBadSources[] = {
      "level gems", "needs its match3 statement"},
 };
 
-TEST(SampleDataBuilderTest, EachBadSourceStopsTheBuildAtItsLine) {
-  for (const BadSource& bad : kBadSources) {
-    SCOPED_TRACE(bad.rule);
-    SourceTree tree;
-    bad.edit(tree);
-    const std::string edited = tree.Read(bad.file);
-    // A marker ending in "\xff" means its last occurrence (a line appended at the end).
-    std::string marker = bad.marker != nullptr ? bad.marker : "";
-    int line = 0;
-    if (!marker.empty() && marker.back() == '\xff') {
-      marker.pop_back();
-      const size_t at = edited.rfind(marker);
-      line = 1 + static_cast<int>(std::count(edited.begin(), edited.begin() + at, '\n'));
-    } else if (!marker.empty()) {
-      line = LineOf(edited, marker);
-    }
-    mkdata::DataOutput output;
-    mkdata::Diagnostics diagnostics;
-    EXPECT_FALSE(mkdata::BuildSampleData(tree.Options(), &output, &diagnostics));
-    bool found = false;
-    for (const mkdata::Finding& finding : diagnostics.Errors()) {
-      found = found || (finding.origin.file == bad.file && finding.origin.line == line &&
-                        finding.message.find(bad.message) != std::string::npos);
-    }
-    EXPECT_TRUE(found) << "expected " << bad.file << ":" << line << " \"" << bad.message << "\", got\n"
-                       << diagnostics.Report();
+// One case per bad source, so that the sanitizer build runs them side by side.
+class BadSourceTest : public testing::TestWithParam<BadSource> {};
+
+TEST_P(BadSourceTest, StopsTheBuildAtItsLine) {
+  const BadSource& bad = GetParam();
+  SCOPED_TRACE(bad.rule);
+  SourceTree tree;
+  bad.edit(tree);
+  const std::string edited = tree.Read(bad.file);
+  // A marker ending in "\xff" means its last occurrence (a line appended at the end).
+  std::string marker = bad.marker != nullptr ? bad.marker : "";
+  int line = 0;
+  if (!marker.empty() && marker.back() == '\xff') {
+    marker.pop_back();
+    const size_t at = edited.rfind(marker);
+    line = 1 + static_cast<int>(std::count(edited.begin(), edited.begin() + at, '\n'));
+  } else if (!marker.empty()) {
+    line = LineOf(edited, marker);
   }
+  mkdata::DataOutput output;
+  mkdata::Diagnostics diagnostics;
+  EXPECT_FALSE(mkdata::BuildSampleData(tree.Options(), &output, &diagnostics));
+  bool found = false;
+  for (const mkdata::Finding& finding : diagnostics.Errors()) {
+    found = found || (finding.origin.file == bad.file && finding.origin.line == line &&
+                      finding.message.find(bad.message) != std::string::npos);
+  }
+  EXPECT_TRUE(found) << "expected " << bad.file << ":" << line << " \"" << bad.message << "\", got\n"
+                     << diagnostics.Report();
 }
+
+INSTANTIATE_TEST_SUITE_P(EachRule, BadSourceTest, testing::ValuesIn(kBadSources));
 
 // A text a language lacks is English's, with a warning, and the build goes on.
 TEST(SampleDataBuilderTest, AMissingTextTakesTheEnglishOneWithAWarning) {
@@ -340,9 +348,8 @@ TEST(SampleDataBuilderTest, AMissingTextTakesTheEnglishOneWithAWarning) {
   EXPECT_EQ(japanese.substr(10, 2 * line.size()), english.substr(10, 2 * line.size()));
 }
 
-// The command reports the fault as "file:line:" and fails; the real sources build the same
-// bytes every time, the same the build itself wrote.
-TEST(SampleDataBuilderTest, TheCommandReportsFileAndLineAndTheOutputIsDeterministic) {
+// The command reports the fault as "file:line:" and fails.
+TEST(SampleDataBuilderTest, TheCommandReportsFileAndLine) {
   SourceTree bad;
   bad.Replace("params/game.ini", "APP_NAME=Sample", "APP_NAME=");
   const std::string log = bad.Root() + "/../log.txt";
@@ -351,7 +358,10 @@ TEST(SampleDataBuilderTest, TheCommandReportsFileAndLineAndTheOutputIsDeterminis
   EXPECT_NE(std::system(command.c_str()), 0);
   EXPECT_NE(test::ReadFileBytes(log).find("params/game.ini:3: error: APP_NAME"), std::string::npos)
       << test::ReadFileBytes(log);
+}
 
+// The real sources build the same bytes every time, the same the build itself wrote.
+TEST(SampleDataBuilderTest, TheOutputIsDeterministic) {
   SourceTree good;
   std::string manifests[2];
   for (std::string& manifest : manifests) {
