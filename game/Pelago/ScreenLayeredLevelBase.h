@@ -103,6 +103,9 @@ struct LevelStage : LayeredStage {
 // A stage message in the files: int32 text, uint8 repeat, int32 spare, uint8 shown.
 bool ReadStageMessage(CUtilsStream* stream, StageMessage* message);
 bool WriteStageMessage(CUtilsStream* stream, const StageMessage& message);
+// A file name field of kStageNameBytes: it ends within its bytes and, when not empty, stays inside
+// the data folder.
+bool ReadStageName(CUtilsStream* stream, char* name);
 
 class CScreenLayeredLevelBase : public CScreenLayeredBase {
  public:
