@@ -4,6 +4,7 @@
 #include "Pelago/GameData.h"
 #include "Pelago/GameSound.h"
 #include "Pelago/Menus.h"
+#include "Pelago/MiniGameLevel.h"
 #include "Pelago/PelagoWorld.h"
 #include "Tarnel3D/3DEngine.h"
 #include "Tarnel3D/3DObject.h"
@@ -99,10 +100,11 @@ TResult CScreenLayeredLevelSliding::EnterStage(int32_t mode) {
   CGameData* game = GetGameData(m_pWorld);
   CPelagoWorld* world = PelagoWorld();
   if (game == nullptr || world == nullptr || world->m_pMenuDialog == nullptr) return RESULT_FAILED;
-  game->SolveChargeRunning = game->SolveCharge;
-  game->SkipChargeRunning = game->SkipCharge;
+  ResetMiniGameCharges(game);
   return Failed(world->m_pMenuDialog->LoadGamesButtons()) ? RESULT_FAILED : RESULT_OK;
 }
+
+void CScreenLayeredLevelSliding::BeforeLeaveLevel() { QueueMiniGameLeaving(*this); }
 
 TResult CScreenLayeredLevelSliding::AllocateStages(uint32_t count) {
   return AllocateLevelStages(count, sizeof(SlidingStage));

@@ -89,6 +89,7 @@ class CScreenLayeredLevelSliding : public CScreenLayeredLevelBase {
   void RenderHelp() override;
   void RenderOverlay() override;
   bool IsCameraDraggable() override { return true; }
+  void BeforeLeaveLevel() override;
 
   // The cell whose rectangle holds the board point, borders excluded.
   bool HitCell(float x, float y, int32_t* column, int32_t* row) const;
@@ -137,8 +138,6 @@ class CScreenLayeredLevelSliding : public CScreenLayeredLevelBase {
  private:
   // A view of the live board of the current stage (cells null without one).
   SlidingBoard Board() const;
-  // The pointer's screen position in board space, through the inverse of the scene matrix.
-  C3DVector2 BoardPoint(float x, float y) const;
   // Refused while the level is finished or the key pieces slide out.
   bool TakesInput() const;
   TResult ReadStagePart(CUtilsStream* stream, SlidingStage* stage);
@@ -148,5 +147,4 @@ class CScreenLayeredLevelSliding : public CScreenLayeredLevelBase {
   // The element groups of the model whose kinds pass the filter, at their positions.
   void DrawSceneElements(bool background);
   void DrawPieces();
-  void ShowButtons(const int32_t* ids, uint32_t count);
 };

@@ -4,7 +4,7 @@
 #include "Pelago/Borders.h"
 #include "Pelago/ComponentMeshes.h"
 #include "Pelago/GameData.h"
-#include "Pelago/Menus.h"
+#include "Pelago/MiniGameLevel.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelSliding.h"
 #include "Tarnel3D/3DMath.h"
@@ -139,16 +139,6 @@ void CScreenLayeredLevelSliding::DrawPieces() {
   }
 }
 
-void CScreenLayeredLevelSliding::ShowButtons(const int32_t* ids, uint32_t count) {
-  CPelagoWorld* world = PelagoWorld();
-  if (world == nullptr || world->m_pMenuDialog == nullptr) return;
-  CMenus* menus = world->m_pMenuDialog;
-  menus->HideInGameButtons();
-  menus->ShowInGameButtons(ids, count);
-  menus->UpdateInGameButtons();
-  menus->RenderInGameButtons();
-}
-
 void CScreenLayeredLevelSliding::Render() {
   if (m_pModel == nullptr || m_pElements == nullptr || m_pPieceMesh == nullptr) return;
   m_pModel->UseOwnMatrix();
@@ -162,12 +152,7 @@ void CScreenLayeredLevelSliding::Render() {
     RenderLinks(false, 0.0f);
     return;
   }
-  int32_t ids[kSlidingButtonCount];
-  uint32_t count = 0;
-  for (size_t id = 0; id < kSlidingButtonCount; ++id) {
-    if (m_Buttons[id] != 0) ids[count++] = static_cast<int32_t>(id);
-  }
-  ShowButtons(ids, count);
+  RenderMiniGameButtons(*this, m_Buttons, static_cast<int32_t>(kSlidingButtonCount));
 }
 
 void CScreenLayeredLevelSliding::RenderOverlay() {

@@ -4,7 +4,7 @@
 #include "Pelago/GameData.h"
 #include "Pelago/GameString.h"
 #include "Pelago/Hint.h"
-#include "Pelago/Menus.h"
+#include "Pelago/MiniGameLevel.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLevelSliding.h"
@@ -64,11 +64,13 @@ void CScreenLayeredLevelSliding::RenderHelp() {
   m_pModel->UseOwnMatrix();
   m_pModel->SetColor(0xFFFFFFFF);
   m_pModel->SetMatrixPointer(&game->SceneMatrix);
+  const SlidingStage* stage = CurrentSlidingStage();
   const int32_t page = game->HelpPage;
-  if (page == kStarPage) {
+  if (page == kHintPage && stage != nullptr) {
+    DrawMiniGameHelpText(*this, stage->hintAward);
+  } else if (page == kStarPage) {
     DrawStarHelp();
   } else if (page >= kResetPage && page <= kSkipPage) {
-    ShowButtons(&kHelpButtons[page - kResetPage], 1);
-    if (world->m_pPopupTuto != nullptr) world->m_pPopupTuto->Render();
+    RenderMiniGameHelpButton(*this, kHelpButtons[page - kResetPage]);
   }
 }

@@ -10,44 +10,17 @@
 #include "Pelago/Hint.h"
 #include "Pelago/Menus.h"
 #include "Pelago/MiniGameCharge.h"
-#include "Pelago/Particules.h"
+#include "Pelago/MiniGameLevel.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelSliding.h"
-#include "Tarnel3D/3DMath.h"
 #include "TarnelUtils/UtilsMemory.h"
 
 namespace {
 
-// The button bursts: the solve and skip buttons' places as fractions of the design size.
-constexpr float kButtonBurstX = 0.95f;
-constexpr float kSolveBurstY = 0.77f;
-constexpr float kSkipBurstY = 0.89f;
-constexpr int32_t kBurstTexture = 1;
-constexpr int32_t kBurstCellStep = 4;
-constexpr int32_t kBurstEnvelope = 3;
-constexpr float kBurstSize = 2.0f;
 // The exit lasts 20 time-factor units.
 constexpr float kExitSpeed = 0.05f;
 
-void BurstAtButton(CWorldData* world, float heightFraction) {
-  const CGameData* game = GetGameData(world);
-  auto* pelago = dynamic_cast<CPelagoWorld*>(world->world);
-  if (game == nullptr || pelago == nullptr || pelago->m_pParticules == nullptr) return;
-  const C3DVector3 at(kButtonBurstX * game->DesignSize[0], heightFraction * game->DesignSize[1], 0.0f);
-  pelago->m_pParticules->BurstAround(&at, kBurstTexture, game->ButtonParticle + kBurstCellStep, kBurstEnvelope,
-                                     kBurstSize, static_cast<uint32_t>(-1), nullptr);
-}
-
 }  // namespace
-
-C3DVector2 CScreenLayeredLevelSliding::BoardPoint(float x, float y) const {
-  C3DMatrix toBoard;
-  float reciprocal = 0.0f;
-  m_pWorld->math->MatrixInverse(&toBoard, &reciprocal, &GetGameData(m_pWorld)->SceneMatrix);
-  C3DVector3 point;
-  m_pWorld->math->TransformPointXYZ(&point, x, y, 0.0f, &toBoard);
-  return C3DVector2{point.x, point.y};
-}
 
 bool CScreenLayeredLevelSliding::HitCell(float x, float y, int32_t* column, int32_t* row) const {
   const SlidingStage* stage = CurrentSlidingStage();
@@ -111,7 +84,7 @@ bool CScreenLayeredLevelSliding::TakesInput() const {
 
 TResult CScreenLayeredLevelSliding::OnMouseDown(float x, float y) {
   if (!TakesInput()) return RESULT_FAILED;
-  const C3DVector2 b = BoardPoint(x, y);
+  const C3DVector3 b = MiniGameBoardPoint(*this, x, y);
   DropGrab();
   int32_t column, row;
   const SlidingStage* stage = CurrentSlidingStage();
@@ -131,7 +104,7 @@ TResult CScreenLayeredLevelSliding::OnMouseDown(float x, float y) {
 TResult CScreenLayeredLevelSliding::OnMouseMove(float x, float y, C3DVector3* delta) {
   (void)delta;
   if (!TakesInput()) return RESULT_FAILED;
-  const C3DVector2 b = BoardPoint(x, y);
+  const C3DVector3 b = MiniGameBoardPoint(*this, x, y);
   const float dx = b.x - m_LastPointer.x;
   const float dy = b.y - m_LastPointer.y;
   m_LastPointer = C3DVector3(b.x, b.y, 0.0f);
@@ -195,16 +168,9 @@ void CScreenLayeredLevelSliding::PlaySolvedSound() {
 
 void CScreenLayeredLevelSliding::Update() {
   CPelagoWorld* world = PelagoWorld();
-  CGameData* game = GetGameData(m_pWorld);
-  if (world == nullptr || game == nullptr) return;
+  if (world == nullptr) return;
   if (world->m_pBorders != nullptr) world->m_pBorders->Update();
-  const float timeFactor = static_cast<float>(m_pWorld->timeFactor);
-  if (CountDownCharge(&game->SolveChargeRunning, timeFactor, m_Buttons, kMiniGameButtonSolveCharged)) {
-    BurstAtButton(m_pWorld, kSolveBurstY);
-  }
-  if (CountDownCharge(&game->SkipChargeRunning, timeFactor, m_Buttons, kMiniGameButtonSkipCharged)) {
-    BurstAtButton(m_pWorld, kSkipBurstY);
-  }
+  UpdateMiniGameCharges(*this, m_Buttons);
 }
 
 TResult CScreenLayeredLevelSliding::OnClick(float x, float y) {
@@ -221,7 +187,7 @@ TResult CScreenLayeredLevelSliding::OnClick(float x, float y) {
       // Gone until the next stage entry; the running charge is not restarted.
       m_Buttons[kMiniGameButtonSolveCharged] = 0;
       m_Buttons[kMiniGameButtonSolveCharging] = 0;
-      BurstAtButton(m_pWorld, kSolveBurstY);
+      BurstOnSolveButton(*this);
       ResetBoard(false);
       PlayClickSound();
       break;
@@ -236,21 +202,10 @@ TResult CScreenLayeredLevelSliding::OnClick(float x, float y) {
 }
 
 int32_t CScreenLayeredLevelSliding::CheckEnd() {
-  CPelagoWorld* world = PelagoWorld();
   const SlidingStage* stage = CurrentSlidingStage();
-  if (world == nullptr || stage == nullptr) return 0;
-  if (world->m_LevelEndCode == 0 && world->m_PanelEndCode == 0 && m_Done != 0 && m_TimeOver == 0 &&
-      world->m_ScreenState != kStateLevelOverlay && world->m_PendingScreenState != kStateLevelOverlay) {
-    if (IsReplaying()) {
-      world->ShowMoreBonus();
-    } else if (stage->levelLink != -1) {
-      if (Failed(world->RequestLevel(stage->levelLink))) ExitLevel();
-    } else if (stage->stageLink != -1) {
-      world->RequestStage(stage->stageLink);
-    } else {
-      m_State = kLevelStateFinished;
-    }
-  } else if (m_Exiting != 0) {
+  if (stage == nullptr) return 0;
+  if (EndMiniGameStage(*this, m_Done != 0, stage->levelLink, stage->stageLink) == MiniGameEnd::kNotEnded &&
+      m_Exiting != 0) {
     m_AppearProgress += static_cast<float>(m_pWorld->timeFactor) * kExitSpeed;
     if (m_AppearProgress > 1.0f) {
       m_Done = 1;
