@@ -3,6 +3,7 @@
 // the exit and the end, the help pages and the geometry it builds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <functional>
@@ -13,10 +14,14 @@
 #include "LevelFixture.h"
 #include "Pelago/Hint.h"
 #include "Pelago/InertiaPosition.h"
+#include "Pelago/MiniGameCharge.h"
 #include "Pelago/ScreenFactory.h"
 #include "Pelago/ScreenLayeredLevelSliding.h"
 #include "PostedMouse.h"
+#include "SampleWorld.h"
+#include "ScriptedLevel.h"
 #include "SlidingLayouts.h"
+#include "Tarnel3D/3DMath.h"
 #include "Tarnel3D/3DObject.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
@@ -138,6 +143,19 @@ std::pair<int, int> Centre(int c, int r) {
           static_cast<int>(kTop + kCell * static_cast<float>(r) + kCell / 2)};
 }
 
+// A level from the factory given the description, its board dealt as at stage entry.
+CScreenLayeredLevelSliding* MakeLevel(CWorldData* world, const std::string& description) {
+  auto* made = static_cast<CScreenLayeredLevelSliding*>(CreateLevel(world, kScreenTypeSliding, 0));
+  EXPECT_NE(made, nullptr);
+  EXPECT_EQ(made->Create(), RESULT_OK);
+  EXPECT_EQ(Read(made, description), RESULT_OK);
+  const float bounds[4] = {kLeft, kTop, kLeft + 4 * kCell, kTop + 4 * kCell};
+  std::memcpy(made->m_pElements[1].bounds, bounds, sizeof bounds);
+  EXPECT_EQ(made->ResetBoard(true), RESULT_OK);
+  EXPECT_EQ(made->BuildPieceMeshes(), RESULT_OK);
+  return made;
+}
+
 class SlidingLevelTest : public ComponentsFixture, public PostedMouse {
  protected:
   void SetUp() override {
@@ -182,18 +200,7 @@ class SlidingLevelTest : public ComponentsFixture, public PostedMouse {
     Frame();
   }
 
-  // A level from the factory given the description, its board dealt as at stage entry.
-  CScreenLayeredLevelSliding* Made(const std::string& description) {
-    auto* made = static_cast<CScreenLayeredLevelSliding*>(CreateLevel(&Data(), kScreenTypeSliding, 0));
-    EXPECT_NE(made, nullptr);
-    EXPECT_EQ(made->Create(), RESULT_OK);
-    EXPECT_EQ(Read(made, description), RESULT_OK);
-    const float bounds[4] = {kLeft, kTop, kLeft + 4 * kCell, kTop + 4 * kCell};
-    std::memcpy(made->m_pElements[1].bounds, bounds, sizeof bounds);
-    EXPECT_EQ(made->ResetBoard(true), RESULT_OK);
-    EXPECT_EQ(made->BuildPieceMeshes(), RESULT_OK);
-    return made;
-  }
+  CScreenLayeredLevelSliding* Made(const std::string& description) { return MakeLevel(&Data(), description); }
   // Another level, freed by the fixture.
   CScreenLayeredLevelSliding* Other(const std::string& description = Description()) {
     others.push_back(Made(description));
@@ -489,6 +496,108 @@ TEST_F(SlidingLevelTest, ThePieceMeshHoldsAQuadPerUnmaskedPicture) {
   EXPECT_EQ(board.x, kLeft + 4 * kCell);
   EXPECT_EQ(board.y, kTop + 4 * kCell);
   EXPECT_EQ(board.u, (kLeft + 4 * kCell) / 1024.0f);
+}
+
+// The level in the sample world, whose menus draw the mini-game buttons beside the board: the
+// stage entered as the world enters it.
+class SlidingButtonsTest : public SampleWorldFixture, public PostedMouse {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(OpenDisplay());
+    SampleWorldFixture::SetUp();
+    clock.frequency = 3000;
+    clock.counter = 1000;
+    ASSERT_EQ(StartWorld(true), RESULT_OK);
+    ASSERT_EQ(world->CreateMainWindow(1024, 768, 0, 0, u"ClickRoad", u"Pelago", &record, nullptr), RESULT_OK);
+    level = MakeLevel(&Data(), Description());
+    InstallLevels(world, {level});
+    Game().CurrentProfile = 0;
+    Game().PlayMode = kPlayStory;
+    Game().ProfileRecords[0].options[level->GetHelpId()] = 1;
+    ASSERT_EQ(level->EnterStage(kLevelStatePlaying), RESULT_OK);
+    world->SetScreenState(kStateLevel, false);
+    Pump();
+    float fitted[2];
+    world->GetFittedSize(fitted, true, false);
+    buttonX = static_cast<int>(0.95f * 1024.0f);
+    solveY = static_cast<int>(384.0f - fitted[1] / 2.0f + 0.77f * fitted[1]);
+    skipY = static_cast<int>(384.0f - fitted[1] / 2.0f + 0.89f * fitted[1]);
+  }
+  void TearDown() override {
+    if (world != nullptr) {
+      CloseWindow(world);
+      EndWorld();
+    }
+    SampleWorldFixture::TearDown();
+  }
+  void RunFrame() override {
+    Data().focus = 1;
+    clock.counter += clock.frequency / 30;
+    ASSERT_EQ(world->Frame(), RESULT_OK);
+  }
+  // The charge runs out on the next frame.
+  void ChargeRunsOut(float* running) {
+    *running = 0.5f;
+    Pump();
+  }
+  // The screen point of cell (c, r)'s centre moved dx board units right.
+  std::pair<int, int> OnScreen(int c, int r, float dx) {
+    const auto [x, y] = Centre(c, r);
+    C3DVector3 at;
+    Data().math->TransformPointXYZ(&at, static_cast<float>(x) + dx, static_cast<float>(y), 0.0f, &Game().SceneMatrix);
+    return {static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y))};
+  }
+  static size_t Plays() {
+    size_t plays = 0;
+    for (const std::string& call : test::TakeCalls()) plays += call == "Sound.Play" ? 1 : 0;
+    return plays;
+  }
+
+  // Installed after the base's clock, so that it is the one the world reads.
+  test::FakeClock clock;
+  CScreenLayeredLevelSliding* level = nullptr;
+  int buttonX = 0, solveY = 0, skipY = 0;
+};
+
+TEST_F(SlidingButtonsTest, TheSolveButtonDealsTheSolutionWhichSolvesWithoutHints) {
+  // Set full at the stage entry, one frame ago.
+  EXPECT_EQ(Game().SolveCharge - Game().SolveChargeRunning, 1.0f);
+  EXPECT_EQ(level->m_Buttons[kMiniGameButtonSolveCharging], 1);
+  ChargeRunsOut(&Game().SolveChargeRunning);
+  EXPECT_EQ(level->m_Buttons[kMiniGameButtonSolveCharged], 1);
+  const uint16_t hints = world->m_pHint->GetCount();
+  Plays();
+  Gesture(buttonX, solveY, {});
+  EXPECT_EQ(level->m_SolutionShown, 1);
+  EXPECT_EQ(level->m_Buttons[kMiniGameButtonSolveCharged], 0);
+  EXPECT_EQ(level->m_Buttons[kMiniGameButtonSolveCharging], 0);
+  EXPECT_EQ(level->m_pCells[1 * 4 + 2].blockId, 2);
+  EXPECT_EQ(Plays(), 1u);
+
+  // K one cell right, through the camera's scene matrix.
+  const auto [x, y] = OnScreen(1, 1, 0.0f);
+  const auto [x1, y1] = OnScreen(1, 1, kCell / 2);
+  const auto [x2, y2] = OnScreen(1, 1, kCell);
+  Gesture(x, y, {{x1, y1}, {x2, y2}});
+  EXPECT_EQ(level->m_Exiting, 1);
+  for (int frame = 0; frame < 25; ++frame) Pump();
+  EXPECT_EQ(level->m_State, kLevelStateFinished);
+  EXPECT_EQ(world->m_pHint->GetCount(), hints);
+}
+
+TEST_F(SlidingButtonsTest, TheSkipButtonEndsTheStageOnTheNextFrame) {
+  ChargeRunsOut(&Game().SkipChargeRunning);
+  EXPECT_EQ(level->m_Buttons[kMiniGameButtonSkipCharged], 1);
+  const uint16_t hints = world->m_pHint->GetCount();
+  Plays();
+  Post(platform::WM_LBUTTONDOWN, buttonX, skipY, 1);
+  Post(platform::WM_LBUTTONUP, buttonX, skipY);
+  EXPECT_EQ(level->m_Done, 1);
+  Pump();
+  EXPECT_EQ(level->m_State, kLevelStateFinished);
+  // The click alone: no solved sound.
+  EXPECT_EQ(Plays(), 1u);
+  EXPECT_EQ(world->m_pHint->GetCount(), hints);
 }
 
 }  // namespace
