@@ -292,15 +292,11 @@ TEST_F(ClickRoadTest, AFirstPinchOnlyRecordsItsSpan) {
 }
 
 // The same road over the sample world, whose toolbar, touch markers and inertias are loaded.
-class SampleClickRoadTest : public pelago_test::SampleWorldFixture, public pelago_test::PostedMouse {
+class SampleClickRoadTest : public pelago_test::PostedSampleWorld {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(OpenDisplay());
-    SampleWorldFixture::SetUp();
-    clock.frequency = 3000;
-    clock.counter = 1000;
-    ASSERT_EQ(StartWorld(false), RESULT_OK);
-    ASSERT_EQ(world->CreateMainWindow(1024, 768, 0, 0, u"ClickRoad", u"Pelago", &record, nullptr), RESULT_OK);
+    StartPostedWorld(false);
+    if (HasFatalFailure()) return;
     level = new RoadLevel(&Data(), 0);
     level->m_ReferenceWidth = 1024.0f;
     level->m_ReferenceHeight = 768.0f;
@@ -323,19 +319,10 @@ class SampleClickRoadTest : public pelago_test::SampleWorldFixture, public pelag
       for (CScreenLayeredTooltipBase* panel : panels) delete panel;
       world->m_ppTooltips = samplePanels;
       world->m_TooltipCount = samplePanelCount;
-      CloseWindow(world);
-      EndWorld();
     }
-    SampleWorldFixture::TearDown();
-  }
-  void RunFrame() override {
-    Data().focus = 1;
-    clock.counter += clock.frequency / 30;
-    ASSERT_EQ(world->Frame(), RESULT_OK);
+    PostedSampleWorld::TearDown();
   }
 
-  // Installed after the base's clock, so that it is the one the world reads.
-  test::FakeClock clock;
   RoadLevel* level = nullptr;
   CScreenLayeredTooltipBase* panels[2] = {};
   CScreenLayeredTooltipBase** samplePanels = nullptr;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "ManagedWorld/ManagedWorld.h"
+#include "SampleWorld.h"
+#include "support/FakeClock.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowBackend.h"
@@ -71,6 +73,36 @@ class PostedMouse {
   }
 
   ManagedWindowRecord record{};
+};
+
+// The sample world on the test display with its window, the mouse posted to it.
+class PostedSampleWorld : public SampleWorldFixture, public PostedMouse {
+ protected:
+  // The display, the world started as the program starts it, and its window.
+  void StartPostedWorld(bool withAudio) {
+    ASSERT_TRUE(OpenDisplay());
+    SampleWorldFixture::SetUp();
+    clock.frequency = 3000;
+    clock.counter = 1000;
+    ASSERT_EQ(StartWorld(withAudio), RESULT_OK);
+    ASSERT_EQ(world->CreateMainWindow(1024, 768, 0, 0, u"ClickRoad", u"Pelago", &record, nullptr), RESULT_OK);
+  }
+  void TearDown() override {
+    if (world != nullptr) {
+      CloseWindow(world);
+      EndWorld();
+    }
+    SampleWorldFixture::TearDown();
+  }
+  // With the window focused (a lost focus would pause the level).
+  void RunFrame() override {
+    Data().focus = 1;
+    clock.counter += clock.frequency / 30;
+    ASSERT_EQ(world->Frame(), RESULT_OK);
+  }
+
+  // Installed after the base's clock, so that it is the one the world reads.
+  test::FakeClock clock;
 };
 
 }  // namespace pelago_test

@@ -500,15 +500,11 @@ TEST_F(SlidingLevelTest, ThePieceMeshHoldsAQuadPerUnmaskedPicture) {
 
 // The level in the sample world, whose menus draw the mini-game buttons beside the board: the
 // stage entered as the world enters it.
-class SlidingButtonsTest : public SampleWorldFixture, public PostedMouse {
+class SlidingButtonsTest : public PostedSampleWorld {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(OpenDisplay());
-    SampleWorldFixture::SetUp();
-    clock.frequency = 3000;
-    clock.counter = 1000;
-    ASSERT_EQ(StartWorld(true), RESULT_OK);
-    ASSERT_EQ(world->CreateMainWindow(1024, 768, 0, 0, u"ClickRoad", u"Pelago", &record, nullptr), RESULT_OK);
+    StartPostedWorld(true);
+    if (HasFatalFailure()) return;
     level = MakeLevel(&Data(), Description());
     InstallLevels(world, {level});
     Game().CurrentProfile = 0;
@@ -522,18 +518,6 @@ class SlidingButtonsTest : public SampleWorldFixture, public PostedMouse {
     buttonX = static_cast<int>(0.95f * 1024.0f);
     solveY = static_cast<int>(384.0f - fitted[1] / 2.0f + 0.77f * fitted[1]);
     skipY = static_cast<int>(384.0f - fitted[1] / 2.0f + 0.89f * fitted[1]);
-  }
-  void TearDown() override {
-    if (world != nullptr) {
-      CloseWindow(world);
-      EndWorld();
-    }
-    SampleWorldFixture::TearDown();
-  }
-  void RunFrame() override {
-    Data().focus = 1;
-    clock.counter += clock.frequency / 30;
-    ASSERT_EQ(world->Frame(), RESULT_OK);
   }
   // The charge runs out on the next frame.
   void ChargeRunsOut(float* running) {
@@ -553,8 +537,6 @@ class SlidingButtonsTest : public SampleWorldFixture, public PostedMouse {
     return plays;
   }
 
-  // Installed after the base's clock, so that it is the one the world reads.
-  test::FakeClock clock;
   CScreenLayeredLevelSliding* level = nullptr;
   int buttonX = 0, solveY = 0, skipY = 0;
 };
