@@ -15,6 +15,7 @@
 #include "Pelago/Hint.h"
 #include "Pelago/InertiaPosition.h"
 #include "Pelago/MiniGameCharge.h"
+#include "Pelago/PopupText.h"
 #include "Pelago/ScreenFactory.h"
 #include "Pelago/ScreenLayeredLevelSliding.h"
 #include "PostedMouse.h"
@@ -26,6 +27,7 @@
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
 #include "support/ModelBytes.h"
+#include "support/Text16.h"
 
 namespace pelago_test {
 namespace {
@@ -580,6 +582,28 @@ TEST_F(SlidingButtonsTest, TheSkipButtonEndsTheStageOnTheNextFrame) {
   // The click alone: no solved sound.
   EXPECT_EQ(Plays(), 1u);
   EXPECT_EQ(world->m_pHint->GetCount(), hints);
+}
+
+TEST_F(SlidingButtonsTest, TheHelpPagesShowTheStagesAwardAndTheChargesInMinutes) {
+  // The stage's award and the gauge's most, the sample's charges in whole minutes: solve 1, skip 3.
+  const std::string most = std::to_string(world->m_pHint->GetMaxCount());
+  const std::vector<std::pair<int32_t, std::u16string>> expected = {
+      {32, u"it gives 1 hint(s), up to " + test::ToUtf16(most) + u" in all"},
+      {34, u"Reset deals the board again"},
+      {35, u"after 1 minute(s)"},
+      {36, u"after 3 minute(s)"},
+  };
+  ASSERT_EQ(level->OpenHelpPager(level->GetHelpId()), RESULT_OK);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    if (i != 0) {
+      ASSERT_EQ(level->NextHelpPage(), RESULT_OK);
+    }
+    EXPECT_EQ(Game().HelpPage, expected[i].first);
+    const CPopupText* popup = world->m_pPopupTuto;
+    const std::u16string page(popup->GetPage(), popup->GetPageLength());
+    EXPECT_NE(page.find(expected[i].second), std::u16string::npos) << test::ToUtf8(page);
+  }
+  EXPECT_FALSE(level->HasNextHelpPage());
 }
 
 }  // namespace
