@@ -230,9 +230,7 @@ TEST(SlidingPictureTest, ThePiecesSitOnTheirCellsFollowTheDragAndSlideOutOfTheBo
     EXPECT_TRUE(Near(At(overlay, kLeft + 4 * kCell + 20, kTop + 100), kClear));
   }
   for (size_t k = 0; k < byRenderer[0].size() && k < byRenderer[1].size(); ++k) {
-    size_t differing = 0;
-    for (size_t i = 0; i < byRenderer[0][k].size(); ++i) differing += Near(byRenderer[0][k][i], byRenderer[1][k][i]) ? 0 : 1;
-    EXPECT_EQ(differing, 0u) << NameOf(static_cast<Look>(k));
+    EXPECT_EQ(DifferingPixels(byRenderer[0][k], byRenderer[1][k]), 0u) << NameOf(static_cast<Look>(k));
   }
 }
 
