@@ -20,7 +20,9 @@
 #include "Pelago/ScreenLayeredLevelSliding.h"
 #include "PostedMouse.h"
 #include "SampleWorld.h"
+#include "SampleSlide.h"
 #include "ScriptedLevel.h"
+#include "TypedLevel.h"
 #include "SlidingLayouts.h"
 #include "Tarnel3D/3DMath.h"
 #include "Tarnel3D/3DObject.h"
@@ -139,6 +141,14 @@ TResult LoadBlock(CScreenLayeredLevelBase* level, const std::string& bytes) {
   return result;
 }
 
+// The gauge's saved block: disabled, no charge, count hints.
+void SetHints(CHint* hint, uint8_t count) {
+  const std::string block{'\0', '\0', '\0', '\0', '\0', static_cast<char>(count), '\0'};
+  CUtilsStream_Memory stream(kStreamRead, block.data(), block.size());
+  ASSERT_EQ(stream.Open(), RESULT_OK);
+  ASSERT_EQ(hint->LoadState(&stream, 101), RESULT_OK);
+}
+
 // A cell's centre on the screen (the scene matrix is the identity).
 std::pair<int, int> Centre(int c, int r) {
   return {static_cast<int>(kLeft + kCell * static_cast<float>(c) + kCell / 2),
@@ -166,11 +176,7 @@ class SlidingLevelTest : public ComponentsFixture, public PostedMouse {
     ASSERT_EQ(world.CreateMainWindow(1024, 768, 0, 0, u"ClickRoad", u"Pelago", &record, nullptr), RESULT_OK);
     world.m_pHint = new CHint(&Data());
     ASSERT_EQ(world.m_pHint->Load(), RESULT_OK);
-    // The gauge's saved block: disabled, no charge, two hints.
-    const std::string hints{'\0', '\0', '\0', '\0', '\0', '\2', '\0'};
-    CUtilsStream_Memory stream(kStreamRead, hints.data(), hints.size());
-    ASSERT_EQ(stream.Open(), RESULT_OK);
-    ASSERT_EQ(world.m_pHint->LoadState(&stream, 101), RESULT_OK);
+    SetHints(world.m_pHint, 2);
     world.m_pInertiaPosition = new CInertiaPosition(&Data());
     ASSERT_EQ(world.m_pInertiaPosition->Load(), RESULT_OK);
     world.m_ppLevels = static_cast<CScreenLayeredLevelBase**>(MemoryCalloc(1, sizeof(void*), __FILE__, __LINE__));
@@ -500,19 +506,25 @@ TEST_F(SlidingLevelTest, ThePieceMeshHoldsAQuadPerUnmaskedPicture) {
   EXPECT_EQ(board.u, (kLeft + 4 * kCell) / 1024.0f);
 }
 
-// The level in the sample world, whose menus draw the mini-game buttons beside the board: the
-// stage entered as the world enters it.
+// The sample's slide level in the sample world, whose menus draw the mini-game buttons beside
+// the board, followed by stand-ins for the levels after it: the stage entered as the world enters
+// it. The sample's profile has play times for one level, so the slide plays as the world's first.
 class SlidingButtonsTest : public PostedSampleWorld {
  protected:
   void SetUp() override {
     StartPostedWorld(true);
     if (HasFatalFailure()) return;
-    level = MakeLevel(&Data(), Description());
-    InstallLevels(world, {level});
+    level = LoadSampleSlide(world);
+    ASSERT_NE(level, nullptr);
+    auto other = [&](uint16_t index) { return new TypedLevel(&Data(), index, kScreenTypeLevel); };
+    InstallLevels(world, {level, other(1), other(2), other(3), other(4)});
     Game().CurrentProfile = 0;
     Game().PlayMode = kPlayStory;
     Game().ProfileRecords[0].options[level->GetHelpId()] = 1;
     ASSERT_EQ(level->EnterStage(kLevelStatePlaying), RESULT_OK);
+    SetHints(world->m_pHint, 2);
+    // The stage's entry text taken as read: the board has the pointer.
+    while (level->PeekText() != -1) level->PopText();
     world->SetScreenState(kStateLevel, false);
     Pump();
     float fitted[2];
@@ -521,16 +533,25 @@ class SlidingButtonsTest : public PostedSampleWorld {
     solveY = static_cast<int>(384.0f - fitted[1] / 2.0f + 0.77f * fitted[1]);
     skipY = static_cast<int>(384.0f - fitted[1] / 2.0f + 0.89f * fitted[1]);
   }
+  void TearDown() override {
+    // The profile keeps play times for the sample's one level: the stand-ins go first.
+    if (world != nullptr) {
+      for (uint32_t i = 1; i < world->m_LevelCount; ++i) delete world->m_ppLevels[i];
+      world->m_LevelCount = 1;
+    }
+    PostedSampleWorld::TearDown();
+  }
   // The charge runs out on the next frame.
   void ChargeRunsOut(float* running) {
     *running = 0.5f;
     Pump();
   }
-  // The screen point of cell (c, r)'s centre moved dx board units right.
-  std::pair<int, int> OnScreen(int c, int r, float dx) {
+  // The screen point of cell (c, r)'s centre moved by (dx, dy) board units.
+  std::pair<int, int> OnScreen(int c, int r, float dx, float dy) {
     const auto [x, y] = Centre(c, r);
     C3DVector3 at;
-    Data().math->TransformPointXYZ(&at, static_cast<float>(x) + dx, static_cast<float>(y), 0.0f, &Game().SceneMatrix);
+    Data().math->TransformPointXYZ(&at, static_cast<float>(x) + dx, static_cast<float>(y) + dy, 0.0f,
+                                   &Game().SceneMatrix);
     return {static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y))};
   }
   static size_t Plays() {
@@ -542,6 +563,37 @@ class SlidingButtonsTest : public PostedSampleWorld {
   CScreenLayeredLevelSliding* level = nullptr;
   int buttonX = 0, solveY = 0, skipY = 0;
 };
+
+TEST_F(SlidingButtonsTest, DraggingBDownAndKRightSolvesTheStageAndLeadsToTheGallery) {
+  const uint16_t hints = world->m_pHint->GetCount();
+  const auto drag = [&](int c, int r, float dx, float dy) {
+    const auto [x, y] = OnScreen(c, r, 0.0f, 0.0f);
+    std::vector<std::pair<int, int>> path;
+    for (float step = 1; step <= 4; ++step) path.push_back(OnScreen(c, r, dx * step / 4, dy * step / 4));
+    Gesture(x, y, path);
+  };
+  Plays();
+  drag(3, 0, 0.0f, 2 * kCell);
+  EXPECT_EQ(level->m_Exiting, 0);
+  drag(0, 1, 2 * kCell, 0.0f);
+  EXPECT_EQ(level->m_Exiting, 1);
+  // Two clicks and the solved sound; one hint.
+  EXPECT_EQ(Plays(), 3u);
+  EXPECT_EQ(world->m_pHint->GetCount(), hints + 1);
+  // The exit refuses input: A stays where it is. The frame after K's release and the six of this
+  // press, its four moves and its release are seven of the exit's twenty.
+  drag(0, 3, kCell, 0.0f);
+  EXPECT_EQ(level->m_pCells[3 * 4 + 0].blockId, 3);
+  EXPECT_EQ(level->m_Done, 0);
+  int frames = 7;
+  for (; level->m_Done == 0 && frames < 40; ++frames) Pump();
+  EXPECT_GE(frames, 20);
+  EXPECT_LE(frames, 21);
+  Pump();
+  EXPECT_EQ(world->m_PendingLevel, 4);
+  EXPECT_EQ(world->m_pHint->GetCount(), hints + 1);
+  EXPECT_EQ(Plays(), 0u);
+}
 
 TEST_F(SlidingButtonsTest, TheSolveButtonDealsTheSolutionWhichSolvesWithoutHints) {
   // Set full at the stage entry, one frame ago.
@@ -559,13 +611,13 @@ TEST_F(SlidingButtonsTest, TheSolveButtonDealsTheSolutionWhichSolvesWithoutHints
   EXPECT_EQ(Plays(), 1u);
 
   // K one cell right, through the camera's scene matrix.
-  const auto [x, y] = OnScreen(1, 1, 0.0f);
-  const auto [x1, y1] = OnScreen(1, 1, kCell / 2);
-  const auto [x2, y2] = OnScreen(1, 1, kCell);
+  const auto [x, y] = OnScreen(1, 1, 0.0f, 0.0f);
+  const auto [x1, y1] = OnScreen(1, 1, kCell / 2, 0.0f);
+  const auto [x2, y2] = OnScreen(1, 1, kCell, 0.0f);
   Gesture(x, y, {{x1, y1}, {x2, y2}});
   EXPECT_EQ(level->m_Exiting, 1);
-  for (int frame = 0; frame < 25; ++frame) Pump();
-  EXPECT_EQ(level->m_State, kLevelStateFinished);
+  for (int frame = 0; frame < 25 && level->m_Done == 0; ++frame) Pump();
+  EXPECT_EQ(level->m_Done, 1);
   EXPECT_EQ(world->m_pHint->GetCount(), hints);
 }
 
@@ -578,7 +630,7 @@ TEST_F(SlidingButtonsTest, TheSkipButtonEndsTheStageOnTheNextFrame) {
   Post(platform::WM_LBUTTONUP, buttonX, skipY);
   EXPECT_EQ(level->m_Done, 1);
   Pump();
-  EXPECT_EQ(level->m_State, kLevelStateFinished);
+  EXPECT_EQ(world->m_PendingLevel, 4);
   // The click alone: no solved sound.
   EXPECT_EQ(Plays(), 1u);
   EXPECT_EQ(world->m_pHint->GetCount(), hints);

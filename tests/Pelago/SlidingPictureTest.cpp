@@ -10,13 +10,11 @@
 #include "BackBufferPicture.h"
 #include "PictureWorld.h"
 #include "PngPicture.h"
-#include "Pelago/DataFileNames.h"
+#include "SampleSlide.h"
 #include "Pelago/GameData.h"
-#include "Pelago/ScreenFactory.h"
 #include "Pelago/ScreenLayeredLevelSliding.h"
 #include "Tarnel3D/3DTransform.h"
 #include "Tarnel3D/3DWorldData.h"
-#include "TarnelUtils/UtilsStream.h"
 #include "support/FakeClock.h"
 #include "support/FixedTestWindow.h"
 #include "support/RendererKind.h"
@@ -30,7 +28,6 @@ using Picture = std::vector<uint32_t>;
 constexpr uint16_t kWidth = 1024;
 constexpr uint16_t kHeight = 768;
 constexpr uint32_t kClear = 0xFF102030;
-constexpr uint16_t kSlideLevel = 3;
 // The sample's board: 4 x 4 cells of 64 from (322, 256).
 constexpr int kLeft = 322;
 constexpr int kTop = 256;
@@ -67,22 +64,6 @@ class SlidePictureWorld : public PictureWorld {
   Look look = Look::kStart;
   std::vector<Picture> pictures;
 };
-
-// The level as the world prepares it: made, its description read and its models loaded.
-CScreenLayeredLevelSliding* LoadSlide(CPelagoWorld* world) {
-  auto* level =
-      static_cast<CScreenLayeredLevelSliding*>(CreateLevel(world->GetWorldData(), kScreenTypeSliding, kSlideLevel));
-  if (level == nullptr || Failed(level->Create())) return level;
-  CUtilsStream* stream = world->OpenDataFile(pelago::names::kLevelFile, kSlideLevel, nullptr);
-  EXPECT_NE(stream, nullptr);
-  if (stream == nullptr) return level;
-  EXPECT_EQ(level->ReadReleaseData(stream), RESULT_OK);
-  stream->Close();
-  delete stream;
-  EXPECT_EQ(level->LoadReleaseModel(), RESULT_OK);
-  EXPECT_EQ(level->ResetBoard(true), RESULT_OK);
-  return level;
-}
 
 void SetLook(CScreenLayeredLevelSliding* level, Look look) {
   level->m_GrabH = -1;
@@ -123,7 +104,7 @@ std::vector<Picture> DrawSlide(Renderer renderer) {
   CWorldData& data = *world.GetWorldData();
   const bool loaded = session.Load(&world, window.Handle(), kWidth, kHeight, sample);
   EXPECT_TRUE(loaded);
-  CScreenLayeredLevelSliding* level = loaded ? LoadSlide(&world) : nullptr;
+  CScreenLayeredLevelSliding* level = loaded ? LoadSampleSlide(&world) : nullptr;
   if (level != nullptr) {
     data.focus = 1;
     data.clearColor = kClear;
