@@ -478,6 +478,17 @@ TEST_F(SlidingLevelTest, DamagedSavedBlocksAreRefusedAndChangeNothing) {
   }
 }
 
+TEST_F(SlidingLevelTest, WithoutMemoryAResetLeavesTheBoardAsItWas) {
+  Drag(3, 0, 0, 2 * static_cast<int>(kCell));
+  const SlidingCell* cells = level->m_pCells;
+  const std::vector<SlidingCell> board(cells, cells + 16);
+  MemoryFailNthAllocation(1);
+  EXPECT_EQ(level->ResetBoard(false), RESULT_FAILED);
+  MemoryFailNthAllocation(0);
+  EXPECT_EQ(level->m_pCells, cells);
+  EXPECT_EQ(std::memcmp(level->m_pCells, board.data(), sizeof(SlidingCell) * 16), 0);
+}
+
 TEST_F(SlidingLevelTest, TheHelpShowsEveryPageButTheStarPage) {
   EXPECT_EQ(level->GetHelpId(), 7);
   std::vector<int32_t> pages;
