@@ -270,6 +270,9 @@ TEST_F(SlidingLevelTest, DamagedDescriptionsAreRefused) {
       {"no kinds", [](FileSliding& s) { s.kinds.clear(); }},
       {"a kind without cells", [](FileSliding& s) { s.kinds[2].offsets.clear(); }},
       {"an offset twice", [](FileSliding& s) { s.kinds[0].offsets[1] = {0, 0}; }},
+      // Counts beyond the bytes left are refused before anything that large is allocated.
+      {"a picture grid without its mask", [](FileSliding& s) { s.columns = 255, s.rows = 256; }},
+      {"a 32767 x 32767 board without its cells", [](FileSliding& s) { s.width = s.height = 32767; }},
       {"board without columns", [](FileSliding& s) { s.width = 0, s.start.clear(), s.solution.clear(); }},
       {"board wider than 32767", [](FileSliding& s) { s.width = 32768, s.start.clear(), s.solution.clear(); }},
       {"kind past the table", withStart([](Layout& l) { l.At(2, 0).kind = 3; })},
