@@ -68,6 +68,8 @@ void UpdateMiniGameCharges(CScreenLayeredLevelBase& level, uint8_t* buttons) {
   }
 }
 
+void BurstOnSolveButton(CScreenLayeredLevelBase& level) { BurstOnButton(level, kSolveBurstY); }
+
 C3DVector3 MiniGameBoardPoint(const CScreenLayeredLevelBase& level, float x, float y) {
   C3DMath* math = level.m_pWorld->math;
   C3DMatrix inverse = GetGameData(level.m_pWorld)->SceneMatrix;

@@ -17,6 +17,8 @@ void ResetMiniGameCharges(CGameData* game);
 // One frame of the charge rule, solve first, then skip, over the level's button bytes (ids 2 to
 // 5): the button a charge runs out on becomes charged with a burst of sparks on it.
 void UpdateMiniGameCharges(CScreenLayeredLevelBase& level, uint8_t* buttons);
+// The burst of sparks on the solve button, as when its charge runs out.
+void BurstOnSolveButton(CScreenLayeredLevelBase& level);
 
 // The board point under the screen point (x, y): the inverse of the scene matrix applied to it.
 C3DVector3 MiniGameBoardPoint(const CScreenLayeredLevelBase& level, float x, float y);

@@ -5,6 +5,7 @@
 #include "Pelago/ScreenLayeredLevelBase.h"
 #include "Pelago/ScreenLayeredLevelMatch3.h"
 #include "Pelago/ScreenLayeredLevelJigsaw.h"
+#include "Pelago/ScreenLayeredLevelSliding.h"
 #include "Pelago/ScreenLayeredTooltipInventory.h"
 #include "Pelago/ScreenLayeredTooltipSimple.h"
 
@@ -20,6 +21,7 @@ Family* Make(CWorldData* world, uint16_t index) {
 constexpr ScreenFactoryRow<CScreenLayeredLevelBase> kLevelRows[] = {
     {kScreenTypeMatch3, Make<CScreenLayeredLevelMatch3, CScreenLayeredLevelBase>},
     {kScreenTypeJigsaw, Make<CScreenLayeredLevelJigsaw, CScreenLayeredLevelBase>},
+    {kScreenTypeSliding, Make<CScreenLayeredLevelSliding, CScreenLayeredLevelBase>},
     {0, nullptr},
 };
 constexpr ScreenFactoryRow<CScreenLayeredTooltipBase> kTooltipRows[] = {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ComponentsFixture.h"
+#include "PostedMouse.h"
 #include "Pelago/InertiaPosition.h"
 #include "Pelago/Toolbar.h"
 #include "Pelago/TouchScreen.h"
@@ -81,67 +82,7 @@ class RoadPanel : public CScreenLayeredTooltipBase {
   bool clickTakes = false;
 };
 
-// The game's window on the test display and the mouse as the player moves it: messages posted to
-// the window, pumped into the window procedure, one frame between them.
-class PostedMouse {
- protected:
-  static bool OpenDisplay() {
-    std::string problem;
-    EXPECT_TRUE(test::EnsureDisplay(&problem)) << problem;
-    static const bool held = platform::backend::AcquireVideo();
-    const platform::WNDCLASSW windowClass{0, &ManagedWorldWindowProcedure, nullptr, u"ClickRoad"};
-    return problem.empty() && held && platform::RegisterClassW(&windowClass) != 0;
-  }
-  void CloseWindow(CManagedWorld* owner) {
-    if (record.window != nullptr) owner->DestroyMainWindow(&record);
-    platform::WindowMessage message;
-    while (platform::PeekMessageW(&message)) {
-    }
-    platform::UnregisterClassW(u"ClickRoad", nullptr);
-  }
-  virtual void RunFrame() = 0;
-
-  // The window's messages into the window procedure.
-  void Deliver() {
-    platform::WindowMessage message;
-    while (platform::PeekMessageW(&message)) {
-      platform::TranslateMessage(&message);
-      platform::DispatchMessageW(&message);
-    }
-  }
-  // The messages, then one frame.
-  void Pump() {
-    Deliver();
-    RunFrame();
-  }
-  void Post(uint32_t message, int x, int y, platform::WPARAM wParam = 0) {
-    ASSERT_TRUE(platform::PostMessageW(record.window, message, wParam, static_cast<platform::LPARAM>(x | (y << 16))));
-    Pump();
-  }
-  // A press, moves to each point, and the release at the last point (after a move there).
-  void Gesture(int x, int y, const std::vector<std::pair<int, int>>& path) {
-    Post(platform::WM_LBUTTONDOWN, x, y, 1);
-    for (const auto& [px, py] : path) Post(platform::WM_MOUSEMOVE, px, py, 1);
-    const auto [rx, ry] = path.empty() ? std::pair<int, int>{x, y} : path.back();
-    if (path.empty()) Post(platform::WM_MOUSEMOVE, rx, ry, 1);
-    Post(platform::WM_LBUTTONUP, rx, ry);
-  }
-  // The calls of the scripted level and panels since the last look; sounds (when given) counts
-  // the sounds played meanwhile.
-  static std::vector<std::string> Calls(size_t* sounds = nullptr) {
-    std::vector<std::string> kept;
-    if (sounds != nullptr) *sounds = 0;
-    for (const std::string& call : test::TakeCalls()) {
-      if (call.rfind("Level.", 0) == 0 || call.rfind("Panel", 0) == 0) kept.push_back(call);
-      if (sounds != nullptr && call == "Sound.Play") ++*sounds;
-    }
-    return kept;
-  }
-
-  ManagedWindowRecord record{};
-};
-
-class ClickRoadTest : public pelago_test::ComponentsFixture, public PostedMouse {
+class ClickRoadTest : public pelago_test::ComponentsFixture, public pelago_test::PostedMouse {
  protected:
   void SetUp() override {
     ASSERT_TRUE(OpenDisplay());
@@ -351,15 +292,11 @@ TEST_F(ClickRoadTest, AFirstPinchOnlyRecordsItsSpan) {
 }
 
 // The same road over the sample world, whose toolbar, touch markers and inertias are loaded.
-class SampleClickRoadTest : public pelago_test::SampleWorldFixture, public PostedMouse {
+class SampleClickRoadTest : public pelago_test::PostedSampleWorld {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(OpenDisplay());
-    SampleWorldFixture::SetUp();
-    clock.frequency = 3000;
-    clock.counter = 1000;
-    ASSERT_EQ(StartWorld(), RESULT_OK);
-    ASSERT_EQ(world->CreateMainWindow(1024, 768, 0, 0, u"ClickRoad", u"Pelago", &record, nullptr), RESULT_OK);
+    StartPostedWorld(true);
+    if (HasFatalFailure()) return;
     level = new RoadLevel(&Data(), 0);
     level->m_ReferenceWidth = 1024.0f;
     level->m_ReferenceHeight = 768.0f;
@@ -382,19 +319,10 @@ class SampleClickRoadTest : public pelago_test::SampleWorldFixture, public Poste
       for (CScreenLayeredTooltipBase* panel : panels) delete panel;
       world->m_ppTooltips = samplePanels;
       world->m_TooltipCount = samplePanelCount;
-      CloseWindow(world);
-      EndWorld();
     }
-    SampleWorldFixture::TearDown();
-  }
-  void RunFrame() override {
-    Data().focus = 1;
-    clock.counter += clock.frequency / 30;
-    ASSERT_EQ(world->Frame(), RESULT_OK);
+    PostedSampleWorld::TearDown();
   }
 
-  // Installed after the base's clock, so that it is the one the world reads.
-  test::FakeClock clock;
   RoadLevel* level = nullptr;
   CScreenLayeredTooltipBase* panels[2] = {};
   CScreenLayeredTooltipBase** samplePanels = nullptr;

@@ -21,6 +21,12 @@ bool Near(uint32_t pixel, uint32_t colour, int tolerance) {
   return true;
 }
 
+size_t DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
+  size_t differing = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) differing += Near(a[i], b[i], tolerance) ? 0 : 1;
+  return differing;
+}
+
 namespace {
 
 // The store reads its text where it lies: the text lives as long as the store.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Pelago/PelagoWorld.h"
 #include "SampleWorld.h"
@@ -21,6 +22,8 @@ namespace pelago_test {
 
 // Whether each of the pixels' red, green and blue differs by at most tolerance.
 bool Near(uint32_t pixel, uint32_t colour, int tolerance = 2);
+// How many pixels of two pictures of one size are not Near each other.
+size_t DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance = 2);
 
 class PictureWorld : public CPelagoWorld {
  public:

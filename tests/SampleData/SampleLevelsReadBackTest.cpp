@@ -11,9 +11,11 @@
 #include "Pelago/ParamActionList.h"
 #include "Pelago/ScreenLayeredLevelMatch3.h"
 #include "Pelago/ScreenLayeredLevelJigsaw.h"
+#include "Pelago/ScreenLayeredLevelSliding.h"
 #include "Pelago/ScreenLayeredTooltipInventory.h"
 #include "Pelago/ScreenLayeredTooltipSimple.h"
 #include "SampleArchiveFixture.h"
+#include "SlidingLayouts.h"
 #include "mkdata/Resolver.h"
 
 namespace {
@@ -318,6 +320,60 @@ TEST_F(SampleLevelsTest, TheMosaicReadsBackAsTheTilePuzzlesSourceWritesIt) {
   EXPECT_EQ(stage.solvedSound, Sound("$mg_solved"));
   EXPECT_EQ(stage.hintsOnWin, 1);
   EXPECT_EQ(stage.leave.text, Text("@mosaic.leave"));
+}
+
+// The slide level read by its own class: the sample stage, its solution one drag from solved.
+TEST_F(SampleLevelsTest, TheSlideLevelsStageReadsBackAsItsSource) {
+  const mkdata::ScreenSource& source = Named("slide");
+  CScreenLayeredLevelSliding level(&Data(), static_cast<uint16_t>(source.index));
+  ASSERT_TRUE(ReadDescription(source, &level)) << test::ToUtf8(Data().lastError);
+  EXPECT_EQ(level.m_FrameElement, source.ElementIndex("bg"));
+  EXPECT_EQ(level.m_BoardElement, source.ElementIndex("board"));
+  ASSERT_EQ(level.m_StageCount, 1u);
+  const auto& stage = *static_cast<const SlidingStage*>(level.LevelStageAt(0));
+  EXPECT_EQ(stage.pictureColumns, 4);
+  EXPECT_EQ(stage.pictureRows, 4);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(stage.pictureMask[i], i < 7 ? 1 : 0) << i;
+  const pelago_test::Kinds kinds;
+  ASSERT_EQ(stage.kindCount, 3);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(stage.kinds[k].offsetCount, kinds.kinds[k].offsetCount);
+    EXPECT_EQ(stage.kinds[k].moveFlags, kinds.kinds[k].moveFlags);
+    for (int o = 0; o < stage.kinds[k].offsetCount; ++o) {
+      EXPECT_EQ(stage.kinds[k].offsets[o].dx, kinds.kinds[k].offsets[o].dx);
+      EXPECT_EQ(stage.kinds[k].offsets[o].dy, kinds.kinds[k].offsets[o].dy);
+    }
+  }
+  ASSERT_EQ(stage.boardColumns, 4);
+  ASSERT_EQ(stage.boardRows, 4);
+  const struct {
+    const SlidingCell* got;
+    pelago_test::Layout want;
+    int32_t exit;
+  } layouts[] = {{stage.startLayout, pelago_test::SampleStart(), stage.startExit},
+                 {stage.solutionLayout, pelago_test::SampleSolution(), stage.solutionExit}};
+  for (const auto& layout : layouts) {
+    EXPECT_EQ(layout.exit, kExitRight);
+    for (size_t i = 0; i < 16; ++i) {
+      SCOPED_TRACE(i);
+      const SlidingCell& got = layout.got[i];
+      const SlidingCell& want = layout.want.cells[i];
+      EXPECT_EQ(got.originColumn, want.originColumn);
+      EXPECT_EQ(got.originRow, want.originRow);
+      EXPECT_EQ(got.picture, want.picture);
+      EXPECT_EQ(got.kind, want.kind);
+      EXPECT_EQ(got.blockId, want.blockId);
+      EXPECT_EQ(got.flags, want.flags);
+    }
+  }
+  EXPECT_STREQ(stage.pieceFile, "slide_pieces.png");
+  EXPECT_EQ(stage.levelLink, resolver_.LevelIndex("gallery"));
+  EXPECT_EQ(stage.stageLink, -1);
+  EXPECT_EQ(stage.clickSound, Sound("$mg_click"));
+  EXPECT_EQ(stage.solvedSound, Sound("$mg_solved"));
+  EXPECT_EQ(stage.hintAward, 1);
+  level.Release();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "common/Paint.h"
 #include "common/PngFile.h"
 #include "common/Shapes.h"
+#include "common/TgaFile.h"
 #include "common/TextPainter.h"
 #include "common/ValueNoise.h"
 
@@ -168,6 +169,36 @@ TEST(SamplePicturesTest, PngBytesReadBackUnchanged) {
   }
   image.Release();
   EXPECT_FALSE(toolcommon::PngBytes(Canvas(0, 4), &png, &error));
+}
+
+// The run-length TGA reads back with every byte in place: a run longer than a packet, a stretch
+// of distinct pixels longer than one, runs and stretches in turn, none across a row's end.
+TEST(SamplePicturesTest, TgaRunLengthBytesReadBackUnchanged) {
+  constexpr int kWide = 300;
+  Canvas canvas(kWide, 3);
+  for (int x = 0; x < kWide; ++x) {
+    canvas.Blend(x, 0, Colour::FromArgb(x < 200 ? 0xFF336699u : 0xFF000000u | static_cast<uint32_t>(x)), 1.0f);
+    canvas.Blend(x, 1, Colour::FromArgb(0x80000000u | static_cast<uint32_t>(x * 7)), 1.0f);
+    canvas.Blend(x, 2, Colour::FromArgb(0xFF102030u + static_cast<uint32_t>(x / 2 % 3)), 1.0f);
+  }
+  std::string tga, error;
+  ASSERT_TRUE(toolcommon::TgaRleBytes(canvas, &tga, &error)) << error;
+  EXPECT_LT(tga.size(), size_t{kWide} * 3 * 4) << "the runs are packed";
+  auto world = std::make_unique<CWorldData>();
+  C3DTextureRaw image(world.get());
+  ASSERT_EQ(image.MakeFromAddress(reinterpret_cast<const uint8_t*>(tga.data()), static_cast<int32_t>(tga.size()),
+                                  u"picture.tga"),
+            RESULT_OK);
+  ASSERT_EQ(image.GetWidth(), kWide);
+  ASSERT_EQ(image.GetHeight(), 3);
+  for (int y = 0; y < 3; ++y) {
+    const uint8_t* row = image.GetPixels() + size_t(2 - y) * kWide * 4;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(row), kWide * 4),
+              std::string(reinterpret_cast<const char*>(PixelAt(canvas, 0, y)), kWide * 4))
+        << "row " << y;
+  }
+  image.Release();
+  EXPECT_FALSE(toolcommon::TgaRleBytes(Canvas(4, 0), &tga, &error));
 }
 
 }  // namespace

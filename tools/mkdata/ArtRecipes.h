@@ -1,6 +1,7 @@
 #pragma once
 // The picture recipes art/*.art: "picture NAME size=WxH [localised=1]" starts a picture (a PNG
-// archive entry at the archive's root), the statements after it draw onto it in order:
+// archive entry at the archive's root, a run-length TGA one for a NAME ending in ".tga"), the
+// statements after it draw onto it in order:
 //   fill PAINT                                   the whole picture
 //   rect at=x,y size=WxH [radius=r] PAINT        a rectangle, its corners rounded
 //   ellipse centre=x,y radius=rx,ry PAINT

@@ -5,6 +5,7 @@
 
 #include "Pelago/DataFileNames.h"
 #include "common/NamePattern.h"
+#include "mkdata/LevelTypes.h"
 #include "mkdata/Validator.h"
 
 namespace mkdata {
@@ -37,6 +38,12 @@ void CheckLevel(const ScreenSource& level, const std::set<std::string>& pictures
   } else if (static_cast<size_t>(part.currentStage) >= part.stages.size()) {
     diagnostics->Error(level.origin, "current_stage " + std::to_string(part.currentStage) + " is past the level's " +
                                          std::to_string(part.stages.size()) + " stages");
+  }
+  const LevelTypePart* type = FindLevelType(part.type);
+  if (type != nullptr && type->pictures != nullptr) {
+    for (const std::string& picture : type->pictures(level)) {
+      if (pictures.count(picture) == 0) diagnostics->Error(level.origin, "no art recipe makes the level's picture " + picture);
+    }
   }
   for (const LevelStageSource& stage : part.stages) {
     CheckStageFiles(stage, pictures, music, diagnostics);

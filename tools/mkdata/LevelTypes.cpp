@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "mkdata/Match3Part.h"
+#include "mkdata/SlidingPart.h"
 #include "mkdata/TilePuzzleEmitter.h"
 
 namespace mkdata {
@@ -10,9 +11,11 @@ namespace {
 
 // The types' parts come with each type's level class.
 constexpr LevelTypePart kLevelTypes[] = {
-    {"hidden_object", 0x4001, nullptr, nullptr}, {"tile_puzzle", 0xC002, PutTilePuzzleDescription, nullptr},
-    {"shooting", 0xC003, nullptr, nullptr},      {"sliding", 0xC004, nullptr, nullptr},
-    {"match3", 0xC005, PutMatch3Description, nullptr},
+    {"hidden_object", 0x4001, nullptr, nullptr, nullptr},
+    {"tile_puzzle", 0xC002, PutTilePuzzleDescription, nullptr, nullptr},
+    {"shooting", 0xC003, nullptr, nullptr, nullptr},
+    {"sliding", 0xC004, PutSlidingPart, nullptr, SlidingPictures},
+    {"match3", 0xC005, PutMatch3Description, nullptr, nullptr},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 // each stage's): a type without its part here takes none.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace toolcommon {
 class LittleEndianWriter;
@@ -23,6 +24,8 @@ struct LevelTypePart {
   void (*putDescription)(const ScreenSource& level, const References& references, toolcommon::LittleEndianWriter* out);
   // The level's profile block after its base part; null while the type has none here.
   void (*putProfile)(const ScreenSource& level, const References& references, toolcommon::LittleEndianWriter* out);
+  // The picture files the type's part names, each of which a recipe must make; null for none.
+  std::vector<std::string> (*pictures)(const ScreenSource& level);
 };
 
 // A stage's 260-byte file name field, its zero included, as the level's part and the types' write

@@ -1,6 +1,8 @@
-// The pictures of the art recipes as PNG entries at the archive's root.
+// The pictures of the art recipes as PNG entries at the archive's root, or run-length TGA ones
+// for the names that end in ".tga".
 #include "common/PngFile.h"
 #include "common/TextPainter.h"
+#include "common/TgaFile.h"
 #include "mkdata/Emitters.h"
 
 namespace mkdata {
@@ -23,7 +25,8 @@ void EmitPictures(const SampleSources& sources, const std::string& fontPath, uin
       toolcommon::Canvas canvas(recipe.width, recipe.height);
       DrawPicture(recipe, language, &painter, &canvas, l == 0 ? diagnostics : &repeated, diagnostics);
       std::string png;
-      if (!toolcommon::PngBytes(canvas, &png, &error)) {
+      const bool tga = recipe.name.ends_with(".tga");
+      if (!(tga ? toolcommon::TgaRleBytes(canvas, &png, &error) : toolcommon::PngBytes(canvas, &png, &error))) {
         diagnostics->Error(recipe.origin, error);
         continue;
       }
