@@ -1,5 +1,5 @@
-// The pictures of the art recipes as PNG entries at the archive's root.
-#include "common/PngFile.h"
+// The pictures of the art recipes as entries at the archive's root, each in the format its name asks for.
+#include "common/PictureFile.h"
 #include "common/TextPainter.h"
 #include "mkdata/Emitters.h"
 
@@ -22,13 +22,13 @@ void EmitPictures(const SampleSources& sources, const std::string& fontPath, uin
       Diagnostics repeated;
       toolcommon::Canvas canvas(recipe.width, recipe.height);
       DrawPicture(recipe, language, &painter, &canvas, l == 0 ? diagnostics : &repeated, diagnostics);
-      std::string png;
-      if (!toolcommon::PngBytes(canvas, &png, &error)) {
+      std::string file;
+      if (!toolcommon::PictureFileBytes(canvas, recipe.name, &file, &error)) {
         diagnostics->Error(recipe.origin, error);
         continue;
       }
       // English is the plain name: the game falls back to it for every language without its own.
-      output->AddEntry(l == 0 ? recipe.name : LocalisedName(recipe.name, language.code), png, recipe.origin,
+      output->AddEntry(l == 0 ? recipe.name : LocalisedName(recipe.name, language.code), file, recipe.origin,
                        diagnostics);
     }
   }
