@@ -269,6 +269,10 @@ const BadSource kBadSources[] = {
      [](const SourceTree& t) { t.Write("texts/fr.morebonus.txt", ""); }, nullptr, "fr.morebonus.txt is missing"},
     {"two more-games strings an entry", "texts/de.moregames.txt",
      [](const SourceTree& t) { t.Write("texts/de.moregames.txt", "a\nb\n"); }, nullptr, "must hold 6 strings"},
+};
+
+// The level and panel sources: the base part of the levels, the panels, the construct's listing.
+const BadSource kBadLevelSources[] = {
     {"a level's type is known", "screens/gems.scn",
      [](const SourceTree& t) { t.Replace("screens/gems.scn", "type=match3", "type=match4"); }, "type=match4",
      "is no level type"},
@@ -340,33 +344,40 @@ const BadSource kBadSources[] = {
      "key &pearl", "names a level the construct file does not list"},
 };
 
-TEST(SampleDataBuilderTest, EachBadSourceStopsTheBuildAtItsLine) {
-  for (const BadSource& bad : kBadSources) {
-    SCOPED_TRACE(bad.rule);
-    SourceTree tree;
-    bad.edit(tree);
-    const std::string edited = tree.Read(bad.file);
-    // A marker ending in "\xff" means its last occurrence (a line appended at the end).
-    std::string marker = bad.marker != nullptr ? bad.marker : "";
-    int line = 0;
-    if (!marker.empty() && marker.back() == '\xff') {
-      marker.pop_back();
-      const size_t at = edited.rfind(marker);
-      line = 1 + static_cast<int>(std::count(edited.begin(), edited.begin() + at, '\n'));
-    } else if (!marker.empty()) {
-      line = LineOf(edited, marker);
-    }
-    mkdata::DataOutput output;
-    mkdata::Diagnostics diagnostics;
-    EXPECT_FALSE(mkdata::BuildSampleData(tree.Options(), &output, &diagnostics));
-    bool found = false;
-    for (const mkdata::Finding& finding : diagnostics.Errors()) {
-      found = found || (finding.origin.file == bad.file && finding.origin.line == line &&
-                        finding.message.find(bad.message) != std::string::npos);
-    }
-    EXPECT_TRUE(found) << "expected " << bad.file << ":" << line << " \"" << bad.message << "\", got\n"
-                       << diagnostics.Report();
+// The build of the sources with the one fault stops with an error at the faulty line.
+void ExpectTheBuildToStopAtItsLine(const BadSource& bad) {
+  SCOPED_TRACE(bad.rule);
+  SourceTree tree;
+  bad.edit(tree);
+  const std::string edited = tree.Read(bad.file);
+  // A marker ending in "\xff" means its last occurrence (a line appended at the end).
+  std::string marker = bad.marker != nullptr ? bad.marker : "";
+  int line = 0;
+  if (!marker.empty() && marker.back() == '\xff') {
+    marker.pop_back();
+    const size_t at = edited.rfind(marker);
+    line = 1 + static_cast<int>(std::count(edited.begin(), edited.begin() + at, '\n'));
+  } else if (!marker.empty()) {
+    line = LineOf(edited, marker);
   }
+  mkdata::DataOutput output;
+  mkdata::Diagnostics diagnostics;
+  EXPECT_FALSE(mkdata::BuildSampleData(tree.Options(), &output, &diagnostics));
+  bool found = false;
+  for (const mkdata::Finding& finding : diagnostics.Errors()) {
+    found = found || (finding.origin.file == bad.file && finding.origin.line == line &&
+                      finding.message.find(bad.message) != std::string::npos);
+  }
+  EXPECT_TRUE(found) << "expected " << bad.file << ":" << line << " \"" << bad.message << "\", got\n"
+                     << diagnostics.Report();
+}
+
+TEST(SampleDataBuilderTest, EachBadSourceStopsTheBuildAtItsLine) {
+  for (const BadSource& bad : kBadSources) ExpectTheBuildToStopAtItsLine(bad);
+}
+
+TEST(SampleDataBuilderTest, EachBadLevelOrPanelSourceStopsTheBuildAtItsLine) {
+  for (const BadSource& bad : kBadLevelSources) ExpectTheBuildToStopAtItsLine(bad);
 }
 
 // A text a language lacks is English's, with a warning, and the build goes on.
