@@ -5,6 +5,7 @@
 #include "Music/MusicManager.h"
 #include "Pelago/Flashlight.h"
 #include "Pelago/Hint.h"
+#include "Pelago/Menus.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
@@ -120,7 +121,7 @@ void CPelagoWorld::StopLevelEntry() {
   m_PendingStage = -1;
   // Its start text is not shown over the menu, nor before the next level's.
   if (m_pPopupWaiting != nullptr) m_pPopupWaiting->Clear();
-  // The menu dialog opens its "a level failed to start" dialog here once it exists.
+  if (m_pMenuDialog != nullptr) m_pMenuDialog->Layout(kDialogLevelFailed);
   SetScreenState(kStateMenuLoading, true);
 }
 

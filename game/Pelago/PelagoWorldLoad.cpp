@@ -547,9 +547,10 @@ TResult CPelagoWorld::UnloadWorld() {
   // A settings file that cannot be written does not stop the release.
   SaveOptions();
   if (m_pMenuDialog != nullptr) {
-    // A level that failed to start leaves slots that would fail again: they start over.
+    // A level that failed to start leaves its game to fail again: that slot starts over. The
+    // other players' games stay as they were saved.
     if (m_pMenuDialog->m_dialogKind == kDialogLevelFailed) {
-      for (uint8_t slot = 0; slot < kProfileSlots; ++slot) ResetProfileSlot(slot, false);
+      if (m_pGameData->CurrentProfile < kProfileSlots) ResetProfileSlot(m_pGameData->CurrentProfile, false);
     } else if (m_pGameData->PlayMode != kPlayNone) {
       SaveCurrentProfile(m_pGameData->CurrentProfile);
     }

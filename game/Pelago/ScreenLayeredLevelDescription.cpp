@@ -1,5 +1,7 @@
 // The level's part of its description file: current stage, links and the base part of every
 // stage record with its action lists.
+#include <cmath>
+
 #include "Pelago/GameData.h"
 #include "Pelago/ParamActionList_HideObjects.h"
 #include "Pelago/ParamActionList_LockObjects.h"
@@ -83,6 +85,10 @@ TResult CScreenLayeredLevelBase::ReadReleaseData(CUtilsStream* stream) {
 }
 
 TResult CScreenLayeredLevelBase::ReadLevelPart(CUtilsStream* stream) {
+  // The camera divides by the level's reference size.
+  const bool sized = std::isfinite(m_ReferenceWidth) && m_ReferenceWidth > 0.0f && std::isfinite(m_ReferenceHeight) &&
+                     m_ReferenceHeight > 0.0f;
+  if (!sized) return RESULT_FAILED;
   int32_t currentStage;
   uint32_t linkCount;
   if (!ReadFieldInt(stream, &currentStage) || !ReadField32(stream, &linkCount)) return RESULT_FAILED;

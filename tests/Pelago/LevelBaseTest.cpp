@@ -2,6 +2,8 @@
 // files refused without leftovers, and saved blocks read back byte for byte or refused whole.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -142,6 +144,11 @@ TEST_F(LevelReaderTest, RefusesStagesCountsAndNamesTheLevelCannotUse) {
       {"picture outside the data", [](FileLevel* f) { f->stages[0].picture = "../secret.png"; }},
       {"absolute music", [](FileLevel* f) { f->stages[1].music = "/etc/music.wav"; }},
       {"music on a drive", [](FileLevel* f) { f->stages[1].music = "C:music.wav"; }},
+      // The camera divides by the reference size.
+      {"zero reference width", [](FileLevel* f) { f->reference[0] = 0.0f; }},
+      {"negative reference height", [](FileLevel* f) { f->reference[1] = -768.0f; }},
+      {"NaN reference width", [](FileLevel* f) { f->reference[0] = std::numeric_limits<float>::quiet_NaN(); }},
+      {"infinite reference height", [](FileLevel* f) { f->reference[1] = std::numeric_limits<float>::infinity(); }},
   };
   for (const Case& c : cases) {
     FileLevel file = RichLevel();

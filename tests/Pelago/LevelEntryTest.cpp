@@ -12,6 +12,7 @@
 #include "PanelFixture.h"
 #include "Music/MusicManager.h"
 #include "Pelago/Hint.h"
+#include "Pelago/Menus.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
@@ -246,6 +247,14 @@ TEST_F(LevelEntryWorld, DeveloperAndReplayEntriesLeaveTheSlotFileAsItWas) {
 
 TEST_F(LevelEntryWorld, ALevelThatCannotBeLoadedStopsTheEntry) {
   ASSERT_NO_FATAL_FAILURE(StartWithLevels(1));
+  // The other players' saved games.
+  std::string saved[3];
+  for (uint8_t slot : {1, 2}) {
+    Game().ProfileRecords[slot].started = 1;
+    ASSERT_EQ(world->SaveProfileSlot(slot), RESULT_OK);
+    saved[slot] = test::ReadFileBytes(SlotPath(slot));
+    ASSERT_FALSE(saved[slot].empty());
+  }
   Level(0).modelMissing = true;
   ASSERT_EQ(world->RequestLevel(0), RESULT_OK);
   world->m_pPopupWaiting->SetText(kIntroText, u"the start text");
@@ -257,12 +266,19 @@ TEST_F(LevelEntryWorld, ALevelThatCannotBeLoadedStopsTheEntry) {
   EXPECT_TRUE(Level(0).modes.empty());
   EXPECT_EQ(Record().started, 0);
   EXPECT_FALSE(std::filesystem::exists(SlotPath(0)));
-  EXPECT_EQ(world->m_PendingScreenState, kStateMenuLoading);
+  EXPECT_EQ(world->m_PendingScreenState, kStateMenuLoading) << "with a transition";
   EXPECT_TRUE(world->m_pPopupWaiting->IsIdle());
-  // No level is played after the transition either.
+  EXPECT_EQ(world->m_pMenuDialog->m_dialogKind, kDialogLevelFailed);
+  // No level is played after the transition either, and the dialog stays.
   Frame();
   EXPECT_EQ(world->m_ScreenState, kStateMenuLoading);
   EXPECT_EQ(world->m_PendingLevel, -1);
+  EXPECT_EQ(world->m_pMenuDialog->m_dialogKind, kDialogLevelFailed);
+  // Closing the game now starts the failed game's slot over, and only that one.
+  ASSERT_TRUE(EndWorld());
+  EXPECT_TRUE(std::filesystem::exists(SlotPath(0)));
+  EXPECT_EQ(test::ReadFileBytes(SlotPath(0)), "");
+  for (int slot : {1, 2}) EXPECT_EQ(test::ReadFileBytes(SlotPath(slot)), saved[slot]) << slot;
 }
 
 TEST_F(LevelEntryWorld, ATimeOverWithNothingToFindOnlyHidesTheTimer) {

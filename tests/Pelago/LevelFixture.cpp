@@ -40,7 +40,7 @@ void Grow(T*** array, uint32_t* count, uint32_t index) {
 
 std::string LevelDescription(const FileLevel& level, size_t* levelPartAt) {
   ModelBytes bytes;
-  U8(bytes, 1).F32(1024).F32(768).U32(static_cast<uint32_t>(level.stages.size()));
+  U8(bytes, 1).F32(level.reference[0]).F32(level.reference[1]).U32(static_cast<uint32_t>(level.stages.size()));
   bytes.U32(static_cast<uint32_t>(level.elements.size()));
   for (const FileLevelElement& e : level.elements) {
     U8(bytes, 0).U32(e.key).U32(e.flags).U32(0).F32(e.x).F32(e.y).F32(0).F32(e.x).F32(e.y).F32(0);

@@ -102,6 +102,7 @@ struct FileLevelElement {
 };
 
 struct FileLevel {
+  float reference[2] = {1024, 768};
   std::vector<FileLevelElement> elements;
   int32_t currentStage = 0;
   std::vector<std::pair<uint32_t, uint32_t>> links;  // element, level

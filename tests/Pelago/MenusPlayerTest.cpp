@@ -375,7 +375,9 @@ TEST_F(MenusPlayer, TheCreditsShowThePartnersLogosAndTheVersion) {
   EXPECT_EQ(menus->m_pCreditsLogos, nullptr);
 }
 
-TEST_F(MenusPlayer, TheEndSavesTheGameOrAfterAFailedLevelStartsEverySlotOver) {
+// After a level that failed to start, only the game that failed starts over: the other slots
+// keep their saved games.
+TEST_F(MenusPlayer, TheEndSavesTheGameOrAfterAFailedLevelStartsItsSlotOver) {
   for (const bool failed : {false, true}) {
     SCOPED_TRACE(failed);
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -390,9 +392,8 @@ TEST_F(MenusPlayer, TheEndSavesTheGameOrAfterAFailedLevelStartsEverySlotOver) {
     ASSERT_TRUE(EndWorld());
     for (int slot = 0; slot < static_cast<int>(kProfileSlots); ++slot) {
       ASSERT_TRUE(std::filesystem::exists(SampleSlotPath(slot))) << slot;
-      const bool written = !failed && slot == 1;
-      const bool kept = !failed && slot != 1;
-      EXPECT_EQ(std::filesystem::file_size(SampleSlotPath(slot)) > 0, written || kept) << slot;
+      const bool reset = failed && slot == 1;
+      EXPECT_EQ(std::filesystem::file_size(SampleSlotPath(slot)) > 0, !reset) << slot;
     }
   }
 }

@@ -325,11 +325,81 @@ const BadSource kBadSources[] = {
      "outcome", "level:galery names no level"},
 };
 
-// One case per bad source, so that the sanitizer build runs them side by side.
-class BadSourceTest : public testing::TestWithParam<BadSource> {};
+// The level and panel sources: the base part of the levels, the panels, the construct's listing.
+const BadSource kBadLevelSources[] = {
+    {"a level's type is known", "screens/gems.scn",
+     [](const SourceTree& t) { t.Replace("screens/gems.scn", "type=match3", "type=match4"); }, "type=match4",
+     "is no level type"},
+    {"each level index once", "screens/slide.scn",
+     [](const SourceTree& t) { t.Replace("screens/slide.scn", "index=3", "index=1"); }, "level slide",
+     "a second level of index 1"},
+    {"the current stage is a stage", "screens/harbour.scn",
+     [](const SourceTree& t) { t.Replace("screens/harbour.scn", "type=hidden_object", "type=hidden_object current_stage=1"); },
+     "level harbour", "current_stage 1 is past the level's 1 stages"},
+    {"a sound for every link", "screens/harbour.scn",
+     [](const SourceTree& t) { t.Replace("screens/harbour.scn", "  link_sounds $link\n", ""); }, "stage 0 {",
+     "gives 0 link sounds for the level's 1 links"},
+    {"a link leads to a level or the end", "screens/harbour.scn",
+     [](const SourceTree& t) { t.Replace("screens/harbour.scn", "link &arrow level:gems", "link &arrow level:reef"); },
+     "link &arrow", "level:reef names no level"},
+    {"a link starts at an element", "screens/harbour.scn",
+     [](const SourceTree& t) { t.Replace("screens/harbour.scn", "link &arrow level:gems", "link &sign level:gems"); },
+     "link &sign", "&sign names no element"},
+    {"a stage's picture is made", "screens/mosaic.scn",
+     [](const SourceTree& t) { t.Replace("screens/mosaic.scn", "picture=mosaic_bg.png", "picture=mosaic_sky.png"); },
+     "stage 0 {", "no art recipe makes the stage picture mosaic_sky.png"},
+    {"a stage's music is made", "screens/library.scn",
+     [](const SourceTree& t) { t.Replace("screens/library.scn", "music=music/library.wav", "music=music/organ.wav"); },
+     "stage 0 {", "makes no music file music/organ.wav"},
+    {"a stage's files stay in the data folder", "screens/gems.scn",
+     [](const SourceTree& t) { t.Replace("screens/gems.scn", "music=music/games.wav", "music=../music/games.wav"); },
+     "stage 0 {", "relative, inside the data folder"},
+    {"a stage's file names are under 260 bytes", "screens/slide.scn",
+     [](const SourceTree& t) { t.Replace("screens/slide.scn", "picture=slide_bg.png", "picture=" + std::string(256, 's') + ".png"); },
+     "stage 0 {", "under 260 bytes"},
+    {"a list names panels", "screens/harbour.scn",
+     [](const SourceTree& t) { t.Replace("screens/harbour.scn", "unlock_tooltips=panel:collection,panel:tools", "unlock_tooltips=panel:collection,panel:drawer"); },
+     "on_entry", "panel:drawer names no panel"},
+    {"a list names elements", "screens/tools.scn",
+     [](const SourceTree& t) { t.Replace("screens/tools.scn", "hide=level:harbour.chest_closed", "hide=level:harbour.chest"); },
+     "combination", "level:harbour.chest names no element"},
+    {"a list names a level's stage", "screens/library.scn",
+     [](const SourceTree& t) { t.Replace("screens/library.scn", "on_entry lock_tooltips=", "on_exit unlock_params=level:library.2\n  on_entry lock_tooltips="); },
+     "on_exit", "names no stage of library, which has 2"},
+    {"a stage's sounds are in the list", "screens/harbour.scn",
+     [](const SourceTree& t) { t.Replace("screens/harbour.scn", "sound=$gull", "sound=$owl"); }, "sound=$owl",
+     "no sound named owl"},
+    {"a stage's texts are strings", "screens/gallery.scn",
+     [](const SourceTree& t) { t.Replace("screens/gallery.scn", "text=@gallery.entry", "text=@gallery.welcome"); },
+     "message entry", "no string named gallery.welcome"},
+    {"an object's name is a game string", "screens/harbour.scn",
+     [](const SourceTree& t) { t.Replace("screens/harbour.scn", "item=@name.anchor", "item=@menu.000"); },
+     "element anchor", "must be a string of the game table"},
+    {"an element's panel is a panel", "screens/harbour.scn",
+     [](const SourceTree& t) { t.Replace("screens/harbour.scn", "panel=panel:tools", "panel=panel:bag"); },
+     "element key", "panel:bag names no panel"},
+    {"a collection picture is shown by a collection object", "screens/collection.scn",
+     [](const SourceTree& t) { t.Replace("screens/collection.scn", "shown_by=level:harbour.coin", "shown_by=level:harbour.anchor"); },
+     "key &coin", "is no collection (CO) element"},
+    {"an accepted item is a hidden object the panel takes", "screens/tools.scn",
+     [](const SourceTree& t) { t.Replace("screens/tools.scn", "accepts=level:harbour.key", "accepts=level:harbour.bottle"); },
+     "key &padlock", "is no hidden object (HO) that panel:tools takes"},
+    {"a combination names a key record", "screens/tools.scn",
+     [](const SourceTree& t) { t.Replace("screens/tools.scn", "keys=&padlock", "keys=&title"); }, "combination",
+     "&title has no key record"},
+    {"a type's statements need the type's part", "screens/harbour.scn",
+     [](const SourceTree& t) { t.Replace("screens/harbour.scn", "  link_sounds $link\n", "  link_sounds $link\n  mode HO next=CO\n"); },
+     "mode HO", "unknown statement mode"},
+    {"the construct lists levels in index order", "game.def",
+     [](const SourceTree& t) { t.Replace("game.def", "construct data_build=1", "construct levels=gems data_build=1"); },
+     "construct levels", "as level 0, but its index is 1"},
+    {"a listed panel names no level outside the construct", "screens/collection.scn",
+     [](const SourceTree& t) { t.Replace("game.def", "construct data_build=1", "construct panels=collection,tools data_build=1"); },
+     "key &pearl", "names a level the construct file does not list"},
+};
 
-TEST_P(BadSourceTest, StopsTheBuildAtItsLine) {
-  const BadSource& bad = GetParam();
+// The build of the sources with the one fault stops with an error at the faulty line.
+void ExpectTheBuildToStopAtItsLine(const BadSource& bad) {
   SCOPED_TRACE(bad.rule);
   SourceTree tree;
   bad.edit(tree);
@@ -356,7 +426,13 @@ TEST_P(BadSourceTest, StopsTheBuildAtItsLine) {
                      << diagnostics.Report();
 }
 
+// One case per bad source, so that the sanitizer build runs them side by side.
+class BadSourceTest : public testing::TestWithParam<BadSource> {};
+
+TEST_P(BadSourceTest, StopsTheBuildAtItsLine) { ExpectTheBuildToStopAtItsLine(GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(EachRule, BadSourceTest, testing::ValuesIn(kBadSources));
+INSTANTIATE_TEST_SUITE_P(EachLevelOrPanelRule, BadSourceTest, testing::ValuesIn(kBadLevelSources));
 
 // A text a language lacks is English's, with a warning, and the build goes on.
 TEST(SampleDataBuilderTest, AMissingTextTakesTheEnglishOneWithAWarning) {

@@ -353,10 +353,13 @@ TEST_F(SampleDataReadBackTest, ScreenModelsHoldOneGroupPerElement) {
   }
 }
 
-// Every picture decodes at its recipe's size, a localised one in every language.
+// Every picture decodes at its recipe's size, a localised one in every language; the sample has
+// one picture of each format the game reads.
 TEST_F(SampleDataReadBackTest, EveryPictureDecodesAtItsSizeInEveryLanguage) {
   ASSERT_FALSE(sources_.pictures.empty());
+  std::set<std::string> formats;
   for (const mkdata::PictureRecipe& picture : sources_.pictures) {
+    formats.insert(picture.name.substr(picture.name.rfind('.')));
     std::vector<std::string> names = {picture.name};
     for (size_t l = 1; picture.localised && l < sources_.languages.size(); ++l) {
       names.push_back(mkdata::LocalisedName(picture.name, sources_.languages[l].code));
@@ -368,9 +371,39 @@ TEST_F(SampleDataReadBackTest, EveryPictureDecodesAtItsSizeInEveryLanguage) {
       ASSERT_EQ(decoded.LoadFromPacker(&Data().mainArchive), RESULT_OK);
       EXPECT_EQ(decoded.GetWidth(), picture.width);
       EXPECT_EQ(decoded.GetHeight(), picture.height);
-      EXPECT_EQ(decoded.GetBitsPerPixel(), 32);
+      // The JPEG and the raw block carry no alpha.
+      const bool opaque = name.ends_with(".jpg") || name.ends_with(".raw");
+      EXPECT_EQ(decoded.GetBitsPerPixel(), opaque ? 24 : 32);
       decoded.Release();
     }
+  }
+  EXPECT_EQ(formats, (std::set<std::string>{".jpg", ".png", ".raw", ".tga"}));
+}
+
+// The raw block and the TGA keep their file's row order: they are stored bottom row first, so
+// that they lie in memory as the PNG and JPEG readers lay every picture (the bottom row first).
+TEST_F(SampleDataReadBackTest, RawAndTgaPicturesLieInMemoryAsThePngsDo) {
+  const struct {
+    const char16_t* name;
+    int x, fromTop;    // a pixel of the recipe's drawing, counted from the top
+    uint32_t rgb;      // its colour
+    int emptyFromTop;  // a row the drawing leaves empty, -1 none
+  } kPictures[] = {{u"sh_sign.raw", 20, 8, 0xC03030, 247}, {u"sl_board.tga", 128, 128, 0x8A6A48, -1}};
+  for (const auto& picture : kPictures) {
+    SCOPED_TRACE(test::ToUtf8(picture.name));
+    ASSERT_EQ(FindPackerEntry(picture.name, &Data().mainArchive), RESULT_OK);
+    C3DTextureRaw decoded(&Data());
+    ASSERT_EQ(decoded.LoadFromPacker(&Data().mainArchive), RESULT_OK);
+    const int channels = decoded.GetBitsPerPixel() / 8;
+    const auto at = [&](int x, int fromTop) {
+      const uint8_t* p = decoded.GetPixels() + (static_cast<size_t>(decoded.GetHeight() - 1 - fromTop) * decoded.GetWidth() + x) * channels;
+      return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+    };
+    EXPECT_EQ(at(picture.x, picture.fromTop), picture.rgb);
+    if (picture.emptyFromTop >= 0) {
+      EXPECT_EQ(at(picture.x, picture.emptyFromTop), 0u);
+    }
+    decoded.Release();
   }
 }
 

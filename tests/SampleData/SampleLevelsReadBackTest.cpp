@@ -8,14 +8,22 @@
 #include <vector>
 
 #include "LevelFixture.h"
+#include "Pelago/Hint.h"
 #include "Pelago/ParamActionList.h"
-#include "Pelago/ScreenLayeredLevelMatch3.h"
+#include "Pelago/ProfileFile.h"
+#include "Pelago/ScreenLayeredLabels.h"
 #include "Pelago/ScreenLayeredLevelJigsaw.h"
+#include "Pelago/ScreenLayeredLevelMatch3.h"
 #include "Pelago/ScreenLayeredLevelSliding.h"
+#include "Pelago/ScreenLayeredMenu.h"
+#include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/ScreenLayeredTooltipInventory.h"
 #include "Pelago/ScreenLayeredTooltipSimple.h"
+#include "Pelago/Toolbar.h"
 #include "SampleArchiveFixture.h"
 #include "SlidingLayouts.h"
+#include "TarnelUtils/UtilsStream_Memory.h"
+#include "common/RawDataFile.h"
 #include "mkdata/Resolver.h"
 
 namespace {
@@ -374,6 +382,85 @@ TEST_F(SampleLevelsTest, TheSlideLevelsStageReadsBackAsItsSource) {
   EXPECT_EQ(stage.solvedSound, Sound("$mg_solved"));
   EXPECT_EQ(stage.hintAward, 1);
   level.Release();
+}
+
+// The game's screen of every kind, a level as the test level.
+std::unique_ptr<CScreenLayeredBase> MakeScreen(const mkdata::ScreenSource& source, CWorldData* world) {
+  const auto index = static_cast<uint16_t>(source.index);
+  switch (source.kind) {
+    case mkdata::ScreenKind::kMenu: return std::make_unique<CScreenLayeredMenu>(world, index);
+    case mkdata::ScreenKind::kLabels: return std::make_unique<CScreenLayeredLabels>(world, index);
+    case mkdata::ScreenKind::kTimer: return std::make_unique<CScreenLayeredTimer>(world, index);
+    case mkdata::ScreenKind::kLevel: return std::make_unique<test::TestLevel>(world, index, kHiddenObjectScene);
+    case mkdata::ScreenKind::kPanel:
+      if (source.panel.type == mkdata::PanelType::kSimple) {
+        return std::make_unique<CScreenLayeredTooltipSimple>(world, index);
+      }
+      return std::make_unique<CScreenLayeredTooltipInventory>(world, index);
+  }
+  return nullptr;
+}
+
+// With every level and panel in the construct file, the starting profile counts what the game's
+// readers count over all the screens (the stages are the parameters: seven), and its blocks load
+// into the hint, the toolbar, the timer, each panel and each level, in that order, to its end.
+TEST_F(SampleLevelsTest, AStartingProfileOfEveryLevelAndPanelLoadsIntoTheirReaders) {
+  sources_.game.construct.levels = {"harbour", "gems", "library", "slide", "gallery", "mosaic"};
+  sources_.game.construct.panels = {"collection", "tools"};
+  mkdata::Diagnostics diagnostics;
+  ASSERT_TRUE(resolver_.Resolve(sources_, &diagnostics)) << diagnostics.Report();
+  mkdata::DataOutput output;
+  mkdata::EmitStartingProfile(sources_, resolver_, "Sample", &output, &diagnostics);
+  ASSERT_FALSE(diagnostics.HasErrors()) << diagnostics.Report();
+  std::string header, error;
+  ASSERT_TRUE(toolcommon::RawDataFile("Sample", "", &header, &error));
+  const std::string profile = output.entries.at("_raw.full.Win32/_profile.full.raw").bytes.substr(header.size());
+
+  game_->ElementTotal = game_->ParamTotal = 0;
+  std::vector<std::unique_ptr<CScreenLayeredBase>> screens;
+  CScreenLayeredBase* timer = nullptr;
+  CScreenLayeredBase* panels[2] = {};
+  CScreenLayeredBase* levels[6] = {};
+  for (const mkdata::ScreenSource& source : sources_.screens) {
+    screens.push_back(MakeScreen(source, &Data()));
+    ASSERT_TRUE(ReadDescription(source, screens.back().get())) << source.origin.file;
+    if (source.kind == mkdata::ScreenKind::kTimer) timer = screens.back().get();
+    if (source.kind == mkdata::ScreenKind::kPanel) panels[source.index] = screens.back().get();
+    if (source.kind == mkdata::ScreenKind::kLevel) levels[source.index] = screens.back().get();
+  }
+  EXPECT_EQ(game_->ParamTotal, 7);
+
+  CUtilsStream_Memory stream(kStreamRead, profile.data(), profile.size());
+  ASSERT_EQ(stream.Open(), RESULT_OK);
+  ASSERT_EQ(ReadProfileStart(&stream, {6, 2, game_->ElementTotal, game_->ParamTotal}), ProfileStartCheck::kMatches);
+  LevelTime times[6] = {};
+  ProfileRecord record{};
+  record.levelTimes = times;
+  ASSERT_TRUE(ReadProfileRecord(&stream, 6, &record));
+  ProfileHead head{};
+  ASSERT_TRUE(ReadProfileHead(&stream, 6, &head));
+  EXPECT_EQ(head.currentLevel, -1);
+  CHint hint(&Data());
+  CToolbar toolbar(&Data());
+  ASSERT_EQ(hint.LoadState(&stream, kProfileVersion), RESULT_OK);
+  ASSERT_EQ(toolbar.LoadState(&stream), RESULT_OK);
+  ASSERT_EQ(timer->LoadState(&stream, kProfileVersion), RESULT_OK);
+  for (CScreenLayeredBase* panel : panels) ASSERT_EQ(panel->LoadState(&stream, kProfileVersion), RESULT_OK);
+  for (CScreenLayeredBase* level : levels) ASSERT_EQ(level->LoadState(&stream, kProfileVersion), RESULT_OK);
+  uint8_t more = 0;
+  EXPECT_FALSE(stream.Read(&more, 1, 1)) << "nothing follows the levels' blocks";
+  stream.Close();
+
+  auto* harbour = static_cast<CScreenLayeredLevelBase*>(levels[0]);
+  EXPECT_EQ(harbour->m_State, kLevelStatePlaying);
+  EXPECT_EQ(harbour->LevelStageAt(0)->intro.text, Text("@harbour.intro"));
+  EXPECT_EQ(harbour->LevelStageAt(0)->objective.text, -1);
+  auto* tools = static_cast<CScreenLayeredTooltipInventory*>(panels[1]);
+  EXPECT_EQ(tools->m_SelectedKey, kNoItem);
+  EXPECT_EQ(tools->Record(0)->usesLeft, 1);
+  EXPECT_EQ(tools->m_pCombinations[0].pending, 1);
+  EXPECT_EQ(static_cast<CScreenLayeredTooltipBase*>(panels[0])->m_Locked, 1);
+  for (auto& screen : screens) screen->Release();
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include "Tarnel3D/3DTextureRaw.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "common/Paint.h"
+#include "common/PictureFile.h"
 #include "common/PngFile.h"
 #include "common/Shapes.h"
-#include "common/TgaFile.h"
 #include "common/TextPainter.h"
 #include "common/ValueNoise.h"
 
@@ -182,7 +182,7 @@ TEST(SamplePicturesTest, TgaRunLengthBytesReadBackUnchanged) {
     canvas.Blend(x, 2, Colour::FromArgb(0xFF102030u + static_cast<uint32_t>(x / 2 % 3)), 1.0f);
   }
   std::string tga, error;
-  ASSERT_TRUE(toolcommon::TgaRleBytes(canvas, &tga, &error)) << error;
+  ASSERT_TRUE(toolcommon::PictureFileBytes(canvas, "picture.tga", &tga, &error)) << error;
   EXPECT_LT(tga.size(), size_t{kWide} * 3 * 4) << "the runs are packed";
   auto world = std::make_unique<CWorldData>();
   C3DTextureRaw image(world.get());
@@ -198,7 +198,7 @@ TEST(SamplePicturesTest, TgaRunLengthBytesReadBackUnchanged) {
         << "row " << y;
   }
   image.Release();
-  EXPECT_FALSE(toolcommon::TgaRleBytes(Canvas(4, 0), &tga, &error));
+  EXPECT_FALSE(toolcommon::PictureFileBytes(Canvas(4, 0), "picture.tga", &tga, &error));
 }
 
 }  // namespace

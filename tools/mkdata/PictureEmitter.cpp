@@ -1,8 +1,6 @@
-// The pictures of the art recipes as PNG entries at the archive's root, or run-length TGA ones
-// for the names that end in ".tga".
-#include "common/PngFile.h"
+// The pictures of the art recipes as entries at the archive's root, each in the format its name asks for.
+#include "common/PictureFile.h"
 #include "common/TextPainter.h"
-#include "common/TgaFile.h"
 #include "mkdata/Emitters.h"
 
 namespace mkdata {
@@ -24,14 +22,13 @@ void EmitPictures(const SampleSources& sources, const std::string& fontPath, uin
       Diagnostics repeated;
       toolcommon::Canvas canvas(recipe.width, recipe.height);
       DrawPicture(recipe, language, &painter, &canvas, l == 0 ? diagnostics : &repeated, diagnostics);
-      std::string png;
-      const bool tga = recipe.name.ends_with(".tga");
-      if (!(tga ? toolcommon::TgaRleBytes(canvas, &png, &error) : toolcommon::PngBytes(canvas, &png, &error))) {
+      std::string file;
+      if (!toolcommon::PictureFileBytes(canvas, recipe.name, &file, &error)) {
         diagnostics->Error(recipe.origin, error);
         continue;
       }
       // English is the plain name: the game falls back to it for every language without its own.
-      output->AddEntry(l == 0 ? recipe.name : LocalisedName(recipe.name, language.code), png, recipe.origin,
+      output->AddEntry(l == 0 ? recipe.name : LocalisedName(recipe.name, language.code), file, recipe.origin,
                        diagnostics);
     }
   }

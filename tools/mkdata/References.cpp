@@ -113,7 +113,7 @@ uint16_t References::LevelStage(const std::string& word, const Origin& origin) c
   if (index < 0) return 0;
   const ScreenSource& level = *m_resolver.Levels()[static_cast<size_t>(index)];
   long stage = 0;
-  if (!IsWholeNumber(part, &stage) || stage >= static_cast<long>(level.stages.size()) || index > 0xFF) {
+  if (!IsWholeNumber(part, &stage) || stage >= static_cast<long>(level.stages.size()) || stage > 0xFF) {
     Fault(origin, word + " names no stage of " + level.name + ", which has " + std::to_string(level.stages.size()));
     return 0;
   }

@@ -230,7 +230,6 @@ void ScreenParser::ReadHeader(const Statement& statement) {
   const std::string& keyword = statement.keyword;
   FieldReader fields(statement, m_diagnostics);
   const ScreenKind* kind = nullptr;
-  size_t words = 1;
   if (keyword == "screen") {
     for (const KindName& candidate : kKinds) {
       if (!statement.words.empty() && statement.words[0] == candidate.name) kind = &candidate.kind;
@@ -261,7 +260,7 @@ void ScreenParser::ReadHeader(const Statement& statement) {
     // A panel has its one stage, with no element entries.
     m_screen->stages.emplace_back();
   }
-  fields.Finish(words);
+  fields.Finish(1);
   if (m_screen->reference[0] <= 0 || m_screen->reference[1] <= 0 || m_screen->reference[0] > kLargestReference ||
       m_screen->reference[1] > kLargestReference) {
     m_diagnostics->Error(statement.origin, "the reference size must be 1 to 4096 each way");

@@ -3,7 +3,7 @@
 // number: "screen menu|labels|timer index=n [reference=WxH]", "level NAME index=n type=TYPE
 // [reference=WxH] [current_stage=s]" or "panel NAME index=n type=simple|inventory ..." (the
 // level's and the panel's own statements: LevelSource.h, PanelSource.h). Then, in any order:
-//   element NAME pos=x,y size=WxH tex=PICTURE [flags=V,A] [key=CODE|n] [item=@id]
+//   element NAME pos=x,y size=WxH tex=PICTURE [flags=V,A|none] [key=CODE|n] [item=@id]
 //           [panel=panel:NAME] [parallax=x,y] [cover=0|1] [cover2=0|1] [silhouette=n] [interface=1]
 //   animate &ELEMENT kind=scale|position|rotation|alpha [step=s] durations=d,... values=v,...
 // menu scenes:   moving &ELEMENT [zoom=z] [slide=x,y] [hidden=1] [fitted=1];  still &ELEMENT
