@@ -48,17 +48,6 @@ bool ReadAmbient(CUtilsStream* stream, AmbientSoundRecord* ambient) {
          ReadField16(stream, &ambient->sound) && ReadField8(stream, &ambient->loop);
 }
 
-// A file name field: it ends within its bytes and, when not empty, stays inside the data folder.
-bool ReadName(CUtilsStream* stream, char* name) {
-  if (!stream->Read(name, 1, kStageNameBytes)) return false;
-  size_t length = 0;
-  while (length < kStageNameBytes && name[length] != '\0') ++length;
-  if (length == kStageNameBytes) return false;
-  if (length == 0) return true;
-  char16_t wide[kStageNameBytes];
-  return StringToWide(name, wide, kStageNameBytes) && platform::IsSafeDataName(wide);
-}
-
 bool ReadLists(CUtilsStream* stream, CWorldData* world, const ListMaker* makers, size_t count,
                CParamActionList** lists) {
   for (size_t i = 0; i < count; ++i) {
@@ -70,11 +59,22 @@ bool ReadLists(CUtilsStream* stream, CWorldData* world, const ListMaker* makers,
 
 }  // namespace
 
+bool ReadStageName(CUtilsStream* stream, char* name) {
+  if (!stream->Read(name, 1, kStageNameBytes)) return false;
+  size_t length = 0;
+  while (length < kStageNameBytes && name[length] != '\0') ++length;
+  if (length == kStageNameBytes) return false;
+  if (length == 0) return true;
+  char16_t wide[kStageNameBytes];
+  return StringToWide(name, wide, kStageNameBytes) && platform::IsSafeDataName(wide);
+}
+
 TResult CScreenLayeredLevelBase::ReadReleaseData(CUtilsStream* stream) {
   // The stage records go with the layered description: their lists and sounds first.
   FreeLevelDescription();
   if (Failed(CScreenLayeredBase::ReadReleaseData(stream))) return RESULT_FAILED;
   if (Failed(ReadLevelPart(stream))) {
+    FreeLevelAdditions();
     FreeLevelDescription();
     FreeDescription();
     return RESULT_FAILED;
@@ -107,6 +107,7 @@ TResult CScreenLayeredLevelBase::ReadLevelPart(CUtilsStream* stream) {
     if (stage == nullptr || Failed(ReadStage(stream, stage))) return RESULT_FAILED;
   }
   // The level class's part of each stage follows the base part of them all.
+  if (Failed(ReadLevelAddition(stream))) return RESULT_FAILED;
   for (uint32_t i = 0; i < m_StageCount; ++i) {
     if (Failed(ReadStageTail(stream, i))) return RESULT_FAILED;
   }
@@ -120,8 +121,8 @@ TResult CScreenLayeredLevelBase::ReadStage(CUtilsStream* stream, LevelStage* sta
                     ReadField8(stream, &stage->hidesToolbarSide) && ReadField8(stream, &stage->hidesObjectList) &&
                     ReadField32(stream, &stage->spare16) && ReadFieldFloat(stream, &stage->stageScalar) &&
                     ReadField8(stream, &stage->startsAtTop) && ReadField16(stream, &stage->introSound) &&
-                    ReadStageMessage(stream, &stage->intro) && ReadName(stream, stage->pictureName) &&
-                    ReadName(stream, stage->musicName) && ReadStageMessage(stream, &stage->entry) &&
+                    ReadStageMessage(stream, &stage->intro) && ReadStageName(stream, stage->pictureName) &&
+                    ReadStageName(stream, stage->musicName) && ReadStageMessage(stream, &stage->entry) &&
                     ReadLists(stream, m_pWorld, kEntryLists, kEntryListCount, stage->entryLists) &&
                     ReadStageMessage(stream, &stage->timeOver) && ReadField16(stream, &stage->timeOverSound) &&
                     ReadStageMessage(stream, &stage->leave) &&

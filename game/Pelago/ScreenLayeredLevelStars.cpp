@@ -188,10 +188,17 @@ void CScreenLayeredLevelBase::DrawBigStar(float y) {
   quad->Render();
 }
 
+char16_t CScreenLayeredLevelBase::HelpTextSeparator() const {
+  const CManagedWorld* managed = ManagedWorld();
+  const CStringsManager* strings = managed != nullptr ? managed->m_pStringsManager : nullptr;
+  return strings != nullptr && strings->m_pSymbols != nullptr && strings->m_symbolCount > static_cast<int32_t>(kSeparatorSymbol)
+             ? strings->m_pSymbols[kSeparatorSymbol]
+             : u'$';
+}
+
 void CScreenLayeredLevelBase::DrawStarHelp() {
   CManagedWorld* managed = ManagedWorld();
   CPelagoWorld* world = PelagoWorld();
-  const CStringsManager* strings = managed != nullptr ? managed->m_pStringsManager : nullptr;
   if (world == nullptr || world->m_pPopupTuto == nullptr || managed->m_pMainFont == nullptr) return;
   const char16_t* page = world->m_pPopupTuto->GetPage();
   if (page == nullptr) return;
@@ -202,9 +209,7 @@ void CScreenLayeredLevelBase::DrawStarHelp() {
     ++length;
   }
   text[length] = 0;
-  const char16_t separator = strings != nullptr && strings->m_pSymbols != nullptr && strings->m_symbolCount > static_cast<int32_t>(kSeparatorSymbol)
-                                 ? strings->m_pSymbols[kSeparatorSymbol]
-                                 : u'$';
+  const char16_t separator = HelpTextSeparator();
   const char16_t* body = nullptr;
   for (size_t i = 0; i < length; ++i) {
     if (text[i] != separator) continue;
