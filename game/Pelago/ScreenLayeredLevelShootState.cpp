@@ -64,10 +64,12 @@ TResult CScreenLayeredLevelShoot::LoadCurrentState(CUtilsStream* stream, int32_t
   bool read = true;
   for (uint32_t i = 0; read && i < places; ++i) {
     const ShootEntry& entry = entries[i];
+    // A freed place keeps the state and progress its target ended with; only a target's count.
     read = ReadEntry(stream, &entries[i]) &&
-           (entry.slot == kFreePlace || (entry.slot < m_SlotCount && m_pSlots[entry.slot].enabled != 0)) &&
-           entry.state >= kTargetAppearing && entry.state <= kTargetHit && std::isfinite(entry.progress) &&
-           entry.progress >= 0.0f && entry.progress <= 1.0f;
+           (entry.slot == kFreePlace ||
+            (entry.slot < m_SlotCount && m_pSlots[entry.slot].enabled != 0 && entry.state >= kTargetAppearing &&
+             entry.state <= kTargetHit && std::isfinite(entry.progress) && entry.progress >= 0.0f &&
+             entry.progress <= 1.0f));
   }
   int32_t score, loseText, spare3;
   uint8_t won, spare2, loseTextOff;
