@@ -18,3 +18,11 @@ const char16_t* TableString(const CStringsManager* strings, int32_t index) {
   }
   return u"MISSING STRING !!!";
 }
+
+char16_t SeparatorSymbol(const CStringsManager* strings) {
+  constexpr int32_t kSeparator = 36;
+  if (strings != nullptr && strings->m_pSymbols != nullptr && strings->m_symbolCount > kSeparator) {
+    return strings->m_pSymbols[kSeparator];
+  }
+  return u'$';
+}

@@ -312,6 +312,9 @@ class CPelagoWorld : public CManagedWorld {
   void PauseGame();
   // The objective's text in its popup over the level.
   void ShowObjective();
+  // The objective becomes none when clear is set, else text when it is not -1; the toolbar's
+  // cells follow.
+  void SetObjective(int32_t text, bool clear);
   // A running game is saved, a replayed level freed, and the main menu loads with its dialog.
   void ReturnToMenu();
   void ResumeLevel();

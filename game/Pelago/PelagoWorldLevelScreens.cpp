@@ -6,6 +6,7 @@
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
+#include "Pelago/Toolbar.h"
 #include "Tarnel3D/3DWorldData.h"
 
 namespace {
@@ -39,6 +40,15 @@ void CPelagoWorld::ShowObjective() {
   ShowSavedPopupText(m_pPopupObjective, m_ObjectiveText);
   m_pPopupObjective->LayoutPage(true);
   SetScreenState(kStateObjective, true);
+}
+
+void CPelagoWorld::SetObjective(int32_t text, bool clear) {
+  if (clear) {
+    m_ObjectiveText = -1;
+  } else if (text != -1) {
+    m_ObjectiveText = text;
+  }
+  if (m_pToolbar != nullptr) m_pToolbar->RefreshButtons();
 }
 
 void CPelagoWorld::ResumeLevel() { SetScreenState(kStateLevel, true); }

@@ -223,8 +223,6 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
   // The big star, then the star help page's title and, after the separator, its body, from the
   // tutorial popup's page.
   void DrawStarHelp();
-  // The symbol that splits a help page's text into its parts.
-  char16_t HelpTextSeparator() const;
 
   // Whether every target of every stage list names a level, panel, element or stage the world
   // has; the world asks once every screen is read.

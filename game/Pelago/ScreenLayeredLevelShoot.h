@@ -101,6 +101,8 @@ class CScreenLayeredLevelShoot : public CScreenLayeredLevelBase {
   bool UsesHints() override { return false; }
   void OnTimeOver() override;
   int32_t CheckEnd() override;
+  // The stage's leaving text and objective, unless the level failed.
+  void BeforeLeaveLevel() override;
   int32_t GetFirstHelpPage() override { return kShootFirstHelpPage; }
   int32_t GetLastHelpPage() override { return kShootLastHelpPage; }
   bool IsHelpPageSkipped(int32_t page) override;
@@ -167,8 +169,6 @@ class CScreenLayeredLevelShoot : public CScreenLayeredLevelBase {
   void AdvanceEntries(float seconds);
   // Faded popups reach the score; the first that ends the round ends the frame's walk.
   void AdvancePopups(float seconds);
-  // The mini-game button of that id is drawn alone (the help pages' buttons).
-  void RenderLoneButton(int32_t id);
   void RenderKindHelp(const ShootKind& kind);
   void RenderCollisionView();
   void PrintBufferText(const char16_t* text, float x, float y, float z, uint32_t format, uint32_t color, float width,

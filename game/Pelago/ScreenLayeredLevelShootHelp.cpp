@@ -5,7 +5,7 @@
 #include "Pelago/GameData.h"
 #include "Pelago/GameString.h"
 #include "Pelago/Hint.h"
-#include "Pelago/Menus.h"
+#include "Pelago/MiniGameLevel.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLevelShoot.h"
@@ -124,16 +124,6 @@ TResult CScreenLayeredLevelShoot::ShowHelpPage() {
   return RESULT_OK;
 }
 
-void CScreenLayeredLevelShoot::RenderLoneButton(int32_t id) {
-  CPelagoWorld* world = PelagoWorld();
-  if (world == nullptr || world->m_pMenuDialog == nullptr) return;
-  CMenus* menus = world->m_pMenuDialog;
-  menus->HideInGameButtons();
-  menus->ShowInGameButtons(&id, 1);
-  menus->UpdateInGameButtons();
-  menus->RenderInGameButtons();
-}
-
 void CScreenLayeredLevelShoot::RenderHelp() {
   CPelagoWorld* world = PelagoWorld();
   CManagedWorld* managed = ManagedWorld();
@@ -143,22 +133,9 @@ void CScreenLayeredLevelShoot::RenderHelp() {
     return;
   }
   switch (game->HelpPage) {
-    case kPageIntro: {
-      const char16_t* page = world->m_pPopupTuto->GetPage();
-      if (page == nullptr) return;
-      char16_t* text = m_pWorld->sharedText;
-      const char16_t separator = HelpTextSeparator();
-      size_t length = 0;
-      for (; length + 1 < kWorldSharedTextUnits && page[length] != 0; ++length) {
-        if (page[length] == separator && stage->hintsOnWin == 0) break;
-        text[length] = page[length] == separator ? u'\n' : page[length];
-      }
-      text[length] = 0;
-      const TextStyle& style = managed->m_gameTextStyle;
-      PrintBufferText(text, 0.0f, 0.0f, 0.0f, game->TextFormat, static_cast<uint32_t>(style.color), style.width,
-                      style.height);
+    case kPageIntro:
+      DrawMiniGameHelpText(*this, stage->hintsOnWin);
       return;
-    }
     case kPageGauge:
       if (world->m_pHint != nullptr) world->m_pHint->RenderGauge(0.0f);
       world->m_pPopupTuto->Render();
@@ -169,8 +146,7 @@ void CScreenLayeredLevelShoot::RenderHelp() {
     case kPageReset:
     case kPageSolve:
     case kPageSkip:
-      RenderLoneButton(kResetHelpButton + game->HelpPage - kPageReset);
-      world->m_pPopupTuto->Render();
+      RenderMiniGameHelpButton(*this, kResetHelpButton + game->HelpPage - kPageReset);
       return;
     default:
       if (m_HelpKind >= 0 && m_HelpKind < stage->kindCount) {
@@ -203,7 +179,7 @@ void CScreenLayeredLevelShoot::RenderKindHelp(const ShootKind& kind) {
   const char16_t* page = world->m_pPopupTuto->GetPage();
   if (page == nullptr) return;
   char16_t* text = m_pWorld->sharedText;
-  const char16_t separator = HelpTextSeparator();
+  const char16_t separator = SeparatorSymbol(managed->m_pStringsManager);
   const char16_t* after = nullptr;
   size_t length = 0;
   for (; length + 1 < kWorldSharedTextUnits && page[length] != 0; ++length) {

@@ -8,6 +8,7 @@
 #include "Pelago/Hint.h"
 #include "Pelago/Menus.h"
 #include "Pelago/MiniGameCharge.h"
+#include "Pelago/MiniGameLevel.h"
 #include "Pelago/Particules.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelShoot.h"
@@ -20,11 +21,6 @@
 
 namespace {
 
-// Where the solve and skip buttons sit, in fractions of the design size: their bursts start there.
-constexpr float kButtonBurstX = 0.95f;
-constexpr float kSolveBurstY = 0.77f;
-constexpr float kSkipBurstY = 0.89f;
-constexpr float kButtonBurstSize = 2.0f;
 constexpr int32_t kBurstTexture = 1;
 constexpr int32_t kBurstEnvelope = 3;
 constexpr float kHitBurstSize = 1.0f;
@@ -94,8 +90,7 @@ TResult CScreenLayeredLevelShoot::EnterStage(int32_t mode) {
     return RESULT_FAILED;
   }
   ResetRound(true);
-  game->SolveChargeRunning = game->SolveCharge;
-  game->SkipChargeRunning = game->SkipCharge;
+  ResetMiniGameCharges(game);
   if (world->m_pMenuDialog == nullptr || Failed(world->m_pMenuDialog->LoadGamesButtons())) return RESULT_FAILED;
   return RESULT_OK;
 }
@@ -118,18 +113,7 @@ int32_t CScreenLayeredLevelShoot::CheckEnd() {
   if (stage == nullptr || world == nullptr) return 0;
   const float timeFactor = static_cast<float>(m_pWorld->timeFactor);
   if (m_State != kLevelStateFinished) {
-    if (world->m_LevelEndCode == 0 && world->m_PanelEndCode == 0 && m_Won != 0 && m_TimeOver == 0) {
-      if (IsReplaying()) {
-        world->ShowMoreBonus();
-      } else if (stage->nextLevel != -1) {
-        if (Failed(world->RequestLevel(stage->nextLevel))) ExitLevel();
-      } else if (stage->nextStage != -1) {
-        world->RequestStage(stage->nextStage);
-      } else {
-        m_State = kLevelStateFinished;
-      }
-      return 0;
-    }
+    if (EndMiniGameStage(*this, m_Won != 0, stage->nextLevel, stage->nextStage) != MiniGameEnd::kNotEnded) return 0;
     m_SpawnTimer -= timeFactor;
     if (m_SpawnTimer < 0.0f) SpawnTargets();
   }
@@ -330,23 +314,9 @@ TResult CScreenLayeredLevelShoot::OnClick(float x, float y) {
 
 void CScreenLayeredLevelShoot::Update() {
   CPelagoWorld* world = PelagoWorld();
-  CGameData* game = GetGameData(m_pWorld);
-  if (world == nullptr || game == nullptr) return;
+  if (world == nullptr) return;
   if (world->m_pBorders != nullptr) world->m_pBorders->Update();
-  const float timeFactor = static_cast<float>(m_pWorld->timeFactor);
-  const float width = static_cast<float>(m_pWorld->virtualWidth);
-  const float height = static_cast<float>(m_pWorld->virtualHeight);
-  const float x = kButtonBurstX * width;
-  const struct {
-    float* running;
-    int button;
-    float y;
-  } charges[] = {{&game->SolveChargeRunning, kMiniGameButtonSolveCharged, kSolveBurstY * height},
-                 {&game->SkipChargeRunning, kMiniGameButtonSkipCharged, kSkipBurstY * height}};
-  for (const auto& charge : charges) {
-    if (!CountDownCharge(charge.running, timeFactor, m_Buttons, charge.button) || world->m_pParticules == nullptr) continue;
-    const C3DVector3 at(x, charge.y, 0.0f);
-    world->m_pParticules->BurstAround(&at, kBurstTexture, game->ButtonParticle + 4, kBurstEnvelope, kButtonBurstSize,
-                                      kBurstIgnored, nullptr);
-  }
+  UpdateMiniGameCharges(*this, m_Buttons);
 }
+
+void CScreenLayeredLevelShoot::BeforeLeaveLevel() { QueueMiniGameLeaving(*this); }

@@ -4,7 +4,7 @@
 #include "Font/Font.h"
 #include "Pelago/Borders.h"
 #include "Pelago/GameData.h"
-#include "Pelago/Menus.h"
+#include "Pelago/MiniGameLevel.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelShoot.h"
 #include "Strings/StringsManager.h"
@@ -85,17 +85,7 @@ void CScreenLayeredLevelShoot::Render() {
   }
   if (world->m_pBorders != nullptr) world->m_pBorders->Render();
   if (m_State != kLevelStateFinished) {
-    if (CMenus* menus = world->m_pMenuDialog) {
-      int32_t ids[kShootButtonCount];
-      uint32_t count = 0;
-      for (size_t i = 0; i < kShootButtonCount; ++i) {
-        if (m_Buttons[i] != 0) ids[count++] = static_cast<int32_t>(i);
-      }
-      menus->HideInGameButtons();
-      menus->ShowInGameButtons(ids, count);
-      menus->UpdateInGameButtons();
-      menus->RenderInGameButtons();
-    }
+    RenderMiniGameButtons(*this, m_Buttons, static_cast<int32_t>(kShootButtonCount));
   } else {
     RenderLinks(false, 0.0f);
   }

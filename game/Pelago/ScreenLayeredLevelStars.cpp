@@ -6,6 +6,7 @@
 #include "Font/Font.h"
 #include "ManagedWorld/ManagedWorld.h"
 #include "Pelago/GameData.h"
+#include "Pelago/GameString.h"
 #include "Pelago/Hint.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
@@ -23,8 +24,6 @@ namespace {
 constexpr uint32_t kStarPickAttempts = 1000;
 constexpr uint32_t kStarFlagsMask = kElementVisible | kElementActive | kElementPendingToggle | kElementFadingIn |
                                     kElementFadingOut;
-// Symbol 36 of the strings manager: the separator of a help page's title and body.
-constexpr size_t kSeparatorSymbol = 36;
 constexpr uint32_t kStarHelpAlignment = 4;
 constexpr uint32_t kStarColor = 0xFFFFFFFF;
 // The star of the help page: three times the interface scale, at 0.4 of the screen's height.
@@ -188,17 +187,10 @@ void CScreenLayeredLevelBase::DrawBigStar(float y) {
   quad->Render();
 }
 
-char16_t CScreenLayeredLevelBase::HelpTextSeparator() const {
-  const CManagedWorld* managed = ManagedWorld();
-  const CStringsManager* strings = managed != nullptr ? managed->m_pStringsManager : nullptr;
-  return strings != nullptr && strings->m_pSymbols != nullptr && strings->m_symbolCount > static_cast<int32_t>(kSeparatorSymbol)
-             ? strings->m_pSymbols[kSeparatorSymbol]
-             : u'$';
-}
-
 void CScreenLayeredLevelBase::DrawStarHelp() {
   CManagedWorld* managed = ManagedWorld();
   CPelagoWorld* world = PelagoWorld();
+  const CStringsManager* strings = managed != nullptr ? managed->m_pStringsManager : nullptr;
   if (world == nullptr || world->m_pPopupTuto == nullptr || managed->m_pMainFont == nullptr) return;
   const char16_t* page = world->m_pPopupTuto->GetPage();
   if (page == nullptr) return;
@@ -209,7 +201,7 @@ void CScreenLayeredLevelBase::DrawStarHelp() {
     ++length;
   }
   text[length] = 0;
-  const char16_t separator = HelpTextSeparator();
+  const char16_t separator = SeparatorSymbol(strings);
   const char16_t* body = nullptr;
   for (size_t i = 0; i < length; ++i) {
     if (text[i] != separator) continue;
