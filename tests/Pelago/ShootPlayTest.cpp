@@ -7,6 +7,8 @@
 
 #include "Pelago/Hint.h"
 #include "Pelago/Menus.h"
+#include "Pelago/MiniGameCharge.h"
+#include "Pelago/MiniGameLevel.h"
 #include "Pelago/PopupText.h"
 #include "ShootFixture.h"
 #include "Tarnel3D/3DContainer.h"
@@ -222,6 +224,83 @@ TEST_F(ShootPlay, NoEnabledSlotNeverSpawns) {
     Frames();
     ASSERT_TRUE(Shown().empty()) << frame;
   }
+}
+
+TEST_F(ShootPlay, TheResetButtonRestartsTheRoundWithTheButtonAndTheMissSound) {
+  ASSERT_NE(Start(OneDuck()), nullptr);
+  ASSERT_GE(FrameUntilShown(), 0);
+  const C3DVector3 reset = Button(kMiniGameButtonReset);
+  Click(reset.x, reset.y);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(Plays(kButtonSound), 1);
+  EXPECT_EQ(Plays(kMissSound), 1);
+  EXPECT_EQ(level->m_SpawnTimer, 29.0f);  // a second from the reset, one frame gone
+}
+
+TEST_F(ShootPlay, SolvePointsCountOnceTheirPopupFadedAndAResetDropsThem) {
+  for (const bool resetBetween : {false, true}) {
+    SCOPED_TRACE(resetBetween);
+    ASSERT_NE(Start(OneDuck()), nullptr);
+    Game().SolveChargeRunning = 1.0f;
+    Frames();
+    ASSERT_EQ(level->m_Buttons[kMiniGameButtonSolveCharged], 1);
+    const C3DVector3 solve = Button(kMiniGameButtonSolveCharged);
+    Click(solve.x, solve.y);
+    EXPECT_EQ(level->m_Buttons[kMiniGameButtonSolveCharged], 0);
+    EXPECT_EQ(level->m_Buttons[kMiniGameButtonSolveCharging], 1);
+    EXPECT_EQ(Game().SolveChargeRunning, Game().SolveCharge - 1.0f);
+    Frames(25);
+    EXPECT_EQ(level->m_Score, 0);
+    if (resetBetween) {
+      const C3DVector3 reset = Button(kMiniGameButtonReset);
+      Click(reset.x, reset.y);
+    }
+    Frames(10);
+    EXPECT_EQ(level->m_Score, resetBetween ? 0 : 40);
+    EndWorld();
+  }
+}
+
+TEST_F(ShootPlay, TheSkipButtonWinsAndHitsTheTargetUnderIt) {
+  ASSERT_NE(Start(OneDuck()), nullptr);
+  Game().SkipChargeRunning = 1.0f;
+  Frames();
+  ASSERT_EQ(level->m_Buttons[kMiniGameButtonSkipCharged], 1);
+  const C3DVector3 skip = Button(kMiniGameButtonSkipCharged);
+  // The duck stands under the button.
+  const C3DVector3 under = MiniGameBoardPoint(*level, skip.x, skip.y);
+  level->m_pElements[3].position = under;
+  level->m_pElements[3].hitOffset = under;
+  const int32_t place = FrameUntilShown();
+  ASSERT_GE(place, 0);
+  Click(skip.x, skip.y);
+  EXPECT_EQ(level->m_Won, 1);
+  EXPECT_EQ(level->m_pEntries[place].state, kTargetHit);
+  EXPECT_EQ(Plays(kButtonSound), 1);
+  EXPECT_EQ(Plays(kDuckSound), 1);
+}
+
+TEST_F(ShootPlay, APopupStillFadingWhenAFinalStageIsWonCountsCappedAndDoesNotLose) {
+  ShootFile file = OneDuck();
+  file.stages[0].target = 10;
+  ASSERT_NE(Start(file), nullptr);
+  Game().SolveChargeRunning = 1.0f;
+  const int32_t place = FrameUntilShown();
+  ASSERT_GE(place, 0);
+  const C3DVector3 solve = Button(kMiniGameButtonSolveCharged);
+  Click(solve.x, solve.y);
+  const C3DVector3 duck = PlaceOnScreen(static_cast<uint32_t>(place));
+  Click(duck.x, duck.y);
+  // The duck's popup wins; the stage ends on the next frame, and the one after deletes the popup.
+  Frames(15);
+  EXPECT_EQ(level->m_Won, 1);
+  EXPECT_EQ(level->m_State, kLevelStateFinished);
+  EXPECT_EQ(level->m_Popups.GetCount(), 1u);
+  Frames(30);
+  EXPECT_EQ(level->m_Popups.GetCount(), 0u);
+  EXPECT_EQ(level->m_Score, 10);
+  EXPECT_EQ(level->m_Won, 1);
+  EXPECT_EQ(level->m_State, kLevelStateFinished);
 }
 
 }  // namespace
