@@ -120,11 +120,7 @@ CScreenLayeredLevelShoot* ShootWorld::Start(const ShootFile& file, uint32_t seed
   EXPECT_EQ(stream.Open(), RESULT_OK);
   EXPECT_EQ(level->ReadReleaseData(&stream), RESULT_OK);
   stream.Close();
-  std::vector<float> halves = file.halfSizes;
-  halves.resize(file.level.elements.size(), 48.0f);
-  BuildSquares(level->m_pModel, halves);
-  BuildSquares(level->m_pCollision, halves);
-  level->m_Loaded = 1;
+  ReloadMeshes(file);
   EXPECT_EQ(level->LayoutTargets(), RESULT_OK);
   for (ProfileRecord& record : Game().ProfileRecords) {
     MemoryFree(record.levelTimes, __FILE__, __LINE__);
@@ -138,6 +134,14 @@ CScreenLayeredLevelShoot* ShootWorld::Start(const ShootFile& file, uint32_t seed
   level->OnStageStart();
   EXPECT_EQ(level->EnterStage(kLevelStatePlaying), RESULT_OK);
   return level;
+}
+
+void ShootWorld::ReloadMeshes(const ShootFile& file) {
+  std::vector<float> halves = file.halfSizes;
+  halves.resize(file.level.elements.size(), 48.0f);
+  BuildSquares(level->m_pModel, halves);
+  BuildSquares(level->m_pCollision, halves);
+  level->m_Loaded = 1;
 }
 
 void ShootWorld::Frames(int count) {

@@ -76,6 +76,8 @@ class ShootWorld : public SampleWorldFixture {
   // its current stage with the world's generator seeded; the help already seen. Levels past the
   // first are stage-less stand-ins the gallery can lead to.
   CScreenLayeredLevelShoot* Start(const ShootFile& file, uint32_t seed = 1, uint32_t levels = 1);
+  // The model and collision meshes built again from the file, as a reload of the level makes them.
+  void ReloadMeshes(const ShootFile& file);
   void Frames(int count = 1);
   // A press and a release at the point, then a frame.
   void Click(float x, float y);
