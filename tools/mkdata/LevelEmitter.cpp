@@ -24,12 +24,6 @@ void PutMessage(const MessageSource& message, const References& references, tool
   PutMessage(references.Text(message.text, message.origin), message.repeat, out);
 }
 
-void PutName(const std::string& name, toolcommon::LittleEndianWriter* out) {
-  std::string field = name.substr(0, kNameBytes - 1);
-  field.resize(kNameBytes, '\0');
-  out->PutBytes(field);
-}
-
 void PutStage(const LevelStageSource& stage, const References& references, toolcommon::LittleEndianWriter* out) {
   out->Put8(stage.ignoresWrongClicks);
   out->Put32(stage.zoomMode);
@@ -42,8 +36,8 @@ void PutStage(const LevelStageSource& stage, const References& references, toolc
   out->Put8(stage.startsAtTop);
   out->Put16(references.Sound(stage.intro.sound, stage.intro.origin));
   PutMessage(stage.intro, references, out);
-  PutName(stage.picture, out);
-  PutName(stage.music, out);
+  PutStageName(stage.picture, out);
+  PutStageName(stage.music, out);
   PutMessage(stage.entry, references, out);
   for (size_t i = 0; i < std::size(kEntryListSpecs); ++i) {
     PutActionList(kEntryListSpecs[i], stage.entryLists[i], references, out);
@@ -83,6 +77,12 @@ void RefuseTypeStatements(const ScreenSource& level, const References& reference
 }
 
 }  // namespace
+
+void PutStageName(const std::string& name, toolcommon::LittleEndianWriter* out) {
+  std::string field = name.substr(0, kNameBytes - 1);
+  field.resize(kNameBytes, '\0');
+  out->PutBytes(field);
+}
 
 void PutLevelPart(const ScreenSource& level, const References& references, toolcommon::LittleEndianWriter* out) {
   const LevelPart& part = level.level;

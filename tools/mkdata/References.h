@@ -21,6 +21,8 @@ class References {
       : m_resolver(resolver), m_screen(screen), m_diagnostics(diagnostics) {}
 
   void Fault(const Origin& origin, const std::string& message) const { m_diagnostics->Error(origin, message); }
+  // Where a type's part reads its statements' fields into.
+  Diagnostics* Problems() const { return m_diagnostics; }
   const Resolver& Names() const { return m_resolver; }
   const ScreenSource& Screen() const { return m_screen; }
 
