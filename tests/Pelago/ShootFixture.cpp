@@ -21,7 +21,9 @@ test::ModelBytes& U8(test::ModelBytes& bytes, uint8_t value) {
   return bytes.Raw(std::string(1, static_cast<char>(value)));
 }
 
-void BuildSquares(C3DObject* mesh, const std::vector<float>& halves) {
+}  // namespace
+
+void BuildSquares(C3DObject* mesh, const std::vector<float>& halves, const std::vector<uint32_t>& colours) {
   const uint32_t n = static_cast<uint32_t>(halves.size());
   ASSERT_EQ(mesh->Create(n, n * kQuadVertexCount, n * kQuadVertexCount), RESULT_OK);
   mesh->Lock();
@@ -29,15 +31,13 @@ void BuildSquares(C3DObject* mesh, const std::vector<float>& halves) {
     const float h = halves[i];
     const float corners[4][2] = {{-h, -h}, {h, -h}, {-h, h}, {h, h}};
     for (uint32_t c = 0; c < 4; ++c) {
-      mesh->SetVertex(i * 4 + c, corners[c][0], corners[c][1], 0.0f, 0xFFFFFFFF, 0.0f, 0.0f, 0.0f,
+      mesh->SetVertex(i * 4 + c, corners[c][0], corners[c][1], 0.0f, i < colours.size() ? colours[i] : 0xFFFFFFFF, 0.0f, 0.0f, 0.0f,
                       c % 2 == 0 ? 0.0f : 1.0f, c < 2 ? 0.0f : 1.0f, 0);
     }
     SetQuadGroup(mesh, i);
   }
   mesh->Unlock(1);
 }
-
-}  // namespace
 
 ShootFile GalleryFile() {
   ShootFile file;
@@ -139,8 +139,8 @@ CScreenLayeredLevelShoot* ShootWorld::Start(const ShootFile& file, uint32_t seed
 void ShootWorld::ReloadMeshes(const ShootFile& file) {
   std::vector<float> halves = file.halfSizes;
   halves.resize(file.level.elements.size(), 48.0f);
-  BuildSquares(level->m_pModel, halves);
-  BuildSquares(level->m_pCollision, halves);
+  BuildSquares(level->m_pModel, halves, {});
+  BuildSquares(level->m_pCollision, halves, {});
   level->m_Loaded = 1;
 }
 

@@ -66,6 +66,9 @@ constexpr uint16_t kBombSound = 4;
 // radius 48, duck 6 and bomb 8 40 units apart; slots 3 to 8, kinds duck and bomb.
 ShootFile GalleryFile();
 std::string ShootDescription(const ShootFile& file);
+// A square per element around its origin, half a side of halves[i], in colours[i] (white past
+// them), with the square's texture corners.
+void BuildSquares(C3DObject* mesh, const std::vector<float>& halves, const std::vector<uint32_t>& colours);
 
 class ShootWorld : public SampleWorldFixture {
  protected:
