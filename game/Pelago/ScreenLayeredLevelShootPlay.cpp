@@ -176,7 +176,8 @@ void CScreenLayeredLevelShoot::SpawnTargets() {
   const uint32_t places = m_pEntries != nullptr ? PlaceCount() : 0;
   uint32_t free = 0;
   for (uint32_t i = 0; i < places; ++i) free += m_pEntries[i].slot == kFreePlace ? 1 : 0;
-  m_SpawnTimer = kFramesPerSecond * shoot::DrawBetween(NextDraw(), stage->minSpawnDelay, stage->maxSpawnDelay);
+  m_SpawnTimer = static_cast<float>(kFramesPerSecond * shoot::DrawBetween(NextDraw(), stage->minSpawnDelay,
+                                                                           stage->maxSpawnDelay));
   bool anyEnabled = false;
   for (uint32_t i = 0; i < m_SlotCount; ++i) anyEnabled = anyEnabled || m_pSlots[i].enabled != 0;
   // Without an enabled slot the slot draw below would never end.
@@ -193,7 +194,7 @@ void CScreenLayeredLevelShoot::SpawnTargets() {
       do place = shoot::DrawAmong(NextDraw(), places);
       while (m_pEntries[place].slot != kFreePlace);
       if (TargetsCrowd(slot, place)) continue;
-      const float lifetime = shoot::DrawBetween(NextDraw(), stage->minLifetime, stage->maxLifetime);
+      const double lifetime = shoot::DrawBetween(NextDraw(), stage->minLifetime, stage->maxLifetime);
       m_pEntries[place] = ShootEntry{static_cast<uint8_t>(slot), {}, 0.0f, static_cast<uint8_t>(lifetime), {},
                                      kTargetAppearing};
       break;

@@ -11,8 +11,8 @@ namespace shoot {
 // In double: r as a float would round 0xFFFFFFFF up to 2^32 and draw n itself.
 uint32_t DrawAmong(uint32_t r, uint32_t n) { return static_cast<uint32_t>(static_cast<double>(r) * n / kTwoTo32); }
 
-float DrawBetween(uint32_t r, float low, float high) {
-  return static_cast<float>(low + static_cast<double>(r) * (static_cast<double>(high) - low) / kTwoTo32);
+double DrawBetween(uint32_t r, float low, float high) {
+  return low + static_cast<double>(r) * (static_cast<double>(high) - low) / kTwoTo32;
 }
 
 TargetStep AdvanceTarget(ShootEntry* entry, float seconds, float appearSeconds, float vanishSeconds) {

@@ -47,8 +47,8 @@ namespace shoot {
 
 // A choice among n of the 32-bit draw r: r x n / 2^32, truncated.
 uint32_t DrawAmong(uint32_t r, uint32_t n);
-// low + r x (high - low) / 2^32.
-float DrawBetween(uint32_t r, float low, float high);
+// low + r x (high - low) / 2^32, in double so that its truncation stays below high.
+double DrawBetween(uint32_t r, float low, float high);
 
 // One frame of seconds of a target that is not free; a duration of 0 or less ends its phase in
 // the frame. kEscaped: an escaping target vanished, its place is free; kGone: a hit one did.
