@@ -6,6 +6,7 @@
 #include "Pelago/MiniGameCharge.h"
 #include "Pelago/PelagoWorld.h"
 #include "Tarnel3D/3DEngine.h"
+#include "Tarnel3D/3DObject.h"
 #include "Tarnel3D/3DTexture.h"
 #include "Tarnel3D/WorldModules.h"
 #include "TarnelUtils/UtilsMemory.h"
@@ -79,6 +80,13 @@ TResult CScreenLayeredLevelShoot::LoadReleaseModel() {
 }
 
 TResult CScreenLayeredLevelShoot::UnloadReleaseModel() {
+  // The unload releases every group's texture: the stage texture is this level's, not the model's.
+  for (uint32_t i = 0; m_pModel != nullptr && i < m_SlotCount; ++i) {
+    const uint32_t group = static_cast<uint32_t>(m_pSlots[i].element);
+    if (group < m_pModel->GetGroupCount() && m_pModel->GetGroupTexture(group, 0) == m_pStageTexture) {
+      m_pModel->SetGroupTexture(nullptr, group, 0);
+    }
+  }
   const TResult result = CScreenLayeredLevelBase::UnloadReleaseModel();
   if (m_pStageTexture != nullptr) m_pStageTexture->Release();
   DeletePopups();
