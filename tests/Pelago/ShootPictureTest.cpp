@@ -10,6 +10,7 @@
 #include "BackBufferPicture.h"
 #include "PictureWorld.h"
 #include "PngPicture.h"
+#include "Pelago/DataFileNames.h"
 #include "Pelago/PopupText.h"
 #include "ScriptedLevel.h"
 #include "ShootFixture.h"
@@ -31,6 +32,11 @@ constexpr uint32_t kClear = 0xFF000000;
 constexpr uint32_t kBackground = 0xFF204060;
 constexpr uint32_t kDuck = 0xFFF8D040;
 constexpr uint32_t kBomb = 0xFF8080FF;
+// The sample's gallery and the colours of its stage picture's halves.
+constexpr uint16_t kGalleryIndex = 4;
+constexpr uint32_t kAtlasDuck = 0xFFF8D040;
+constexpr uint32_t kAtlasBomb = 0xFF202020;
+constexpr uint32_t kPlaceholder = 0xFF808080;
 
 enum class Look { kPlay, kCollision, kDuckHelp };
 const char* NameOf(Look look) {
@@ -69,7 +75,26 @@ void SetScene(CScreenLayeredLevelShoot* level) {
   level->m_State = kLevelStateFinished;  // no mini-game buttons over the scene
 }
 
-std::vector<Picture> DrawGallery(Renderer renderer) {
+// The level as the fixture's file makes it, or the sample's gallery from the built archive with its
+// own model, collision mesh and stage picture, every slot's target shown.
+enum class Source { kFixture, kArchive };
+
+bool LoadSampleGallery(PictureWorld* world, CScreenLayeredLevelShoot* level) {
+  CUtilsStream* stream = world->OpenDataFile(pelago::names::kLevelFile, level->m_Index, u"");
+  if (stream == nullptr) return false;
+  const TResult read = level->ReadReleaseData(stream);
+  stream->Close();
+  delete stream;
+  if (Failed(read) || Failed(level->LoadReleaseModel())) return false;
+  level->ResetRound(true);
+  for (uint32_t place = 0; place < level->PlaceCount(); ++place) {
+    level->m_pEntries[place] = ShootEntry{static_cast<uint8_t>(place), {}, 1.0f, 3, {}, kTargetShown};
+  }
+  level->m_State = kLevelStateFinished;
+  return true;
+}
+
+std::vector<Picture> DrawGallery(Renderer renderer, Source source) {
   std::vector<Picture> pictures;
   test::FakeClock clock;
   clock.frequency = 3000;
@@ -89,21 +114,28 @@ std::vector<Picture> DrawGallery(Renderer renderer) {
   data.clearColor = kClear;
   CGameData& game = *world.GameData();
   game.SceneMatrix = kIdentityMatrix;
-  auto* level = new CScreenLayeredLevelShoot(&data, 0);
+  auto* level = new CScreenLayeredLevelShoot(&data, source == Source::kArchive ? kGalleryIndex : 0);
   InstallLevels(&world, {level});
-  ShootFile file = GalleryFile();
-  file.stages[0].kinds[0].helpText = game.TutorialTable[1];
-  const std::string bytes = ShootDescription(file);
-  CUtilsStream_Memory stream(kStreamRead, bytes.data(), bytes.size());
   EXPECT_EQ(level->Create(), RESULT_OK);
-  EXPECT_EQ(stream.Open(), RESULT_OK);
-  EXPECT_EQ(level->ReadReleaseData(&stream), RESULT_OK);
-  const std::vector<uint32_t> colours = {kBackground, kBackground, kBackground, kDuck, kDuck, kDuck, kDuck, kBomb, kBomb};
-  BuildSquares(level->m_pModel, file.halfSizes, colours);
-  BuildSquares(level->m_pCollision, file.halfSizes, {});
-  SetScene(level);
   world.level = level;
-  for (Look look : {Look::kPlay, Look::kCollision, Look::kDuckHelp}) {
+  std::vector<Look> looks = {Look::kPlay};
+  if (source == Source::kArchive) {
+    EXPECT_TRUE(LoadSampleGallery(&world, level));
+  } else {
+    ShootFile file = GalleryFile();
+    file.stages[0].kinds[0].helpText = game.TutorialTable[1];
+    const std::string bytes = ShootDescription(file);
+    CUtilsStream_Memory stream(kStreamRead, bytes.data(), bytes.size());
+    EXPECT_EQ(stream.Open(), RESULT_OK);
+    EXPECT_EQ(level->ReadReleaseData(&stream), RESULT_OK);
+    const std::vector<uint32_t> colours = {kBackground, kBackground, kBackground, kDuck, kDuck,
+                                           kDuck,       kDuck,       kBomb,       kBomb};
+    BuildSquares(level->m_pModel, file.halfSizes, colours);
+    BuildSquares(level->m_pCollision, file.halfSizes, {});
+    SetScene(level);
+    looks = {Look::kPlay, Look::kCollision, Look::kDuckHelp};
+  }
+  for (Look look : looks) {
     world.look = look;
     game.DeveloperMode = game.DeveloperOverlay = look == Look::kCollision ? 1 : 0;
     if (look == Look::kDuckHelp) {
@@ -131,19 +163,38 @@ size_t CountNear(const Picture& picture, int x, int y, int half, uint32_t colour
   return count;
 }
 
-TEST(ShootPictureTest, TargetsFadePopupsRiseInTheirColoursAndTheCollisionViewColoursByKind) {
-  const Renderer renderers[2] = {Renderer::OpenGL, Renderer::Direct3D};
-  std::vector<Picture> byRenderer[2];
-  for (int r = 0; r < 2; ++r) {
-    SCOPED_TRACE(test::RendererName(renderers[r]));
-    byRenderer[r] = DrawGallery(renderers[r]);
-    ASSERT_EQ(byRenderer[r].size(), 3u);
-    const std::vector<Picture>& p = byRenderer[r];
-    for (size_t k = 0; k < p.size(); ++k) {
-      EXPECT_TRUE(test::SavePicture(std::string("pelago_shoot_") + NameOf(static_cast<Look>(k)) + "_" +
-                                        test::RendererName(renderers[r]),
-                                    p[k], kWidth, kHeight));
+// The gallery drawn by each renderer in turn (OpenGL first), each picture kept as prefix, its
+// name and the renderer's.
+struct Drawn {
+  Renderer renderer;
+  std::vector<Picture> pictures;
+};
+std::vector<Drawn> DrawOnBoth(Source source, const std::vector<std::string>& names, const std::string& prefix) {
+  std::vector<Drawn> drawn;
+  for (Renderer renderer : {Renderer::OpenGL, Renderer::Direct3D}) {
+    drawn.push_back({renderer, DrawGallery(renderer, source)});
+    const std::vector<Picture>& pictures = drawn.back().pictures;
+    EXPECT_EQ(pictures.size(), names.size()) << test::RendererName(renderer);
+    for (size_t k = 0; k < pictures.size() && k < names.size(); ++k) {
+      EXPECT_TRUE(test::SavePicture(prefix + names[k] + "_" + test::RendererName(renderer), pictures[k], kWidth,
+                                    kHeight));
     }
+  }
+  return drawn;
+}
+
+size_t Differing(const Picture& a, const Picture& b) {
+  size_t differing = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) differing += Near(a[i], b[i]) ? 0 : 1;
+  return differing;
+}
+
+TEST(ShootPictureTest, TargetsFadePopupsRiseInTheirColoursAndTheCollisionViewColoursByKind) {
+  const std::vector<Drawn> drawn = DrawOnBoth(Source::kFixture, {"play", "collision", "duck_help"}, "pelago_shoot_");
+  for (const Drawn& d : drawn) {
+    SCOPED_TRACE(test::RendererName(d.renderer));
+    ASSERT_EQ(d.pictures.size(), 3u);
+    const std::vector<Picture>& p = d.pictures;
     // The shown duck in full, the appearing one half over the background, the hit bomb half.
     EXPECT_TRUE(Near(At(p[0], 150, 300), kDuck));
     EXPECT_TRUE(Near(At(p[0], 350, 250), 0xFF8C8A50, 4));
@@ -161,12 +212,31 @@ TEST(ShootPictureTest, TargetsFadePopupsRiseInTheirColoursAndTheCollisionViewCol
   }
   // The collision view's outlines are lines, which the two renderers set half a pixel apart; the
   // filled pictures match pixel for pixel.
-  for (size_t k = 0; k < byRenderer[0].size() && k < byRenderer[1].size(); ++k) {
+  for (size_t k = 0; k < drawn[0].pictures.size() && k < drawn[1].pictures.size(); ++k) {
     if (static_cast<Look>(k) == Look::kCollision) continue;
-    size_t differing = 0;
-    for (size_t i = 0; i < byRenderer[0][k].size(); ++i) differing += Near(byRenderer[0][k][i], byRenderer[1][k][i]) ? 0 : 1;
-    EXPECT_EQ(differing, 0u) << NameOf(static_cast<Look>(k));
+    EXPECT_EQ(Differing(drawn[0].pictures[k], drawn[1].pictures[k]), 0u) << NameOf(static_cast<Look>(k));
   }
+}
+
+TEST(ShootPictureTest, TheSampleGallerysTargetsShowTheStagePictureNeverThePlaceholder) {
+  const std::vector<Drawn> drawn = DrawOnBoth(Source::kArchive, {"sample"}, "pelago_shoot_");
+  for (const Drawn& d : drawn) {
+    SCOPED_TRACE(test::RendererName(d.renderer));
+    ASSERT_EQ(d.pictures.size(), 1u);
+    const Picture& p = d.pictures[0];
+    // The gallery's ducks and bombs by their places in its source, under an identity camera; the
+    // fourth duck where the second bomb, drawn over it 40 units away, leaves it showing.
+    const struct {
+      int x, y;
+      uint32_t colour;
+    } targets[] = {{250, 420, kAtlasDuck}, {400, 420, kAtlasDuck}, {550, 420, kAtlasDuck},
+                   {680, 420, kAtlasDuck}, {325, 560, kAtlasBomb}, {740, 420, kAtlasBomb}};
+    for (const auto& t : targets) {
+      EXPECT_TRUE(Near(At(p, t.x, t.y), t.colour, 4)) << t.x << "," << t.y << " " << std::hex << At(p, t.x, t.y);
+      EXPECT_FALSE(Near(At(p, t.x, t.y), kPlaceholder, 8)) << t.x << "," << t.y;
+    }
+  }
+  EXPECT_EQ(Differing(drawn[0].pictures[0], drawn[1].pictures[0]), 0u);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(ShootStages, AGridStageReachedInsideTheLevelGetsItsPlaces) {
 TEST_F(ShootStages, TwoSlotsOnOneElementKeepTheStagePictureAcrossAReload) {
   ShootFile file = GalleryFile();
   file.slots[1].element = 3;  // slots 0 and 1 both show duck 3
-  file.stages[0].picture = "gallery_duck.png";
+  file.stages[0].picture = "sh_targets.png";
   ASSERT_NE(Start(file), nullptr);
   C3DEngine* renderer = RendererOf(&Data());
   for (int entry = 0; entry < 2; ++entry) {
