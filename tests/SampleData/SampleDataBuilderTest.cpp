@@ -185,6 +185,14 @@ const BadSource kBadSources[] = {
     {"a gallery kind's help slot is one of its slots", "screens/gallery.scn",
      [](const SourceTree& t) { t.Replace("screens/gallery.scn", "help_slot=4", "help_slot=6"); }, "kind bomb",
      "help_slot 6 is past the gallery's 6 slots"},
+    {"a gallery kind's help text holds its two numbers", "strings/en.txt",
+     [](const SourceTree& t) {
+       t.Replace("strings/en.txt", "It costs %d points when it gets away.", "It costs points when it gets away.");
+     },
+     "help.duck", "help.duck holds 1 %d, but a kind's help passes its hit and escape points"},
+    {"a gallery's stage picture is made", "screens/gallery.scn",
+     [](const SourceTree& t) { t.Replace("screens/gallery.scn", "picture=sh_targets.png", "picture=sh_none.png"); },
+     "gallery spawn=", "no art recipe makes the stage picture sh_none.png"},
     {"a help text holds a %d for each number its page passes", "strings/fr.txt",
      [](const SourceTree& t) { t.Replace("strings/fr.txt", "gagne la manche, une fois toutes les %d minutes.", "gagne la manche."); }, "help.shoot.30",
      "holds 0 %d, but its help page passes 1"},

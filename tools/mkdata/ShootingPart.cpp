@@ -6,7 +6,9 @@
 #include "common/LittleEndianWriter.h"
 #include "mkdata/Emitters.h"
 #include "mkdata/References.h"
+#include "mkdata/SampleSources.h"
 #include "mkdata/ScreenSource.h"
+#include "mkdata/Validator.h"
 
 namespace mkdata {
 namespace {
@@ -191,6 +193,45 @@ void PutShootingDescription(const ScreenSource& level, const References& referen
   out->PutFloat(anchor[0]);
   out->PutFloat(anchor[1]);
   for (const LevelStageSource& stage : level.level.stages) PutStage(stage, slots, references, out);
+}
+
+namespace {
+
+constexpr size_t kKindHelpNumbers = 2;
+
+void CheckStageStatement(const Statement& statement, const SampleSources& sources, Diagnostics* diagnostics) {
+  const auto field = statement.fields.find(statement.keyword == "kind" ? "help" : "picture");
+  if (field == statement.fields.end() || field->second.empty()) return;
+  if (statement.keyword == "gallery") {
+    bool made = false;
+    for (const PictureRecipe& picture : sources.pictures) made = made || picture.name == field->second;
+    if (!made) diagnostics->Error(statement.origin, "no art recipe makes the stage picture " + field->second);
+    return;
+  }
+  const std::string id = field->second.substr(1);
+  for (const LanguageStrings& language : sources.languages) {
+    for (const StringEntry& text : language.game) {
+      if (text.id == id && CountNumberFormats(text.text) != kKindHelpNumbers) {
+        diagnostics->Error(text.origin, id + " holds " + std::to_string(CountNumberFormats(text.text)) +
+                                            " %d, but a kind's help passes its hit and escape points");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void CheckShootingSources(const SampleSources& sources, Diagnostics* diagnostics) {
+  for (const ScreenSource& screen : sources.screens) {
+    if (screen.kind != ScreenKind::kLevel || screen.level.type != "shooting") continue;
+    for (const LevelStageSource& stage : screen.level.stages) {
+      for (const Statement& statement : stage.typeStatements) {
+        if (statement.keyword == "kind" || statement.keyword == "gallery") {
+          CheckStageStatement(statement, sources, diagnostics);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace mkdata

@@ -24,6 +24,9 @@ void CheckListScreens(const SampleSources& sources, Diagnostics* diagnostics);
 // stage, its stages' pictures and music made, their names relative, inside the data folder and
 // under 260 bytes.
 void CheckLevelSources(const SampleSources& sources, Diagnostics* diagnostics);
+// The shooting galleries' texts and pictures: each kind's help text holds two %d in every language
+// (its hit and escape points), and a stage picture is one an art recipe makes.
+void CheckShootingSources(const SampleSources& sources, Diagnostics* diagnostics);
 
 // Archive entry and file names: 7-bit ASCII, under 260 bytes; no entry name equal to or, ASCII
 // case ignored, the beginning of another (a lookup finds the first entry whose name begins with
