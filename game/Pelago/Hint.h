@@ -80,6 +80,9 @@ class CHint : public CPelagoComponent {
   const float* GetGlowPoint() const { return m_GlowPoint; }
   C3DObject* GetGlow() const { return m_pGlow; }
   C3DObject* GetGauge() const { return m_pGauge; }
+  // The gauge's centre and half its width, in design units.
+  const float* GetGaugePosition() const { return m_GaugePos; }
+  float GetGaugeHalfSize() const { return m_GaugeHalfSize; }
   C3DContainerText* GetCountText() const { return m_pCountText; }
 
  private:

@@ -6,6 +6,7 @@
 #include "Pelago/ScreenLayeredLevelMatch3.h"
 #include "Pelago/ScreenLayeredLevelJigsaw.h"
 #include "Pelago/ScreenLayeredLevelSliding.h"
+#include "Pelago/ScreenLayeredLevelShoot.h"
 #include "Pelago/ScreenLayeredTooltipInventory.h"
 #include "Pelago/ScreenLayeredTooltipSimple.h"
 
@@ -22,6 +23,7 @@ constexpr ScreenFactoryRow<CScreenLayeredLevelBase> kLevelRows[] = {
     {kScreenTypeMatch3, Make<CScreenLayeredLevelMatch3, CScreenLayeredLevelBase>},
     {kScreenTypeJigsaw, Make<CScreenLayeredLevelJigsaw, CScreenLayeredLevelBase>},
     {kScreenTypeSliding, Make<CScreenLayeredLevelSliding, CScreenLayeredLevelBase>},
+    {kScreenTypeShoot, Make<CScreenLayeredLevelShoot, CScreenLayeredLevelBase>},
     {0, nullptr},
 };
 constexpr ScreenFactoryRow<CScreenLayeredTooltipBase> kTooltipRows[] = {

@@ -263,16 +263,26 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
   int32_t m_HelpPagerId = 0;  // the help id the pager was opened for
 
  protected:
+  // The pager's walk from page over the skipped pages, downwards or upwards.
+  int32_t WalkDown(int32_t page);
+  int32_t WalkUp(int32_t page);
   // count zeroed records of recordBytes each (at least a LevelStage) into the stage array.
   TResult AllocateLevelStages(uint32_t count, size_t recordBytes);
   // Whether a saved level state is one the level class plays in.
   virtual bool IsSavedState(int32_t state) const;
+  // The level class's bytes after the base part of every stage and before the stage tails.
+  virtual TResult ReadLevelAddition(CUtilsStream* stream) {
+    (void)stream;
+    return RESULT_OK;
+  }
   // The level class's bytes of stage i; they follow the base part of every stage.
   virtual TResult ReadStageTail(CUtilsStream* stream, uint32_t stage) {
     (void)stream;
     (void)stage;
     return RESULT_OK;
   }
+  // What the level class's readers allocated, freed while the stage records still stand.
+  virtual void FreeLevelAdditions() {}
 
  private:
   // A byte of the current stage record set; false without one.
@@ -294,9 +304,6 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
   bool HintsAreShort() const;
   // The star on show of a level with stars, or null.
   StarRecord* StarOnShow();
-  // The pager's walk from page over the skipped pages, downwards or upwards.
-  int32_t WalkDown(int32_t page);
-  int32_t WalkUp(int32_t page);
 
   size_t m_StageRecordBytes = sizeof(LevelStage);
   float m_StarHalfSize = 16.0f;

@@ -76,6 +76,7 @@ TResult CScreenLayeredLevelBase::ReadReleaseData(CUtilsStream* stream) {
   FreeLevelDescription();
   if (Failed(CScreenLayeredBase::ReadReleaseData(stream))) return RESULT_FAILED;
   if (Failed(ReadLevelPart(stream))) {
+    FreeLevelAdditions();
     FreeLevelDescription();
     FreeDescription();
     return RESULT_FAILED;
@@ -112,6 +113,7 @@ TResult CScreenLayeredLevelBase::ReadLevelPart(CUtilsStream* stream) {
     if (stage == nullptr || Failed(ReadStage(stream, stage))) return RESULT_FAILED;
   }
   // The level class's part of each stage follows the base part of them all.
+  if (Failed(ReadLevelAddition(stream))) return RESULT_FAILED;
   for (uint32_t i = 0; i < m_StageCount; ++i) {
     if (Failed(ReadStageTail(stream, i))) return RESULT_FAILED;
   }

@@ -44,7 +44,7 @@ std::string LevelDescription(const FileLevel& level, size_t* levelPartAt) {
   bytes.U32(static_cast<uint32_t>(level.elements.size()));
   for (const FileLevelElement& e : level.elements) {
     U8(bytes, 0).U32(e.key).U32(e.flags).U32(0).F32(e.x).F32(e.y).F32(0).F32(e.x).F32(e.y).F32(0);
-    U8(bytes, 0).F32(0).U16(0).F32(e.parallax[0]).F32(e.parallax[1]);
+    U8(bytes, 0).F32(e.radius).U16(0).F32(e.parallax[0]).F32(e.parallax[1]);
     bytes.Zeros(3).F32(e.x).F32(e.y).F32(e.x).F32(e.y);
   }
   for (size_t i = 0; i < level.stages.size(); ++i) bytes.U32(0);

@@ -99,6 +99,7 @@ struct FileLevelElement {
   uint32_t flags = kElementVisible | kElementActive;
   float x = 0, y = 0;
   float parallax[2] = {};
+  float radius = 0;  // the hint radius
 };
 
 struct FileLevel {

@@ -3,6 +3,7 @@
 // nothing after its stages), each panel with its own class; fields as the sources give them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "Pelago/ScreenLayeredMenu.h"
 #include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/ScreenLayeredTooltipInventory.h"
+#include "Pelago/ScreenLayeredLevelShoot.h"
 #include "Pelago/ScreenLayeredTooltipSimple.h"
 #include "Pelago/Toolbar.h"
 #include "SampleArchiveFixture.h"
@@ -461,6 +463,57 @@ TEST_F(SampleLevelsTest, AStartingProfileOfEveryLevelAndPanelLoadsIntoTheirReade
   EXPECT_EQ(tools->m_pCombinations[0].pending, 1);
   EXPECT_EQ(static_cast<CScreenLayeredTooltipBase*>(panels[0])->m_Locked, 1);
   for (auto& screen : screens) screen->Release();
+}
+
+// The gallery's own part after its stages: slots, anchor, the stage's play and its two kinds.
+TEST_F(SampleLevelsTest, TheGallerysOwnPartReadsBackAsItsSource) {
+  const mkdata::ScreenSource& source = Named("gallery");
+  CScreenLayeredLevelShoot level(&Data(), static_cast<uint16_t>(source.index));
+  ASSERT_TRUE(ReadDescription(source, &level)) << test::ToUtf8(Data().lastError);
+  ASSERT_EQ(level.m_SlotCount, 6u);
+  for (uint32_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(level.m_pSlots[i].element, static_cast<int32_t>(i + 3));
+    EXPECT_EQ(level.m_pSlots[i].enabled, 1);
+  }
+  EXPECT_EQ(level.m_ScoreAnchor.x, 450.0f);
+  EXPECT_EQ(level.m_ScoreAnchor.y, 60.0f);
+  // Duck 4 and bomb 2 stand 40 apart, inside their radius of 48.
+  const C3DVector3 duck = level.m_pElements[6].position, bomb = level.m_pElements[8].position;
+  EXPECT_EQ(std::hypot(duck.x - bomb.x, duck.y - bomb.y), 40.0f);
+  EXPECT_EQ(level.m_pElements[8].hintRadius, 48.0f);
+  const ShootStage& stage = *level.ShootStageAt(0);
+  EXPECT_EQ(stage.grid, 0);
+  EXPECT_EQ((std::vector<int>{stage.minSpawnDelay, stage.maxSpawnDelay, stage.spawnBound, stage.minLifetime,
+                              stage.maxLifetime}),
+            (std::vector<int>{1, 2, 3, 2, 4}));
+  EXPECT_EQ((std::vector<int32_t>{stage.nextStage, stage.nextLevel, stage.target, stage.solvePoints,
+                                  stage.losingScore, stage.loseText, stage.loseTextOff, stage.hintsOnWin}),
+            (std::vector<int32_t>{-1, 5, 100, 40, -30, Text("@gallery.lose"), 0, 1}));
+  EXPECT_EQ(stage.solvePopupSeconds, 1.0f);
+  EXPECT_EQ((std::vector<uint16_t>{stage.buttonSound, stage.missSound, stage.winSound}),
+            (std::vector<uint16_t>{Sound("$mg_click"), Sound("$shoot_miss"), Sound("$mg_solved")}));
+  ASSERT_EQ(stage.kindCount, 2);
+  const struct {
+    int32_t escape, hit;
+    uint8_t burst;
+    const char* sound;
+    const char* help;
+    uint8_t helpSlot;
+  } kinds[] = {{-5, 10, 0, "$shoot_hit", "@help.duck", 0}, {0, -20, 3, "$shoot_bad", "@help.bomb", 4}};
+  for (uint8_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(int{k});
+    const ShootKind& got = stage.kinds[k];
+    EXPECT_EQ(got.escapePoints, kinds[k].escape);
+    EXPECT_EQ(got.hitPoints, kinds[k].hit);
+    EXPECT_EQ(got.burstKind, kinds[k].burst);
+    EXPECT_EQ(got.hitSound, Sound(kinds[k].sound));
+    EXPECT_EQ(got.appearSeconds, 0.3f);
+    EXPECT_EQ(got.vanishSeconds, 0.4f);
+    EXPECT_EQ(got.helpText, Text(kinds[k].help));
+    EXPECT_EQ(got.helpSlot, kinds[k].helpSlot);
+  }
+  EXPECT_EQ(std::vector<uint8_t>(stage.slotKinds, stage.slotKinds + 6), (std::vector<uint8_t>{0, 0, 0, 0, 1, 1}));
+  level.Release();
 }
 
 }  // namespace

@@ -53,15 +53,11 @@ void EmitConstruct(const SampleSources& sources, const Resolver& resolver, const
   AddRawEntry(toolcommon::NameOf(pelago::names::kConstructFile, {RawPrefix()}), appName, body.Bytes(), construct.origin, output, diagnostics);
 }
 
-namespace {
-
 size_t CountNumberFormats(const std::u16string& text) {
   size_t count = 0;
   for (size_t at = text.find(u"%d"); at != std::u16string::npos; at = text.find(u"%d", at + 2)) ++count;
   return count;
 }
-
-}  // namespace
 
 void EmitTutorialTable(const SampleSources& sources, const Resolver& resolver, const std::string& appName,
                        DataOutput* output, Diagnostics* diagnostics) {

@@ -60,6 +60,10 @@ void EmitScreens(const SampleSources& sources, const Resolver& resolver, const s
 class References;
 // A level's part of its description after the layered part, and its starting profile block.
 void PutLevelPart(const ScreenSource& level, const References& references, toolcommon::LittleEndianWriter* out);
+// How many %d a text holds: the numbers the game formats it with.
+size_t CountNumberFormats(const std::u16string& text);
+// A file name in its 260-byte field of a level description, cut to leave its zero.
+void PutStageName(const std::string& name, toolcommon::LittleEndianWriter* out);
 void PutLevelBlock(const ScreenSource& level, const References& references, toolcommon::LittleEndianWriter* out);
 // A tooltip panel's part of its description after the layered part, and its starting profile block.
 void PutPanelPart(const ScreenSource& panel, const References& references, toolcommon::LittleEndianWriter* out);

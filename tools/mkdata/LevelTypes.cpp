@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "mkdata/Match3Part.h"
+#include "mkdata/ShootingPart.h"
 #include "mkdata/SlidingPart.h"
 #include "mkdata/TilePuzzleEmitter.h"
 
@@ -13,7 +14,7 @@ namespace {
 constexpr LevelTypePart kLevelTypes[] = {
     {"hidden_object", 0x4001, nullptr, nullptr, nullptr},
     {"tile_puzzle", 0xC002, PutTilePuzzleDescription, nullptr, nullptr},
-    {"shooting", 0xC003, nullptr, nullptr, nullptr},
+    {"shooting", 0xC003, PutShootingDescription, nullptr, nullptr},
     {"sliding", 0xC004, PutSlidingPart, nullptr, SlidingPictures},
     {"match3", 0xC005, PutMatch3Description, nullptr, nullptr},
 };

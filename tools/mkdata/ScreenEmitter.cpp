@@ -144,7 +144,8 @@ modelwrite::ModelContent Mesh(const ScreenSource& screen, bool textured) {
       group.textureKey = kTextureKey;
     }
     const float w = static_cast<float>(element.width) / 2, h = static_cast<float>(element.height) / 2;
-    const float corners[4][4] = {{-w, -h, 0, 0}, {w, -h, 1, 0}, {-w, h, 0, 1}, {w, h, 1, 1}};
+    const float* uv = element.uv;
+    const float corners[4][4] = {{-w, -h, uv[0], uv[1]}, {w, -h, uv[2], uv[1]}, {-w, h, uv[0], uv[3]}, {w, h, uv[2], uv[3]}};
     // An interface object is hit-tested without its offset: its collision quad stands where it is drawn.
     const bool absolute = !textured && element.interfaceObject;
     for (const auto& corner : corners) {

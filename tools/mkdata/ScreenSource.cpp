@@ -120,6 +120,8 @@ void ScreenParser::ReadElement(const Statement& statement) {
   element.cover[1] = static_cast<uint8_t>(fields.Integer("cover2", 0, 0, 1));
   element.silhouette = static_cast<uint8_t>(fields.Integer("silhouette", 0, 0, 255));
   element.interfaceObject = fields.Integer("interface", 0, 0, 1) == 1;
+  const std::vector<double> uv = fields.Numbers("uv", {0, 0, 1, 1}, 4);
+  for (size_t i = 0; i < 4; ++i) element.uv[i] = Single(uv[i]);
   const std::string flags = fields.Text("flags", "V,A");
   for (size_t i = 0; flags != "none" && i < flags.size(); i += 2) {
     const bool separated = i + 1 >= flags.size() || flags[i + 1] == ',';

@@ -5,6 +5,7 @@
 // level's and the panel's own statements: LevelSource.h, PanelSource.h). Then, in any order:
 //   element NAME pos=x,y size=WxH tex=PICTURE [flags=V,A|none] [key=CODE|n] [item=@id]
 //           [panel=panel:NAME] [parallax=x,y] [cover=0|1] [cover2=0|1] [silhouette=n] [interface=1]
+//           [uv=u0,v0,u1,v1]  (the part of the picture the quad shows; the whole by default)
 //   animate &ELEMENT kind=scale|position|rotation|alpha [step=s] durations=d,... values=v,...
 // menu scenes:   moving &ELEMENT [zoom=z] [slide=x,y] [hidden=1] [fitted=1];  still &ELEMENT
 // labels, levels: stage N {  entry &ELEMENT [values=&E,...] [flag=n]  }   (one block per stage, in order)
@@ -39,6 +40,7 @@ struct ScreenElementSource {
   uint8_t silhouette = 0;
   // Drawn over the scene in screen units: its collision mesh lies in them too, hit offset 0.
   bool interfaceObject = false;
+  float uv[4] = {0, 0, 1, 1};  // left, top, right, bottom of the picture
 };
 
 struct AnimationSource {

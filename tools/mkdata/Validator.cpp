@@ -443,6 +443,7 @@ void ValidateSources(const SampleSources& sources, const toolcommon::FontFace& f
   CheckAddresses(sources.moreGamesParams, diagnostics);
   CheckListScreens(sources, diagnostics);
   CheckLevelSources(sources, diagnostics);
+  CheckShootingSources(sources, diagnostics);
 }
 
 void ValidateOutputNames(const DataOutput& output, Diagnostics* diagnostics) {

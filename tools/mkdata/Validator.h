@@ -27,6 +27,9 @@ void CheckLevelSources(const SampleSources& sources, Diagnostics* diagnostics);
 // A file name from a source that the game's readers take: relative, inside the data folder,
 // under 260 bytes, with / between folders.
 bool IsDataName(const std::string& name);
+// The shooting galleries' texts and pictures: each kind's help text holds two %d in every language
+// (its hit and escape points), and a stage picture is one an art recipe makes.
+void CheckShootingSources(const SampleSources& sources, Diagnostics* diagnostics);
 
 // Archive entry and file names: 7-bit ASCII, under 260 bytes; no entry name equal to or, ASCII
 // case ignored, the beginning of another (a lookup finds the first entry whose name begins with
