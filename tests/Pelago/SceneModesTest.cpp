@@ -13,9 +13,8 @@
 #include "Pelago/ScreenLayeredLevelVossik.h"
 #include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/Toolbar.h"
-#include "SampleWorld.h"
 #include "SceneDescription.h"
-#include "ScriptedLevel.h"
+#include "SceneWorldFixture.h"
 #include "TarnelUtils/UtilsParameters.h"
 #include "TarnelUtils/UtilsRandom.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
@@ -23,7 +22,6 @@
 namespace {
 
 using test::FileScene;
-using List = std::vector<std::pair<int32_t, int32_t>>;
 
 constexpr uint32_t kShown = kElementVisible | kElementActive;
 enum : uint32_t { kBackground, kShellA, kShellB, kAnchor, kLid, kBox, kBottle, kRope, kNet };
@@ -51,42 +49,21 @@ FileScene Harbour() {
   return scene;
 }
 
-class SceneModesTest : public pelago_test::SampleWorldFixture {
+class SceneModesTest : public pelago_test::SceneWorldFixture {
  protected:
-  void SetUp() override {
-    SampleWorldFixture::SetUp();
-    ASSERT_EQ(StartWorld(false), RESULT_OK);
-    Data().timeFactor = 1.0;
-    SeedRandom(&Data().random, 7);
-  }
-  // The scene read, made the world's only level and entered as a level start enters it.
   CScreenLayeredLevelVossik* Enter(const FileScene& file) {
-    auto* scene = new CScreenLayeredLevelVossik(&Data(), 0);
-    EXPECT_EQ(scene->Create(), RESULT_OK);
     const std::string bytes = test::SceneDescription(file);
     CUtilsStream_Memory stream(kStreamRead, bytes.data(), bytes.size());
     EXPECT_EQ(stream.Open(), RESULT_OK);
-    EXPECT_EQ(scene->ReadReleaseData(&stream), RESULT_OK);
+    CScreenLayeredLevelVossik* scene = SceneWorldFixture::Enter(&stream);
     stream.Close();
-    pelago_test::InstallLevels(world, {scene});
-    if (prepare) prepare(*scene);
-    scene->EndMode(true, scene->ModeLinks());
-    scene->SnapshotElementFlags();
     return scene;
-  }
-  List Listed() {
-    List list;
-    CToolbar* toolbar = world->m_pToolbar;
-    for (int32_t i = 0; i < toolbar->EntryCount(); ++i) list.emplace_back(toolbar->EntryAt(i)->key, toolbar->EntryAt(i)->count);
-    return list;
   }
   // Frames of the end test until the fades settle (bounded).
   void Settle(CScreenLayeredLevelVossik* scene) {
     for (int i = 0; i < 200 && (scene->CheckEnd() != 0 || scene->m_NegativePending != -1); ++i) {
     }
   }
-
-  std::function<void(CScreenLayeredLevelVossik&)> prepare;
 };
 
 TEST_F(SceneModesTest, TheListAfterEntryGroupsNamesAndLeavesOutLinkedAndNegativeElements) {

@@ -23,6 +23,8 @@ struct LevelTypePart {
   void (*putDescription)(const ScreenSource& level, const References& references, toolcommon::LittleEndianWriter* out);
   // The level's profile block after its base part; null while the type has none here.
   void (*putProfile)(const ScreenSource& level, const References& references, toolcommon::LittleEndianWriter* out);
+  // The level's model also goes out as its ".sil.3dx", the pictures of its object list.
+  bool silhouetteModel = false;
 };
 
 // The type of that name; null when there is none.
