@@ -214,7 +214,10 @@ int32_t CScreenLayeredLevelVossik::CheckEnd() {
   CPelagoWorld* world = PelagoWorld();
   CToolbar* toolbar = world != nullptr ? world->m_pToolbar : nullptr;
   ModeRecord* mode = ModeOf(stage, m_State);
-  if (world != nullptr && toolbar != nullptr && world->m_LevelEndCode == 0 && world->m_PanelEndCode == 0) {
+  // A blink that the end of the mode cut short would leave its object pending for ever.
+  const bool blinking = m_NegativePending != -1;
+  if (world != nullptr && toolbar != nullptr && !blinking && world->m_LevelEndCode == 0 &&
+      world->m_PanelEndCode == 0) {
     const bool passes =
         result == 0 || (mode != nullptr && result == 3 && toolbar->IsListDone(false) && mode->links.stageLink != -1);
     if (passes && mode != nullptr && toolbar->IsListDone(false) && m_TimeOver == 0) {

@@ -180,6 +180,20 @@ TEST_F(SceneModesTest, TheNegativeBottleBlinksOutAndBackThenRestartsTheMode) {
   EXPECT_EQ(Listed().size(), 4u);
 }
 
+TEST_F(SceneModesTest, TheLastNameFoundDuringTheBlinkEndsTheModeOnlyOnceTheBottleIsBack) {
+  CScreenLayeredLevelVossik* scene = Enter(Harbour());
+  for (uint32_t e : {kShellA, kShellB, kAnchor, kBox, kRope}) scene->OnObjectFound(e, false, kNoParent);
+  scene->OnObjectFound(kBottle, false, kNoParent);
+  for (int i = 0; i < 300 && scene->m_State == 1; ++i) {
+    world->m_pToolbar->Update();
+    scene->CheckEnd();
+  }
+  EXPECT_EQ(scene->m_State, kLevelStateFinished);
+  EXPECT_EQ(scene->m_NegativePending, -1);
+  const ScreenElement& bottle = scene->m_pElements[kBottle];
+  EXPECT_EQ(bottle.flags & (kElementVisible | kElementActive | kElementPendingToggle), kShown);
+}
+
 TEST_F(SceneModesTest, TheBoxTakesItsLidAndTheRopeItsNet) {
   prepare = [](CScreenLayeredLevelVossik& scene) { scene.SceneAt(0)->dependentsCounters[kNet] = 1; };
   CScreenLayeredLevelVossik* scene = Enter(Harbour());
