@@ -9,6 +9,9 @@
 #include "Pelago/ScreenLayeredLevelVossik.h"
 #include "SampleArchiveFixture.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
+#include "common/LittleEndianWriter.h"
+#include "mkdata/Emitters.h"
+#include "mkdata/References.h"
 #include "mkdata/Resolver.h"
 
 namespace {
@@ -48,6 +51,21 @@ class SampleScenesTest : public sample_test::SampleArchiveTest {
     CUtilsStream_Memory stream(kStreamRead, bytes.data(), bytes.size());
     EXPECT_EQ(stream.Open(), RESULT_OK);
     const TResult result = scene->ReadReleaseData(&stream);
+    stream.Close();
+    return result;
+  }
+  // The level's block of the starting profile as the builder writes it, loaded into the scene.
+  TResult LoadStartingBlock(const std::string& name, CScreenLayeredLevelVossik* scene) {
+    mkdata::Diagnostics diagnostics;
+    const mkdata::References references(resolver_, Named(name), &diagnostics);
+    toolcommon::LittleEndianWriter out;
+    mkdata::PutLevelBlock(Named(name), references, &out);
+    EXPECT_TRUE(diagnostics.Errors().empty()) << diagnostics.Report();
+    const std::string bytes = out.Bytes();
+    CUtilsStream_Memory stream(kStreamRead, bytes.data(), bytes.size());
+    EXPECT_EQ(stream.Open(), RESULT_OK);
+    const TResult result = scene->LoadState(&stream, 101);
+    EXPECT_EQ(stream.Tell(), static_cast<int64_t>(bytes.size()));
     stream.Close();
     return result;
   }
@@ -122,6 +140,23 @@ TEST_F(SampleScenesTest, TheLibraryReadsBackWithItsQuizAndMasks) {
   }
   EXPECT_NE(any, 0u);
   EXPECT_NE(all, 0xFFFFFFFFu);
+}
+
+TEST_F(SampleScenesTest, TheStartingBlocksLoadIntoTheScenesWithTheirObjectivesAndCounters) {
+  CScreenLayeredLevelVossik harbour(&Data(), 0);
+  ASSERT_EQ(Read(&harbour, Description("harbour")), RESULT_OK);
+  ASSERT_EQ(LoadStartingBlock("harbour", &harbour), RESULT_OK);
+  const VossikStage& stage = *harbour.SceneAt(0);
+  EXPECT_EQ(stage.modes[1].objective.text, Text("harbour.entry"));
+  EXPECT_EQ(stage.modes[1].objective.repeat, 0);
+  EXPECT_EQ(stage.modes[0].objective.text, -1);
+  EXPECT_EQ(stage.dependentsCounters[Element("harbour", "net")], 1);
+  EXPECT_EQ(stage.dependentsCounters[Element("harbour", "rope")], 0);
+  EXPECT_EQ(harbour.m_NegativePending, -1);
+  EXPECT_EQ(harbour.m_State, 14);
+  CScreenLayeredLevelVossik library(&Data(), 1);
+  ASSERT_EQ(Read(&library, Description("library")), RESULT_OK);
+  EXPECT_EQ(LoadStartingBlock("library", &library), RESULT_OK);
 }
 
 TEST_F(SampleScenesTest, EveryCutOfTheLibrarysFileFailsCleanly) {
