@@ -265,6 +265,63 @@ const BadSource kBadSources[] = {
        t.Replace("params/game.ini", "APP_NAME=SampleTwo", "APP_NAME=SampleTwo" + std::string(23, 'o'));
      },
      "MORE_GAMES_1_APP_NAME", "more than 31 characters"},
+    {"every language names the mini-games", "strings/fr.txt",
+     [](const SourceTree& t) { t.Write("texts/fr.morebonus.txt", ""); }, nullptr, "fr.morebonus.txt is missing"},
+    {"two more-games strings an entry", "texts/de.moregames.txt",
+     [](const SourceTree& t) { t.Write("texts/de.moregames.txt", "a\nb\n"); }, nullptr, "must hold 6 strings"},
+};
+
+// The fault of bad found at its file and line when build runs over the edited sources.
+void ExpectFaultAtItsLine(const BadSource& bad, bool (*build)(const SourceTree&, mkdata::Diagnostics*)) {
+  SCOPED_TRACE(bad.rule);
+  SourceTree tree;
+  bad.edit(tree);
+  const std::string edited = tree.Read(bad.file);
+  // A marker ending in "\xff" means its last occurrence (a line appended at the end).
+  std::string marker = bad.marker != nullptr ? bad.marker : "";
+  int line = 0;
+  if (!marker.empty() && marker.back() == '\xff') {
+    marker.pop_back();
+    const size_t at = edited.rfind(marker);
+    line = 1 + static_cast<int>(std::count(edited.begin(), edited.begin() + at, '\n'));
+  } else if (!marker.empty()) {
+    line = LineOf(edited, marker);
+  }
+  mkdata::Diagnostics diagnostics;
+  EXPECT_FALSE(build(tree, &diagnostics));
+  bool found = false;
+  for (const mkdata::Finding& finding : diagnostics.Errors()) {
+    found = found || (finding.origin.file == bad.file && finding.origin.line == line &&
+                      finding.message.find(bad.message) != std::string::npos);
+  }
+  EXPECT_TRUE(found) << "expected " << bad.file << ":" << line << " \"" << bad.message << "\", got\n"
+                     << diagnostics.Report();
+}
+
+bool BuildAll(const SourceTree& tree, mkdata::Diagnostics* diagnostics) {
+  mkdata::DataOutput output;
+  return mkdata::BuildSampleData(tree.Options(), &output, diagnostics);
+}
+
+// The sources read and resolved, then only the screens emitted: their faults without the rest.
+bool EmitScreensOnly(const SourceTree& tree, mkdata::Diagnostics* diagnostics) {
+  mkdata::SampleSources sources;
+  mkdata::Resolver resolver;
+  if (!mkdata::LoadSampleSources(tree.Root(), &sources, diagnostics) || !resolver.Resolve(sources, diagnostics)) {
+    return false;
+  }
+  const size_t before = diagnostics->Errors().size();
+  mkdata::DataOutput output;
+  mkdata::EmitScreens(sources, resolver, "Sample", &output, diagnostics);
+  return diagnostics->Errors().size() == before;
+}
+
+TEST(SampleDataBuilderTest, EachBadSourceStopsTheBuildAtItsLine) {
+  for (const BadSource& bad : kBadSources) ExpectFaultAtItsLine(bad, BuildAll);
+}
+
+// The hidden-object scenes' rules, found by emitting the screens alone.
+const BadSource kBadScenes[] = {
     {"a scene state is one of the codes", "screens/harbour.scn",
      [](const SourceTree& t) { t.Replace("screens/harbour.scn", "scene first=HO", "scene first=GO"); },
      "scene first=GO", "no scene state GO"},
@@ -286,39 +343,10 @@ const BadSource kBadSources[] = {
     {"a found element goes to an inventory that accepts it", "screens/harbour.scn",
      [](const SourceTree& t) { t.Replace("screens/harbour.scn", "tex=item_key.png panel=panel:tools", "tex=item_key.png panel=panel:collection"); },
      "element key ", "is no inventory panel that accepts level:harbour.key"},
-    {"every language names the mini-games", "strings/fr.txt",
-     [](const SourceTree& t) { t.Write("texts/fr.morebonus.txt", ""); }, nullptr, "fr.morebonus.txt is missing"},
-    {"two more-games strings an entry", "texts/de.moregames.txt",
-     [](const SourceTree& t) { t.Write("texts/de.moregames.txt", "a\nb\n"); }, nullptr, "must hold 6 strings"},
 };
 
-TEST(SampleDataBuilderTest, EachBadSourceStopsTheBuildAtItsLine) {
-  for (const BadSource& bad : kBadSources) {
-    SCOPED_TRACE(bad.rule);
-    SourceTree tree;
-    bad.edit(tree);
-    const std::string edited = tree.Read(bad.file);
-    // A marker ending in "\xff" means its last occurrence (a line appended at the end).
-    std::string marker = bad.marker != nullptr ? bad.marker : "";
-    int line = 0;
-    if (!marker.empty() && marker.back() == '\xff') {
-      marker.pop_back();
-      const size_t at = edited.rfind(marker);
-      line = 1 + static_cast<int>(std::count(edited.begin(), edited.begin() + at, '\n'));
-    } else if (!marker.empty()) {
-      line = LineOf(edited, marker);
-    }
-    mkdata::DataOutput output;
-    mkdata::Diagnostics diagnostics;
-    EXPECT_FALSE(mkdata::BuildSampleData(tree.Options(), &output, &diagnostics));
-    bool found = false;
-    for (const mkdata::Finding& finding : diagnostics.Errors()) {
-      found = found || (finding.origin.file == bad.file && finding.origin.line == line &&
-                        finding.message.find(bad.message) != std::string::npos);
-    }
-    EXPECT_TRUE(found) << "expected " << bad.file << ":" << line << " \"" << bad.message << "\", got\n"
-                       << diagnostics.Report();
-  }
+TEST(SampleDataBuilderTest, EachBadSceneStopsItsLevelAtItsLine) {
+  for (const BadSource& bad : kBadScenes) ExpectFaultAtItsLine(bad, EmitScreensOnly);
 }
 
 // A text a language lacks is English's, with a warning, and the build goes on.
