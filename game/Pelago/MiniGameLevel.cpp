@@ -88,7 +88,7 @@ void QueueMiniGameLeaving(CScreenLayeredLevelBase& level) {
     leave.shown = leave.repeat == 0 ? 1 : 0;
   }
   // The leaving objective is the stage's fifth message, which only the profile fills.
-  if (CPelagoWorld* world = level.PelagoWorld()) world->SetObjective(stage->extra.text, stage->extra.repeat != 0);
+  if (CPelagoWorld* world = level.PelagoWorld()) world->SetObjective(stage->extra);
 }
 
 MiniGameEnd EndMiniGameStage(CScreenLayeredLevelBase& level, bool done, int32_t levelLink, int32_t stageLink) {

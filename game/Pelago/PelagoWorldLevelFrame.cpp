@@ -5,12 +5,12 @@
 #include "Pelago/Particules.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
+#include "Pelago/ScreenLayeredLevelVossik.h"
 #include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/ScreenLayeredTooltipBase.h"
 
 namespace {
 
-constexpr int32_t kLevelStateQuiz = 7;
 constexpr uint8_t kOpaque = 255;
 
 bool TimerRuns(const CScreenLayeredTimer* timer) {
@@ -79,6 +79,8 @@ void CPelagoWorld::ShowWaitingTexts(CScreenLayeredLevelBase* level) {
     // The quiz is drawn by the scene itself once nothing else is on its way; until then it hides.
     if (textStarted || changing || TransitionAlpha() != 0.0f) {
       if (m_pBackground != nullptr) m_pBackground->RenderBlackFade(kOpaque);
+    } else if (auto* scene = dynamic_cast<CScreenLayeredLevelVossik*>(level)) {
+      scene->DrawQuiz();
     }
     return;
   }

@@ -46,15 +46,6 @@ void CPelagoWorld::ShowObjective() {
   SetScreenState(kStateObjective, true);
 }
 
-void CPelagoWorld::SetObjective(int32_t text, bool clear) {
-  if (clear) {
-    m_ObjectiveText = -1;
-  } else if (text != -1) {
-    m_ObjectiveText = text;
-  }
-  if (m_pToolbar != nullptr) m_pToolbar->RefreshButtons();
-}
-
 void CPelagoWorld::ResumeLevel() { SetScreenState(kStateLevel, true); }
 
 void CPelagoWorld::ShowLevelOverlay() { SetScreenState(kStateLevelOverlay, true); }

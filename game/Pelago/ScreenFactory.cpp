@@ -7,6 +7,7 @@
 #include "Pelago/ScreenLayeredLevelJigsaw.h"
 #include "Pelago/ScreenLayeredLevelSliding.h"
 #include "Pelago/ScreenLayeredLevelShoot.h"
+#include "Pelago/ScreenLayeredLevelVossik.h"
 #include "Pelago/ScreenLayeredTooltipInventory.h"
 #include "Pelago/ScreenLayeredTooltipSimple.h"
 
@@ -24,6 +25,7 @@ constexpr ScreenFactoryRow<CScreenLayeredLevelBase> kLevelRows[] = {
     {kScreenTypeJigsaw, Make<CScreenLayeredLevelJigsaw, CScreenLayeredLevelBase>},
     {kScreenTypeSliding, Make<CScreenLayeredLevelSliding, CScreenLayeredLevelBase>},
     {kScreenTypeShoot, Make<CScreenLayeredLevelShoot, CScreenLayeredLevelBase>},
+    {kScreenTypeHiddenObject, Make<CScreenLayeredLevelVossik, CScreenLayeredLevelBase>},
     {0, nullptr},
 };
 constexpr ScreenFactoryRow<CScreenLayeredTooltipBase> kTooltipRows[] = {

@@ -1,6 +1,8 @@
 #pragma once
 // Levels made by the camera and toolbar tests: a hidden-object scene of a given reference size
 // whose answers to the world's questions are fields, installed as the world's only level.
+#include <vector>
+
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelVossik.h"
 #include "TarnelUtils/UtilsMemory.h"
@@ -41,7 +43,7 @@ class ScriptedLevel : public CScreenLayeredLevelVossik {
 };
 
 // The world's levels replaced by these (owned by the world from here), the first one current.
-inline void InstallLevels(CPelagoWorld* world, std::initializer_list<CScreenLayeredLevelBase*> levels) {
+inline void InstallLevels(CPelagoWorld* world, const std::vector<CScreenLayeredLevelBase*>& levels) {
   for (uint32_t i = 0; world->m_ppLevels != nullptr && i < world->m_LevelCount; ++i) delete world->m_ppLevels[i];
   MemoryFree(world->m_ppLevels, __FILE__, __LINE__);
   world->m_ppLevels = static_cast<CScreenLayeredLevelBase**>(

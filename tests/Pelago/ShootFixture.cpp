@@ -15,13 +15,7 @@
 
 namespace pelago_test {
 
-namespace {
-
-test::ModelBytes& U8(test::ModelBytes& bytes, uint8_t value) {
-  return bytes.Raw(std::string(1, static_cast<char>(value)));
-}
-
-}  // namespace
+using test::U8;
 
 void BuildSquares(C3DObject* mesh, const std::vector<float>& halves, const std::vector<uint32_t>& colours) {
   const uint32_t n = static_cast<uint32_t>(halves.size());

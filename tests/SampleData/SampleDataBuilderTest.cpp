@@ -404,9 +404,6 @@ const BadSource kBadLevelSources[] = {
     {"a combination names a key record", "screens/tools.scn",
      [](const SourceTree& t) { t.Replace("screens/tools.scn", "keys=&padlock", "keys=&title"); }, "combination",
      "&title has no key record"},
-    {"a type's statements need the type's part", "screens/harbour.scn",
-     [](const SourceTree& t) { t.Replace("screens/harbour.scn", "  link_sounds $link\n", "  link_sounds $link\n  mode HO next=CO\n"); },
-     "mode HO", "unknown statement mode"},
     {"the construct lists levels in index order", "game.def",
      [](const SourceTree& t) { t.Replace("game.def", "construct data_build=1", "construct levels=gems data_build=1"); },
      "construct levels", "as level 0, but its index is 1"},
@@ -415,8 +412,8 @@ const BadSource kBadLevelSources[] = {
      "key &pearl", "names a level the construct file does not list"},
 };
 
-// The build of the sources with the one fault stops with an error at the faulty line.
-void ExpectTheBuildToStopAtItsLine(const BadSource& bad) {
+// The fault of bad found at its file and line when build runs over the edited sources.
+void ExpectFaultAtItsLine(const BadSource& bad, bool (*build)(const SourceTree&, mkdata::Diagnostics*)) {
   SCOPED_TRACE(bad.rule);
   SourceTree tree;
   bad.edit(tree);
@@ -431,9 +428,8 @@ void ExpectTheBuildToStopAtItsLine(const BadSource& bad) {
   } else if (!marker.empty()) {
     line = LineOf(edited, marker);
   }
-  mkdata::DataOutput output;
   mkdata::Diagnostics diagnostics;
-  EXPECT_FALSE(mkdata::BuildSampleData(tree.Options(), &output, &diagnostics));
+  EXPECT_FALSE(build(tree, &diagnostics));
   bool found = false;
   for (const mkdata::Finding& finding : diagnostics.Errors()) {
     found = found || (finding.origin.file == bad.file && finding.origin.line == line &&
@@ -443,13 +439,62 @@ void ExpectTheBuildToStopAtItsLine(const BadSource& bad) {
                      << diagnostics.Report();
 }
 
+bool BuildAll(const SourceTree& tree, mkdata::Diagnostics* diagnostics) {
+  mkdata::DataOutput output;
+  return mkdata::BuildSampleData(tree.Options(), &output, diagnostics);
+}
+
+// The sources read and resolved, then only the screens emitted: their faults without the rest.
+bool EmitScreensOnly(const SourceTree& tree, mkdata::Diagnostics* diagnostics) {
+  mkdata::SampleSources sources;
+  mkdata::Resolver resolver;
+  if (!mkdata::LoadSampleSources(tree.Root(), &sources, diagnostics) || !resolver.Resolve(sources, diagnostics)) {
+    return false;
+  }
+  const size_t before = diagnostics->Errors().size();
+  mkdata::DataOutput output;
+  mkdata::EmitScreens(sources, resolver, "Sample", &output, diagnostics);
+  return diagnostics->Errors().size() == before;
+}
+
+// The hidden-object scenes' rules, found by emitting the screens alone.
+const BadSource kBadScenes[] = {
+    {"a scene state is one of the codes", "screens/harbour.scn",
+     [](const SourceTree& t) { t.Replace("screens/harbour.scn", "scene first=HO", "scene first=GO"); },
+     "scene first=GO", "no scene state GO"},
+    {"the modes from the first one reach something to find", "screens/library.scn",
+     [](const SourceTree& t) {
+       t.Replace("screens/library.scn", "scene first=XO", "scene first=CO");
+       t.Replace("screens/library.scn", "  interface objects", "  mode CO next=HO\n  mode HO next=CO\n  interface objects");
+     },
+     "stage 0 {", "never reach one with something to find"},
+    {"a quiz has a right answer that leads on", "screens/library.scn",
+     [](const SourceTree& t) { t.Replace("screens/library.scn", " right_level=level:slide", ""); }, "stage 1 {",
+     "a quiz has a right answer with a link"},
+    {"a stage link stays in the level", "screens/library.scn",
+     [](const SourceTree& t) { t.Replace("screens/library.scn", "seconds=45 stage=1", "seconds=45 stage=2"); },
+     "mode XO", "is past the level's stages"},
+    {"a silhouette names a mask", "screens/library.scn",
+     [](const SourceTree& t) { t.Replace("screens/library.scn", "silhouette=2", "silhouette=3"); }, "element plant",
+     "is past the level's masks"},
+    {"a found element goes to an inventory that accepts it", "screens/harbour.scn",
+     [](const SourceTree& t) { t.Replace("screens/harbour.scn", "tex=item_key.png panel=panel:tools", "tex=item_key.png panel=panel:collection"); },
+     "element key ", "is no inventory panel that accepts level:harbour.key"},
+};
 // One case per bad source, so that the sanitizer build runs them side by side.
 class BadSourceTest : public testing::TestWithParam<BadSource> {};
 
-TEST_P(BadSourceTest, StopsTheBuildAtItsLine) { ExpectTheBuildToStopAtItsLine(GetParam()); }
+TEST_P(BadSourceTest, StopsTheBuildAtItsLine) { ExpectFaultAtItsLine(GetParam(), BuildAll); }
 
 INSTANTIATE_TEST_SUITE_P(EachRule, BadSourceTest, testing::ValuesIn(kBadSources));
 INSTANTIATE_TEST_SUITE_P(EachLevelOrPanelRule, BadSourceTest, testing::ValuesIn(kBadLevelSources));
+
+// The hidden-object scenes' rules, found by emitting the screens alone.
+class BadSceneTest : public testing::TestWithParam<BadSource> {};
+
+TEST_P(BadSceneTest, StopsItsLevelAtItsLine) { ExpectFaultAtItsLine(GetParam(), EmitScreensOnly); }
+
+INSTANTIATE_TEST_SUITE_P(EachSceneRule, BadSceneTest, testing::ValuesIn(kBadScenes));
 
 // A text a language lacks is English's, with a warning, and the build goes on.
 TEST(SampleDataBuilderTest, AMissingTextTakesTheEnglishOneWithAWarning) {

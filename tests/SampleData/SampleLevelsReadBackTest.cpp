@@ -12,6 +12,7 @@
 #include "Pelago/Hint.h"
 #include "Pelago/ParamActionList.h"
 #include "Pelago/ProfileFile.h"
+#include "Pelago/ScreenFactory.h"
 #include "Pelago/ScreenLayeredLabels.h"
 #include "Pelago/ScreenLayeredLevelJigsaw.h"
 #include "Pelago/ScreenLayeredLevelMatch3.h"
@@ -26,6 +27,7 @@
 #include "SlidingLayouts.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
 #include "common/RawDataFile.h"
+#include "mkdata/LevelTypes.h"
 #include "mkdata/Resolver.h"
 
 namespace {
@@ -386,14 +388,15 @@ TEST_F(SampleLevelsTest, TheSlideLevelsStageReadsBackAsItsSource) {
   level.Release();
 }
 
-// The game's screen of every kind, a level as the test level.
+// The game's screen of every kind, a level of its own type.
 std::unique_ptr<CScreenLayeredBase> MakeScreen(const mkdata::ScreenSource& source, CWorldData* world) {
   const auto index = static_cast<uint16_t>(source.index);
   switch (source.kind) {
     case mkdata::ScreenKind::kMenu: return std::make_unique<CScreenLayeredMenu>(world, index);
     case mkdata::ScreenKind::kLabels: return std::make_unique<CScreenLayeredLabels>(world, index);
     case mkdata::ScreenKind::kTimer: return std::make_unique<CScreenLayeredTimer>(world, index);
-    case mkdata::ScreenKind::kLevel: return std::make_unique<test::TestLevel>(world, index, kHiddenObjectScene);
+    case mkdata::ScreenKind::kLevel:
+      return std::unique_ptr<CScreenLayeredBase>(CreateLevel(world, mkdata::FindLevelType(source.level.type)->code, index));
     case mkdata::ScreenKind::kPanel:
       if (source.panel.type == mkdata::PanelType::kSimple) {
         return std::make_unique<CScreenLayeredTooltipSimple>(world, index);

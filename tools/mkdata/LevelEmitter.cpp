@@ -63,19 +63,6 @@ void PutStage(const LevelStageSource& stage, const References& references, toolc
   out->Put8(stage.finishedFlag);
 }
 
-// Statements no part reads: a type without its part takes none.
-void RefuseTypeStatements(const ScreenSource& level, const References& references) {
-  std::vector<const Statement*> statements;
-  for (const Statement& statement : level.level.typeStatements) statements.push_back(&statement);
-  for (const LevelStageSource& stage : level.level.stages) {
-    for (const Statement& statement : stage.typeStatements) statements.push_back(&statement);
-  }
-  for (const Statement* statement : statements) {
-    references.Fault(statement->origin, "unknown statement " + statement->keyword + " (type " + level.level.type +
-                                            " reads no statements of its own yet)");
-  }
-}
-
 }  // namespace
 
 void PutStageName(const std::string& name, toolcommon::LittleEndianWriter* out) {
@@ -93,12 +80,8 @@ void PutLevelPart(const ScreenSource& level, const References& references, toolc
     out->Put32(references.Level(link.level, link.origin));
   }
   for (const LevelStageSource& stage : part.stages) PutStage(stage, references, out);
-  const LevelTypePart* type = FindLevelType(part.type);
-  if (type != nullptr && type->putDescription != nullptr) {
-    type->putDescription(level, references, out);
-  } else {
-    RefuseTypeStatements(level, references);
-  }
+  // An unknown type is refused with the level's other faults.
+  if (const LevelTypePart* type = FindLevelType(part.type)) type->putDescription(level, references, out);
 }
 
 void PutLevelBlock(const ScreenSource& level, const References& references, toolcommon::LittleEndianWriter* out) {

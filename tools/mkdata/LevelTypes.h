@@ -20,12 +20,14 @@ class References;
 struct LevelTypePart {
   const char* name;
   uint32_t code;
-  // The bytes after every stage's base part; null while the type has no part here.
+  // The bytes after every stage's base part.
   void (*putDescription)(const ScreenSource& level, const References& references, toolcommon::LittleEndianWriter* out);
   // The level's profile block after its base part; null while the type has none here.
   void (*putProfile)(const ScreenSource& level, const References& references, toolcommon::LittleEndianWriter* out);
   // The picture files the type's part names, each of which a recipe must make; null for none.
   std::vector<std::string> (*pictures)(const ScreenSource& level);
+  // The level's model also goes out as its ".sil.3dx", the pictures of its object list.
+  bool silhouetteModel = false;
 };
 
 // A stage's 260-byte file name field, its zero included, as the level's part and the types' write

@@ -23,6 +23,8 @@ class References {
   void Fault(const Origin& origin, const std::string& message) const { m_diagnostics->Error(origin, message); }
   Diagnostics* Reports() const { return m_diagnostics; }
   const Resolver& Names() const { return m_resolver; }
+  // Where faults go, for the readers of a type's own statements.
+  Diagnostics* Report() const { return m_diagnostics; }
   const ScreenSource& Screen() const { return m_screen; }
 
   // Empty: -1. A string the game reads from its game table only (names of the object list).

@@ -29,6 +29,7 @@ bool Resolver::Resolve(const SampleSources& sources, Diagnostics* diagnostics) {
     }
   }
   for (size_t i = 0; i < sources.sounds.size(); ++i) m_sounds[sources.sounds[i].name] = static_cast<int32_t>(i);
+  m_pictures = &sources.pictures;
   const ConstructDefinition& construct = sources.game.construct;
   m_listedLevels = IndexScreens(sources, ScreenKind::kLevel, construct.levels, &m_levelScreens, &m_levels, diagnostics);
   m_listedPanels = IndexScreens(sources, ScreenKind::kPanel, construct.panels, &m_panelScreens, &m_panels, diagnostics);
@@ -91,6 +92,13 @@ int32_t Resolver::StringIndex(const std::string& id, const Origin& origin, Diagn
 
 int32_t Resolver::SoundIndex(const std::string& name, const Origin& origin, Diagnostics* diagnostics) const {
   return Lookup(m_sounds, name, "sound", origin, diagnostics);
+}
+
+const PictureRecipe* Resolver::Picture(const std::string& name) const {
+  for (size_t i = 0; m_pictures != nullptr && i < m_pictures->size(); ++i) {
+    if ((*m_pictures)[i].name == name) return &(*m_pictures)[i];
+  }
+  return nullptr;
 }
 
 }  // namespace mkdata

@@ -34,6 +34,8 @@ class Resolver {
   // The index of the level or panel named, -1 when none is (no error).
   int32_t LevelIndex(const std::string& name) const;
   int32_t PanelIndex(const std::string& name) const;
+  // The art recipe of that picture name; null when none draws it.
+  const PictureRecipe* Picture(const std::string& name) const;
 
  private:
   // The kind's screens in index order, each index once and none missing; the construct's names
@@ -52,6 +54,7 @@ class Resolver {
   int32_t m_listedPanels = 0;
   int32_t m_firstLevel = 0;
   int32_t m_gameStrings = 0;
+  const std::vector<PictureRecipe>* m_pictures = nullptr;
 };
 
 }  // namespace mkdata

@@ -10,6 +10,7 @@
 #include "common/LittleEndianWriter.h"
 #include "common/NamePattern.h"
 #include "mkdata/Emitters.h"
+#include "mkdata/LevelTypes.h"
 #include "mkdata/References.h"
 #include "modelwrite/ModelWriter.h"
 
@@ -232,6 +233,10 @@ void EmitScreen(const ScreenSource& screen, const Resolver& resolver, const std:
   if (files.collision != nullptr) output->AddEntry(FileName(files.collision, screen), collision, screen.origin, diagnostics);
   if (files.animations != nullptr) {
     output->AddEntry(FileName(files.animations, screen), animations, screen.origin, diagnostics);
+  }
+  const LevelTypePart* type = screen.kind == ScreenKind::kLevel ? FindLevelType(screen.level.type) : nullptr;
+  if (type != nullptr && type->silhouetteModel) {
+    output->AddEntry(FileName(pelago::names::kLevelSilhouetteFile, screen), model, screen.origin, diagnostics);
   }
 }
 
