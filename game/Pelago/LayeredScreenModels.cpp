@@ -51,6 +51,17 @@ TResult LoadScreenModels(CScreenLayeredBase* screen, uint8_t shift, const char16
   return screen->CScreenBase::LoadReleaseModel();
 }
 
+TResult LoadScreenMesh(CScreenLayeredBase* screen, C3DObject* mesh, uint8_t shift, const char16_t* pattern) {
+  CWorldData* world = screen->m_pWorld;
+  char16_t name[kWorldTextUnits];
+  world->downscaleShift = shift;
+  const bool loaded = Succeeded(ScreenFileName(screen, pattern, name)) && Succeeded(screen->LoadModelFile(mesh, name));
+  world->downscaleShift = 0;
+  if (loaded) return RESULT_OK;
+  mesh->Release();
+  return RESULT_FAILED;
+}
+
 TResult UnloadScreenModels(CScreenLayeredBase* screen) {
   const TResult result = screen->CScreenLayeredBase::UnloadReleaseModel();
   for (C3DObject* mesh : {screen->m_pModel, screen->m_pCollision}) {

@@ -6,6 +6,7 @@
 
 #include "TarnelUtils/UtilsResult.h"
 
+class C3DObject;
 class CScreenLayeredBase;
 
 // The model, then the animation list (a missing list is none) and, when named, the collision
@@ -13,6 +14,9 @@ class CScreenLayeredBase;
 // root's load. A failure leaves nothing loaded.
 TResult LoadScreenModels(CScreenLayeredBase* screen, uint8_t shift, const char16_t* modelPattern,
                          const char16_t* animationPattern, const char16_t* collisionPattern = nullptr);
+// One more mesh of the screen from the file of pattern, with the texture shift held as above; a
+// failure leaves the mesh without geometry.
+TResult LoadScreenMesh(CScreenLayeredBase* screen, C3DObject* mesh, uint8_t shift, const char16_t* pattern);
 // The layered screen's unload, then the geometry and textures of both meshes; the mesh objects
 // stay for a new load.
 TResult UnloadScreenModels(CScreenLayeredBase* screen);

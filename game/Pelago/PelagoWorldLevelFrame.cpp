@@ -5,12 +5,12 @@
 #include "Pelago/Particules.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
+#include "Pelago/VossikStage.h"
 #include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/ScreenLayeredTooltipBase.h"
 
 namespace {
 
-constexpr int32_t kLevelStateQuiz = 7;
 constexpr uint8_t kOpaque = 255;
 
 bool TimerRuns(const CScreenLayeredTimer* timer) {

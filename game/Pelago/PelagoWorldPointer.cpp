@@ -18,7 +18,6 @@ constexpr float kFramesPerSecond = 30.0f;
 constexpr float kClickTravel = 3.0f;
 constexpr float kParallaxDragGain = 5.0f;
 constexpr float kPinchZoomGain = 0.005f;
-constexpr int32_t kLevelStateQuiz = 7;
 // Above this state the menus are behind and the wheel zooms the level.
 constexpr int32_t kLastStateWithoutZoom = 10;
 

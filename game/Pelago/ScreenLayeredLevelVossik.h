@@ -1,23 +1,120 @@
 #pragma once
-// The hidden-object scene: a level whose listed objects the player finds by clicking them. Here
-// only what the camera and the toolbar read of it.
+// The hidden-object scene: a level whose stages are played in search modes. In each mode the
+// player finds the elements of one kind, listed in the toolbar; modes follow each other along the
+// links of the stage, a stage may end in a quiz, and the finished state leaves through arrows or
+// links.
 #include <cstdint>
 
 #include "Pelago/ScreenLayeredLevelBase.h"
+#include "Pelago/VossikStage.h"
 
 class C3DObject;
 class CScreenLayeredTooltipInventory;
 
 class CScreenLayeredLevelVossik : public CScreenLayeredLevelBase {
  public:
-  CScreenLayeredLevelVossik(CWorldData* world, uint16_t index) : CScreenLayeredLevelBase(world, index) {
-    m_TypeCode = kScreenTypeHiddenObject;
-  }
+  CScreenLayeredLevelVossik(CWorldData* world, uint16_t index);
+  // Frees the stage additions, the list records and the masks.
+  ~CScreenLayeredLevelVossik() override;
 
+  // The level base's, then the silhouette model's mesh.
+  TResult Create() override;
+  // Every stage addition, the level base's release, the silhouette model, list records and masks.
+  TResult Release() override;
+  void Update() override;
+  void Render() override;
+  // Handed to the flashlight in flashlight modes.
+  TResult OnMouseDown(float x, float y) override;
+  TResult OnMouseMove(float x, float y, C3DVector3* delta) override;
+  TResult OnMouseUp(float x, float y) override;
+  TResult OnClick(float x, float y) override;
+  // The level base's models, then "%s_level_%d.sil.3dx" into the silhouette model.
+  TResult LoadReleaseModel() override;
+  TResult UnloadReleaseModel() override;
+  TResult SaveState(CUtilsStream* stream) override;
+  TResult LoadState(CUtilsStream* stream, int32_t version) override;
+  TResult SaveCurrentState(CUtilsStream* stream) override;
+  // The level base's, then the particles cleared, the markers made again and a quiz restarted.
+  TResult LoadCurrentState(CUtilsStream* stream, int32_t version) override;
+  // The level base's reader, then one scene part per stage and the level tail.
+  TResult ReadReleaseData(CUtilsStream* stream) override;
+  bool IsZoomLocked() override;
+  bool CanPanCamera() override;
+  bool PausesHintCharge() override;
+  bool IsHintDisabled() override;
+  void OnStageStart() override;
+  TResult EnterStage(int32_t state) override;
+  void LeaveStage() override;
+  bool ShowElements(uint32_t key, uint32_t except) override;
+  bool PinsBottom() override;
+  TResult AllocateStages(uint32_t count) override;
+  LayeredStage* GetStage(uint32_t i) override;
+  int32_t GetHelpId() override;
+  int32_t GetFirstHelpPage() override;
+  int32_t GetLastHelpPage() override;
+  bool IsHelpPageSkipped(int32_t page) override;
+  TResult ShowHelpPage() override;
+  void RenderHelp() override;
+  bool StarsDisabled() override { return m_State == kLevelStateFinished; }
+  void StartModeTimer(int32_t seconds) override;
+  void OnTimeOver() override;
+  // 3 while element fades run, else 0.
+  int32_t CheckEnd() override;
+  void BeforeLeaveLevel() override;
+  void OnHintUsed() override;
+  bool IsCameraDraggable() override;
+  int32_t PickElement(float x, float y) override;
+  TResult TestSilhouette(uint32_t element, float u, float v) override;
+
+  // The mode machine.
+  void EndMode(bool restart, const EndLinks& links);
+  int32_t GetNextMode();
+  // state entered, or along its next modes when it cannot be.
+  void EnterWalk(int32_t state);
+  void NegativeDone(uint32_t element);
+  // parent kNoParent: the element itself.
+  void OnObjectFound(uint32_t element, bool linked, uint32_t parent);
+  int32_t UpdateFades();
+  void RefreshMarkers();
+
+  // The quiz.
+  void StartQuiz();
+  int32_t UpdateQuiz();
+  TResult DrawQuiz();
+  TResult ApplyAnswer();
+
+  // The current stage's scene record; null without one or while the stage records are another
+  // class's.
+  VossikStage* CurrentScene() const;
+  VossikStage* SceneAt(uint32_t i) const;
+
+  uint8_t m_QuizOrder[kAnswerCount] = {0, 1, 2, 3};
+  uint8_t m_QuizSelected = kNoAnswer;
+  uint8_t m_QuizSpare = 0;  // set when a quiz starts; nothing reads it
+  int32_t m_NegativePending = -1;
+  uint8_t m_RestartWait = 0;
+  uint8_t m_NegativeWasVisible = 1;
+  C3DObject* m_pSilhouetteModel = nullptr;
+  ListRecord* m_pListRecords = nullptr;  // one per element
+  float m_SwayTime = 0.0f;
   // Non-zero: a parallax scene, with the look switch in the toolbar.
   uint8_t m_Parallax = 0;
+  uint8_t m_SwayDone = 0;
+  SilhouetteMask* m_pSilhouettes = nullptr;
+  uint8_t m_SilhouetteCount = 0;
   // The inventory panel holding the element picked up last; null when none.
   CScreenLayeredTooltipInventory* m_pPanelInUse = nullptr;
-  // The toolbar's icons of the scene's elements, one group each; owned by the scene.
-  C3DObject* m_pSilhouetteModel = nullptr;
+  int32_t m_PickedUp = -1;
+
+ protected:
+  bool IsSavedState(int32_t state) const override;
+  TResult ReadStageTail(CUtilsStream* stream, uint32_t stage) override;
+
+ private:
+  TResult ReadLevelTail(CUtilsStream* stream);
+  void FreeStageAdditions();
+  void FreeLevelTail();
+
+  // Set once this class allocated the stage records, so that they hold its additions.
+  bool m_OwnsSceneStages = false;
 };
