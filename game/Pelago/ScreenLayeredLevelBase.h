@@ -253,6 +253,8 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
   int32_t m_HelpPagerId = 0;  // the help id the pager was opened for
 
  protected:
+  // The parallax offset of an element's drawing at its position.
+  C3DVector3 ParallaxPlace(C3DVector3 position, C3DVector2 parallax, bool swing, float phase) const;
   // count zeroed records of recordBytes each (at least a LevelStage) into the stage array.
   TResult AllocateLevelStages(uint32_t count, size_t recordBytes);
   // Whether a saved level state is one the level class plays in.
@@ -278,8 +280,6 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
   void StartStageMusic(bool force);
   // A random value in [0, 1) of the world's generator.
   float RandomUnit();
-  // The parallax offset of an element's drawing at its position.
-  C3DVector3 ParallaxPlace(C3DVector3 position, C3DVector2 parallax, bool swing, float phase) const;
   // Whether the hint gauge holds no more hints than make a star show.
   bool HintsAreShort() const;
   // The star on show of a level with stars, or null.

@@ -77,6 +77,10 @@ class CScreenLayeredLevelVossik : public CScreenLayeredLevelBase {
   int32_t UpdateFades();
   void RefreshMarkers();
 
+  // RESULT_OK when the element's inventory panel took it as its selected item, marked with the
+  // effect's pulse.
+  TResult GiveToInventory(uint32_t element, uint8_t effect);
+
   // The quiz.
   void StartQuiz();
   int32_t UpdateQuiz();
@@ -111,6 +115,21 @@ class CScreenLayeredLevelVossik : public CScreenLayeredLevelBase {
   TResult ReadStageTail(CUtilsStream* stream, uint32_t stage) override;
 
  private:
+  // The mode record of the current search mode; null in the other states.
+  const ModeRecord* CurrentMode() const;
+  bool InFlashlightMode() const;
+  // Drawn in the scene's element pass and a place for stars: not an effect, arrow, sound or
+  // interface element.
+  bool IsSceneElement(uint32_t element) const;
+  // The toolbar shows the element's name or the name of one of its linked elements.
+  bool IsNameShown(uint32_t element);
+  // A visible element hides what lies behind it at (u, v): by a cover flag or its silhouette.
+  bool Covers(uint32_t element, float u, float v);
+  // The effect a ghost element is found with in this state, or -1 when it cannot be found.
+  int32_t GhostEffect() const;
+  // Removes the element's marker particle, if any.
+  void RemoveMarker(uint32_t element);
+
   TResult ReadLevelTail(CUtilsStream* stream);
   void FreeStageAdditions();
   void FreeLevelTail();

@@ -108,6 +108,10 @@ struct FileLevel {
   std::vector<FileStage> stages{FileStage{}};
 };
 
+// A model (or collision mesh) whose every group is a 40 x 40 square around its element's anchor,
+// texture coordinates (0, 0) at its top left and (1, 1) at its bottom right.
+std::string SquaresModel(size_t count);
+
 // The layered part's bytes, then the level's; levelPartAt gets where the level's part begins.
 std::string LevelDescription(const FileLevel& level, size_t* levelPartAt = nullptr);
 
