@@ -80,6 +80,8 @@ class CScreenLayeredLevelVossik : public CScreenLayeredLevelBase {
   // RESULT_OK when the element's inventory panel took it as its selected item, marked with the
   // effect's pulse.
   TResult GiveToInventory(uint32_t element, uint8_t effect);
+  // The scene's elements with their parallax, fades and animations.
+  void DrawElements();
 
   // The quiz.
   void StartQuiz();
@@ -129,6 +131,12 @@ class CScreenLayeredLevelVossik : public CScreenLayeredLevelBase {
   int32_t GhostEffect() const;
   // Removes the element's marker particle, if any.
   void RemoveMarker(uint32_t element);
+  // Where an element's point is drawn: moved by the parallax offset or the intro sway.
+  C3DVector3 ScenePlace(uint32_t element, C3DVector3 position) const;
+  // An interface element in screen space, without animations, white, at its fade while it fades.
+  void DrawInterfaceElement(uint32_t element, const C3DMatrix* matrix);
+  void RenderDeveloperOverlay();
+  uint32_t OverlayColor(uint32_t element);
 
   TResult ReadLevelTail(CUtilsStream* stream);
   void FreeStageAdditions();

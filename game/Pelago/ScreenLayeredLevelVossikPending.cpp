@@ -1,11 +1,7 @@
 // The scene's operations not written yet, with the level base's behaviour meanwhile.
 #include "Pelago/ScreenLayeredLevelVossik.h"
 
-void CScreenLayeredLevelVossik::Update() { CScreenLayeredLevelBase::Update(); }
-void CScreenLayeredLevelVossik::Render() { CScreenLayeredLevelBase::Render(); }
 bool CScreenLayeredLevelVossik::IsZoomLocked() { return CScreenLayeredLevelBase::IsZoomLocked(); }
-bool CScreenLayeredLevelVossik::CanPanCamera() { return CScreenLayeredLevelBase::CanPanCamera(); }
-bool CScreenLayeredLevelVossik::PinsBottom() { return CScreenLayeredLevelBase::PinsBottom(); }
 int32_t CScreenLayeredLevelVossik::GetHelpId() { return CScreenLayeredLevelBase::GetHelpId(); }
 int32_t CScreenLayeredLevelVossik::GetFirstHelpPage() { return CScreenLayeredLevelBase::GetFirstHelpPage(); }
 int32_t CScreenLayeredLevelVossik::GetLastHelpPage() { return CScreenLayeredLevelBase::GetLastHelpPage(); }
