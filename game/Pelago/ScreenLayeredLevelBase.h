@@ -253,6 +253,9 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
   int32_t m_HelpPagerId = 0;  // the help id the pager was opened for
 
  protected:
+  // The tutorial popup's page copied into text (kPopupTextUnits units) and cut at its separator
+  // symbol (the last one): body the part after it, null without one. False without a page.
+  bool SplitTutorialPage(char16_t* text, const char16_t** body);
   // The parallax offset of an element's drawing at its position.
   C3DVector3 ParallaxPlace(C3DVector3 position, C3DVector2 parallax, bool swing, float phase) const;
   // count zeroed records of recordBytes each (at least a LevelStage) into the stage array.

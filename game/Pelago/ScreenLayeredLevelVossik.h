@@ -137,6 +137,16 @@ class CScreenLayeredLevelVossik : public CScreenLayeredLevelBase {
   void DrawInterfaceElement(uint32_t element, const C3DMatrix* matrix);
   void RenderDeveloperOverlay();
   uint32_t OverlayColor(uint32_t element);
+  // The game string, its line breaks as line feeds, wrapped to width into out (kQuizTextUnits).
+  void WrapQuizText(int32_t index, int32_t width, char16_t* out);
+  // Help is off: option byte 0 of the profile set.
+  bool HelpIsOff() const;
+  // Page 4: the switch on and off, each under its part of the page's text.
+  void RenderSwitchPage();
+  // Page 6: the toolbar's buttons, the gauge and five cells, each with its line of the text.
+  void RenderButtonsPage();
+  // The help pictures of the panels of one type, open or closed.
+  void RenderPanelItems(uint32_t type, bool open);
 
   TResult ReadLevelTail(CUtilsStream* stream);
   void FreeStageAdditions();

@@ -1,18 +1,6 @@
 // The scene's operations not written yet, with the level base's behaviour meanwhile.
 #include "Pelago/ScreenLayeredLevelVossik.h"
 
-bool CScreenLayeredLevelVossik::IsZoomLocked() { return CScreenLayeredLevelBase::IsZoomLocked(); }
-int32_t CScreenLayeredLevelVossik::GetHelpId() { return CScreenLayeredLevelBase::GetHelpId(); }
-int32_t CScreenLayeredLevelVossik::GetFirstHelpPage() { return CScreenLayeredLevelBase::GetFirstHelpPage(); }
-int32_t CScreenLayeredLevelVossik::GetLastHelpPage() { return CScreenLayeredLevelBase::GetLastHelpPage(); }
-bool CScreenLayeredLevelVossik::IsHelpPageSkipped(int32_t page) { return CScreenLayeredLevelBase::IsHelpPageSkipped(page); }
-TResult CScreenLayeredLevelVossik::ShowHelpPage() { return CScreenLayeredLevelBase::ShowHelpPage(); }
-void CScreenLayeredLevelVossik::RenderHelp() { CScreenLayeredLevelBase::RenderHelp(); }
-void CScreenLayeredLevelVossik::StartQuiz() {}
-int32_t CScreenLayeredLevelVossik::UpdateQuiz() { return 0; }
-TResult CScreenLayeredLevelVossik::DrawQuiz() { return RESULT_FAILED; }
-TResult CScreenLayeredLevelVossik::ApplyAnswer() { return RESULT_FAILED; }
-
 // The mode machine's and the files' parts, until they are written.
 TResult CScreenLayeredLevelVossik::SaveState(CUtilsStream* stream) { return CScreenLayeredLevelBase::SaveState(stream); }
 TResult CScreenLayeredLevelVossik::LoadState(CUtilsStream* stream, int32_t version) {
