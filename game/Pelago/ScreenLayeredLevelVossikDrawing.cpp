@@ -25,6 +25,7 @@ constexpr uint32_t kOverlayChanging = 0xFFFF9600;
 constexpr uint32_t kOverlayListed = 0xFF00FF00;
 constexpr uint32_t kOverlayTextFormat = 0x1100;
 constexpr size_t kOverlayTextUnits = 16;
+constexpr uint32_t kNoItemId = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -110,8 +111,8 @@ void CScreenLayeredLevelVossik::RenderDeveloperOverlay() {
     m_pCollision->Move(place);
     m_pCollision->SetColor(color);
     m_pCollision->RenderGroup(i);
-    const bool ofKind = e.key == static_cast<uint32_t>(m_State);
-    if (game->DeveloperOverlayDetail == 0 || managed->m_pMainFont == nullptr || (!ofKind && e.key != kKindArrow)) continue;
+    const bool named = e.key == static_cast<uint32_t>(m_State) && e.itemId != kNoItemId;
+    if (game->DeveloperOverlayDetail == 0 || managed->m_pMainFont == nullptr || (!named && e.key != kKindArrow)) continue;
     char16_t text[kOverlayTextUnits];
     StringPrintf(text, kOverlayTextUnits, u"%d", e.key == kKindArrow ? static_cast<int32_t>(i) : static_cast<int32_t>(e.itemId));
     if (managed->m_fontKind == kFontKindCharset && managed->m_pStringsManager != nullptr) {

@@ -99,7 +99,7 @@ TResult CScreenLayeredLevelVossik::ShowHelpPage() {
   CPelagoWorld* world = PelagoWorld();
   const CGameData* game = GetGameData(m_pWorld);
   CManagedWorld* managed = ManagedWorld();
-  if (world == nullptr || game == nullptr || world->m_pPopupTuto == nullptr) return RESULT_FAILED;
+  if (world == nullptr || game == nullptr || managed == nullptr || world->m_pPopupTuto == nullptr) return RESULT_FAILED;
   const int32_t page = game->HelpPage;
   if (page < 1 || page > kPageCount) return RESULT_FAILED;
   const bool touch = page == 3 && IsTouchPlatform(managed->m_platformIndex);

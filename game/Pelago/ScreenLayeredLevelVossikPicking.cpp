@@ -60,10 +60,10 @@ TResult CScreenLayeredLevelVossik::OnClick(float x, float y) {
       int32_t effect = kNoEffect;
       if (element.key == kKindGhost) {
         effect = GhostEffect();
-      } else if (IsSearchMode(m_State) && element.key == static_cast<uint32_t>(m_State)) {
+      } else if (const ModeRecord* mode = CurrentMode(); mode != nullptr && element.key == static_cast<uint32_t>(m_State)) {
         // Not listed yet: passed through, however opaque it is where it was hit.
         if ((element.flags & kElementNegative) == 0 && !IsNameShown(n)) continue;
-        effect = CurrentMode()->foundEffect;
+        effect = mode->foundEffect;
       }
       if (effect != kNoEffect) {
         if (Failed(GiveToInventory(n, static_cast<uint8_t>(effect)))) OnObjectFound(n, false, kNoParent);
