@@ -9,6 +9,7 @@
 #include "Pelago/VossikStage.h"
 
 class C3DObject;
+class CFlashlight;
 class CScreenLayeredTooltipInventory;
 
 class CScreenLayeredLevelVossik : public CScreenLayeredLevelBase {
@@ -120,6 +121,8 @@ class CScreenLayeredLevelVossik : public CScreenLayeredLevelBase {
   // The mode record of the current search mode; null in the other states.
   const ModeRecord* CurrentMode() const;
   bool InFlashlightMode() const;
+  // The world's flashlight in a flashlight mode, else null.
+  CFlashlight* ModeFlashlight() const;
   // Drawn in the scene's element pass and a place for stars: not an effect, arrow, sound or
   // interface element.
   bool IsSceneElement(uint32_t element) const;

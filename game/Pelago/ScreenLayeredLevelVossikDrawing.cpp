@@ -37,7 +37,7 @@ void CScreenLayeredLevelVossik::Update() {
   CPelagoWorld* world = PelagoWorld();
   if (world == nullptr) return;
   if (world->m_pBorders != nullptr) world->m_pBorders->Update();
-  if (world->m_pFlashlight != nullptr && InFlashlightMode()) world->m_pFlashlight->Update();
+  if (CFlashlight* light = ModeFlashlight()) light->Update();
   const VossikStage* stage = CurrentScene();
   for (uint32_t i = 0; stage != nullptr && stage->markers != nullptr && i < m_ElementCount; ++i) {
     if (stage->markers[i] == nullptr) continue;
@@ -64,7 +64,7 @@ void CScreenLayeredLevelVossik::Render() {
   // Arrows show only once the stage is finished, and only here.
   if (m_State == kLevelStateFinished) RenderLinks(m_Parallax != 0, m_SwayTime);
   if (world->m_pBorders != nullptr) world->m_pBorders->Render();
-  if (world->m_pFlashlight != nullptr && InFlashlightMode()) world->m_pFlashlight->Render();
+  if (CFlashlight* light = ModeFlashlight()) light->Render();
   for (uint32_t i = 0; i < m_ElementCount; ++i) {
     if ((m_pElements[i].flags & kElementInterface) != 0) DrawInterfaceElement(i, &game->CentredCoverMatrix);
   }

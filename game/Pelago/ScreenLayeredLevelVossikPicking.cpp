@@ -178,24 +178,30 @@ TResult CScreenLayeredLevelVossik::GiveToInventory(uint32_t element, uint8_t eff
   return RESULT_OK;
 }
 
+CFlashlight* CScreenLayeredLevelVossik::ModeFlashlight() const {
+  const CPelagoWorld* world = PelagoWorld();
+  return InFlashlightMode() && world != nullptr ? world->m_pFlashlight : nullptr;
+}
+
+// The flashlight's own answers are not the scene's: in a flashlight mode the scene took the event.
 TResult CScreenLayeredLevelVossik::OnMouseDown(float x, float y) {
-  CPelagoWorld* world = PelagoWorld();
-  if (!InFlashlightMode() || world == nullptr || world->m_pFlashlight == nullptr) return RESULT_FAILED;
-  world->m_pFlashlight->OnMouseDown(x, y);
+  CFlashlight* light = ModeFlashlight();
+  if (light == nullptr) return RESULT_FAILED;
+  light->OnMouseDown(x, y);
   return RESULT_OK;
 }
 
 TResult CScreenLayeredLevelVossik::OnMouseMove(float x, float y, C3DVector3* delta) {
-  CPelagoWorld* world = PelagoWorld();
-  if (!InFlashlightMode() || world == nullptr || world->m_pFlashlight == nullptr) return RESULT_FAILED;
-  world->m_pFlashlight->OnMouseMove(x, y, delta);
+  CFlashlight* light = ModeFlashlight();
+  if (light == nullptr) return RESULT_FAILED;
+  light->OnMouseMove(x, y, delta);
   return RESULT_OK;
 }
 
 TResult CScreenLayeredLevelVossik::OnMouseUp(float x, float y) {
-  CPelagoWorld* world = PelagoWorld();
-  if (!InFlashlightMode() || world == nullptr || world->m_pFlashlight == nullptr) return RESULT_FAILED;
-  world->m_pFlashlight->OnMouseUp(x, y);
+  CFlashlight* light = ModeFlashlight();
+  if (light == nullptr) return RESULT_FAILED;
+  light->OnMouseUp(x, y);
   return RESULT_OK;
 }
 
