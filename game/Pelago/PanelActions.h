@@ -25,6 +25,8 @@ class CPanelActions : public CRootObject {
   void Execute(bool stagesFirst);
   bool TargetsExist(const CPelagoWorld& world) const;
   void Clear();
+  // List i in the stored order; null past them or before a load.
+  const CParamActionList* List(uint32_t i) const { return i < kLists ? m_pLists[i] : nullptr; }
 
  private:
   static constexpr uint32_t kLists = 5;

@@ -12,6 +12,7 @@
 #include "TarnelUtils/FIFOList.h"
 
 class CBackground;
+struct StageMessage;
 class CBubbleText;
 class CBorders;
 class CFlashlight;
@@ -312,6 +313,9 @@ class CPelagoWorld : public CManagedWorld {
   void PauseGame();
   // The objective's text in its popup over the level.
   void ShowObjective();
+  // A level's objective record: its first byte set clears the objective, else a text other than
+  // -1 becomes it; the toolbar's buttons follow.
+  void SetObjective(const StageMessage& objective);
   // A running game is saved, a replayed level freed, and the main menu loads with its dialog.
   void ReturnToMenu();
   void ResumeLevel();

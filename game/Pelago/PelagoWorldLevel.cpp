@@ -8,6 +8,7 @@
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
+#include "Pelago/ScreenLayeredLevelVossik.h"
 #include "Pelago/ScreenLayeredMenu.h"
 #include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/ScreenLayeredTooltipBase.h"
@@ -97,8 +98,13 @@ TResult CPelagoWorld::EnterLevel(int32_t index) {
   }
   if (level->CurrentStageRecord() == nullptr) return RESULT_FAILED;
   if (level->m_Loaded == 0 && Failed(level->LoadReleaseModel())) return RESULT_FAILED;
-  // The hidden-object scene enters through the end of its current mode once it exists.
-  level->EnterStage(kLevelStatePlaying);
+  // The hidden-object scene enters through the end of its current mode.
+  auto* scene = level->m_TypeCode == kScreenTypeHiddenObject ? dynamic_cast<CScreenLayeredLevelVossik*>(level) : nullptr;
+  if (scene != nullptr) {
+    scene->EndMode(true, scene->ModeLinks());
+  } else {
+    level->EnterStage(kLevelStatePlaying);
+  }
   level->SnapshotElementFlags();
   for (uint32_t i = 0; i < m_TooltipCount; ++i) {
     if (m_ppTooltips[i] != nullptr) m_ppTooltips[i]->SnapshotElementFlags();
@@ -135,6 +141,15 @@ void CPelagoWorld::PrepareStageSounds() {
   // The menu dialog's sound is made ready here once it exists.
   // The sounds the new stage did not make ready are let go.
   if (m_pSoundsManager != nullptr) m_pSoundsManager->ReleaseIdleSounds();
+}
+
+void CPelagoWorld::SetObjective(const StageMessage& objective) {
+  if (objective.repeat != 0) {
+    m_ObjectiveText = -1;
+  } else if (objective.text != -1) {
+    m_ObjectiveText = objective.text;
+  }
+  if (m_pToolbar != nullptr) m_pToolbar->RefreshButtons();
 }
 
 void CPelagoWorld::OnTimeOver() {

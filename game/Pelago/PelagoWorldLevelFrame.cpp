@@ -5,7 +5,7 @@
 #include "Pelago/Particules.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
-#include "Pelago/VossikStage.h"
+#include "Pelago/ScreenLayeredLevelVossik.h"
 #include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/ScreenLayeredTooltipBase.h"
 
@@ -79,6 +79,8 @@ void CPelagoWorld::ShowWaitingTexts(CScreenLayeredLevelBase* level) {
     // The quiz is drawn by the scene itself once nothing else is on its way; until then it hides.
     if (textStarted || changing || TransitionAlpha() != 0.0f) {
       if (m_pBackground != nullptr) m_pBackground->RenderBlackFade(kOpaque);
+    } else if (auto* scene = dynamic_cast<CScreenLayeredLevelVossik*>(level)) {
+      scene->DrawQuiz();
     }
     return;
   }

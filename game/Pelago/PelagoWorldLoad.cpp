@@ -13,6 +13,7 @@
 #include "Pelago/Menus.h"
 #include "Pelago/Particules.h"
 #include "Pelago/PelagoWorld.h"
+#include "Pelago/ScreenLayeredLevelVossik.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ProfileFile.h"
 #include "Pelago/Stars.h"
@@ -499,8 +500,14 @@ TResult CPelagoWorld::CreatePopupInGameStep() { return CreatePopup(&m_pPopupInGa
 TResult CPelagoWorld::CreatePopupTutoStep() { return CreatePopup(&m_pPopupTuto, u"tuto"); }
 
 TResult CPelagoWorld::UniqueIdentifierStep() {
-  // The time-attack keys of each level and the mini-game mark follow once levels are read.
+  // The mini-game mark follows once levels are read.
   m_pGameData->AppName8Length = static_cast<int32_t>(GetAppName8(m_pGameData->AppName8));
+  for (uint32_t i = 0; m_pGameData->TimeAttackEnabled != 0 && i < m_LevelCount; ++i) {
+    auto* scene = m_ppLevels[i] != nullptr && m_ppLevels[i]->m_TypeCode == kScreenTypeHiddenObject
+                      ? dynamic_cast<CScreenLayeredLevelVossik*>(m_ppLevels[i])
+                      : nullptr;
+    if (scene != nullptr) scene->ReadTimeKeys(m_pExternalParameters, static_cast<int32_t>(i) + 1);
+  }
   return RESULT_OK;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Pelago/ScreenLayeredLevelBase.h"
+#include "Pelago/ScreenLayeredLevelVossik.h"
 #include "Pelago/ScreenLayeredTooltipInventory.h"
 #include "Pelago/ScreenLayeredTooltipSimple.h"
 
@@ -16,6 +17,7 @@ Family* Make(CWorldData* world, uint16_t index) {
 // The rows by type code, one per kind of level or panel. The last row of each table has no
 // creation function and ends it.
 constexpr ScreenFactoryRow<CScreenLayeredLevelBase> kLevelRows[] = {
+    {kScreenTypeHiddenObject, Make<CScreenLayeredLevelVossik, CScreenLayeredLevelBase>},
     {0, nullptr},
 };
 constexpr ScreenFactoryRow<CScreenLayeredTooltipBase> kTooltipRows[] = {

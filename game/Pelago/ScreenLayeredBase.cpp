@@ -88,6 +88,12 @@ void CScreenLayeredBase::SettleFade(ScreenElement* element) {
   element->flags &= ~(kElementFadingIn | kElementFadingOut);
 }
 
+void CScreenLayeredBase::StartToggleFade(ScreenElement* element) {
+  const bool visible = (element->flags & kElementVisible) != 0;
+  element->flags |= visible ? kElementFadingOut : kElementFadingIn;
+  element->fade = visible ? 1.0f : 0.0f;
+}
+
 bool CScreenLayeredBase::ShowElements(uint32_t key, uint32_t except) {
   if (m_pModel == nullptr || m_pModel->GetGroupCount() == 0 || m_pFlagsSnapshot == nullptr) return false;
   bool started = false;
@@ -99,19 +105,18 @@ bool CScreenLayeredBase::ShowElements(uint32_t key, uint32_t except) {
       continue;
     }
     element.flags = (element.flags | kElementActive) & ~kElementPendingToggle;
-    const bool visible = (element.flags & kElementVisible) != 0;
-    element.flags |= visible ? kElementFadingOut : kElementFadingIn;
-    element.fade = visible ? 1.0f : 0.0f;
+    StartToggleFade(&element);
     started = true;
   }
   return started;
 }
 
-bool CScreenLayeredBase::StepElementFades(float speed) {
+bool CScreenLayeredBase::StepElementFades(float speed, uint32_t skippedKeys) {
   const float step = static_cast<float>(speed * m_pWorld->timeFactor);
   bool fading = false;
   for (uint32_t i = 0; i < m_ElementCount; ++i) {
     ScreenElement& element = m_pElements[i];
+    if (element.key < 32 && (skippedKeys >> element.key & 1) != 0) continue;
     if ((element.flags & kElementFadingOut) != 0 && element.fade > 0.0f) {
       fading = true;
       element.fade -= step;

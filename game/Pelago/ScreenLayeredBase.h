@@ -75,9 +75,9 @@ class CScreenLayeredBase : public CScreenBase {
   // through matrix; on a hit, with both out pointers given, the mesh's texture coordinates there.
   TResult IntersectMesh(C3DObject* mesh, const C3DMatrix* matrix, uint32_t group, const C3DVector3& point,
                         float* outU, float* outV);
-  // One frame of every running fade at speed x the time factor; true when an element was still
-  // fading or finished.
-  bool StepElementFades(float speed);
+  // One frame of every running fade at speed x the time factor, but of the elements whose key is
+  // a bit of skippedKeys; true when an element was still fading or finished.
+  bool StepElementFades(float speed, uint32_t skippedKeys = 0);
 
   float m_ReferenceWidth;
   float m_ReferenceHeight;
@@ -106,6 +106,8 @@ class CScreenLayeredBase : public CScreenBase {
 
   void* m_pStages = nullptr;
 
+  // A fade that ends with the element's visibility toggled: out from 1 when visible, else in from 0.
+  static void StartToggleFade(ScreenElement* element);
   // A running fade ended where it was going: visible when fading in, hidden when fading out.
   static void SettleFade(ScreenElement* element);
   // Everything a description brought: stages, their entries, elements and element order.

@@ -10,6 +10,8 @@
 
 class C3DObject;
 class CFlashlight;
+class CUtilsParametersBase;
+class CScreenLayeredTooltipBase;
 class CScreenLayeredTooltipInventory;
 
 class CScreenLayeredLevelVossik : public CScreenLayeredLevelBase {
@@ -90,6 +92,11 @@ class CScreenLayeredLevelVossik : public CScreenLayeredLevelBase {
   TResult DrawQuiz();
   TResult ApplyAnswer();
 
+  // The timed-mode settings of level levelNumber (counted from 1) into the stages' modes.
+  void ReadTimeKeys(CUtilsParametersBase* settings, int32_t levelNumber);
+  // The links the current mode ends with; {-1, -1, 14} outside the search modes.
+  EndLinks ModeLinks() const;
+
   // The current stage's scene record; null without one or while the stage records are another
   // class's.
   VossikStage* CurrentScene() const;
@@ -151,6 +158,24 @@ class CScreenLayeredLevelVossik : public CScreenLayeredLevelBase {
   // The help pictures of the panels of one type, open or closed.
   void RenderPanelItems(uint32_t type, bool open);
 
+  static ModeRecord* ModeOf(VossikStage* stage, int32_t state);
+  // Queued, with its shown byte set unless it repeats.
+  void QueueMessage(StageMessage* message);
+  // The mode's exit text, unless shown, none or the stage failed.
+  void QueueExitText(ModeRecord* mode);
+  // Active, not pending and not negative.
+  bool IsCandidate(uint32_t element) const;
+  uint8_t LinkFlag(const VossikStage& stage, uint32_t element) const;
+  // The sound of the exit that leads to level, when the stage has one.
+  void PlayExitSound(int32_t level);
+  // The toolbar's list of search mode state: RESULT_FAILED without a candidate.
+  TResult FillList(VossikStage* stage, int32_t state);
+  // The element's position moved by its share of the camera's parallax offset.
+  C3DVector3 ParallaxPosition(uint32_t element) const;
+  void Burst(uint32_t element, uint8_t effect);
+  // A found collection element's explosion from the scene element from to element to of panel.
+  void FlyToPanel(uint32_t from, const CScreenLayeredTooltipBase& panel, uint32_t to, uint8_t effect);
+  void ShowHintOn(uint32_t element);
   TResult ReadLevelTail(CUtilsStream* stream);
   void FreeStageAdditions();
   void FreeLevelTail();

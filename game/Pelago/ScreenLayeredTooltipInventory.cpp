@@ -5,6 +5,7 @@
 #include "Pelago/Hint.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
+#include "Pelago/ScreenLayeredLevelVossik.h"
 #include "Tarnel3D/3DMath.h"
 #include "Tarnel3D/3DModelValidator.h"
 #include "Tarnel3D/3DObject.h"
@@ -283,6 +284,10 @@ TResult CScreenLayeredTooltipInventory::OnClick(float x, float y) {
       if (accepting != nullptr) {
         UseItem(e, selected);
         Close();
+        // The item used counts as found in its scene.
+        if (auto* scene = dynamic_cast<CScreenLayeredLevelVossik*>(CurrentScene())) {
+          scene->OnObjectFound(selected & 0xFFFF, false, kNoParent);
+        }
         m_SelectedKey = kNoItem;
         return RESULT_OK;
       }

@@ -10,14 +10,6 @@ namespace test {
 
 namespace {
 
-ModelBytes& U8(ModelBytes& bytes, uint8_t value) { return bytes.Raw(std::string(1, static_cast<char>(value))); }
-
-void Message(ModelBytes& bytes, const FileMessage& message) {
-  bytes.I32(message.text);
-  U8(bytes, message.repeat).I32(message.spare);
-  U8(bytes, message.shown);
-}
-
 // Each list: its count byte, then the targets of the width of its action.
 void Lists(ModelBytes& bytes, const std::vector<uint32_t>* lists, const size_t* widths, size_t count) {
   for (size_t i = 0; i < count; ++i) {
@@ -55,16 +47,32 @@ std::string SquaresModel(size_t count) {
   return bytes;
 }
 
+ModelBytes& U8(ModelBytes& bytes, uint8_t value) { return bytes.Raw(std::string(1, static_cast<char>(value))); }
+
+void Message(ModelBytes& bytes, const FileMessage& message) {
+  bytes.I32(message.text);
+  U8(bytes, message.repeat).I32(message.spare);
+  U8(bytes, message.shown);
+}
+
 std::string LevelDescription(const FileLevel& level, size_t* levelPartAt) {
   ModelBytes bytes;
   U8(bytes, 1).F32(1024).F32(768).U32(static_cast<uint32_t>(level.stages.size()));
   bytes.U32(static_cast<uint32_t>(level.elements.size()));
   for (const FileLevelElement& e : level.elements) {
-    U8(bytes, 0).U32(e.key).U32(e.flags).U32(0).F32(e.x).F32(e.y).F32(0).F32(e.x).F32(e.y).F32(0);
+    U8(bytes, 0).U32(e.key).U32(e.flags).U32(e.itemId).F32(e.x).F32(e.y).F32(0).F32(e.x).F32(e.y).F32(0);
     U8(bytes, 0).F32(0).U16(0).F32(e.parallax[0]).F32(e.parallax[1]);
     bytes.Zeros(3).F32(e.x).F32(e.y).F32(e.x).F32(e.y);
   }
-  for (size_t i = 0; i < level.stages.size(); ++i) bytes.U32(0);
+  for (size_t i = 0; i < level.stages.size(); ++i) {
+    const bool present = i < level.stageEntries.size() && !level.stageEntries[i].empty();
+    bytes.U32(present ? 1 : 0);
+    for (size_t e = 0; present && e < level.elements.size(); ++e) {
+      const auto& [flag, values] = level.stageEntries[i][e];
+      U8(bytes, flag).U16(static_cast<uint16_t>(values.size()));
+      for (uint32_t value : values) bytes.U32(value);
+    }
+  }
   for (size_t i = 0; i < level.elements.size(); ++i) bytes.U16(static_cast<uint16_t>(i));
   if (levelPartAt != nullptr) *levelPartAt = bytes.size();
 

@@ -16,6 +16,8 @@
 
 namespace test {
 
+class ModelBytes;
+
 class TestLevel : public CScreenLayeredLevelBase {
  public:
   TestLevel(CWorldData* world, uint16_t index, uint32_t typeCode) : CScreenLayeredLevelBase(world, index) {
@@ -99,6 +101,7 @@ struct FileLevelElement {
   uint32_t flags = kElementVisible | kElementActive;
   float x = 0, y = 0;
   float parallax[2] = {};
+  uint32_t itemId = 0;
 };
 
 struct FileLevel {
@@ -106,11 +109,17 @@ struct FileLevel {
   int32_t currentStage = 0;
   std::vector<std::pair<uint32_t, uint32_t>> links;  // element, level
   std::vector<FileStage> stages{FileStage{}};
+  // Per stage, one {flag, values} entry per element; a stage without them has none.
+  std::vector<std::vector<std::pair<uint8_t, std::vector<uint32_t>>>> stageEntries;
 };
 
 // A model (or collision mesh) whose every group is a 40 x 40 square around its element's anchor,
 // texture coordinates (0, 0) at its top left and (1, 1) at its bottom right.
 std::string SquaresModel(size_t count);
+
+// One byte, and a stage message as the files store it.
+ModelBytes& U8(ModelBytes& bytes, uint8_t value);
+void Message(ModelBytes& bytes, const FileMessage& message);
 
 // The layered part's bytes, then the level's; levelPartAt gets where the level's part begins.
 std::string LevelDescription(const FileLevel& level, size_t* levelPartAt = nullptr);

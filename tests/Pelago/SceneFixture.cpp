@@ -1,61 +1,15 @@
 #include "SceneFixture.h"
 
 #include "LevelFixture.h"
+#include "SceneDescription.h"
 #include "Pelago/Toolbar.h"
 #include "ScriptedLevel.h"
 #include "Tarnel3D/3DObject.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
 #include "platform/window/WindowMessages.h"
-#include "support/ModelBytes.h"
 
 namespace pelago_test {
-
-namespace {
-
-void Text(test::ModelBytes& bytes) { bytes.I32(-1).Zeros(1).U32(0).Zeros(1); }
-void EmptyList(test::ModelBytes& bytes) { bytes.Zeros(1); }
-void Links(test::ModelBytes& bytes) { bytes.I32(-1).I32(-1).I32(kLevelStateFinished); }
-
-// Allocated as the reader would, when it left the array out.
-template <typename T>
-void Ensure(T** array, uint32_t count) {
-  if (*array == nullptr) *array = static_cast<T*>(MemoryCalloc(count, sizeof(T), __FILE__, __LINE__));
-}
-
-}  // namespace
-
-std::string SceneDescriptionPart(uint32_t elementCount, uint32_t stageCount, int32_t firstMode, uint8_t parallax) {
-  test::ModelBytes bytes;
-  for (uint32_t s = 0; s < stageCount; ++s) {
-    bytes.U32(5).U32(0).I32(firstMode);
-    EmptyList(bytes);
-    Links(bytes);
-    Text(bytes);
-    EmptyList(bytes);
-    for (uint32_t m = 0; m < kModeCount; ++m) {
-      bytes.Zeros(2);
-      Text(bytes);
-      Text(bytes);
-      bytes.Zeros(1).I32(-1).Zeros(3);
-      Links(bytes);
-      EmptyList(bytes);
-      EmptyList(bytes);
-      bytes.U16(0);
-    }
-    bytes.Zeros(2 * elementCount);
-    for (uint32_t e = 0; e < elementCount; ++e) bytes.U16(0).U16(0);
-    bytes.U16(0xFFFF).Zeros(2).I32(-1).I32(0);
-    for (uint32_t a = 0; a < kAnswerCount; ++a) {
-      bytes.I32(-1).Zeros(1).I32(-1).I32(-1).I32(-1).U16(0xFFFF);
-      bytes.I32(-1).Zeros(kAnswerListCount).I32(-1).I32(-1).U16(0xFFFF);
-    }
-    for (uint32_t i = 0; i < 2 * kModeCount; ++i) bytes.U16(0xFFFF);
-  }
-  for (uint32_t e = 0; e < elementCount; ++e) bytes.F32(40).F32(40);
-  bytes.Raw(std::string(1, static_cast<char>(parallax))).Zeros(2);
-  return bytes.str();
-}
 
 void SceneFixture::SetUp() {
   SampleWorldFixture::SetUp();
@@ -75,10 +29,11 @@ CScreenLayeredLevelVossik* SceneFixture::MakeScene(const std::vector<SceneElemen
   InstallLevels(world, {scene});
   world->m_CurrentLevel = 0;
   EXPECT_EQ(scene->Create(), RESULT_OK);
-  test::FileLevel file;
-  for (const SceneElementSpec& e : elements) file.elements.push_back({e.kind, e.flags, e.x, e.y, {}});
+  test::FileScene file;
+  for (const SceneElementSpec& e : elements) file.level.elements.push_back({e.kind, e.flags, e.x, e.y, {}});
+  file.parallax = parallax;
   const uint32_t count = static_cast<uint32_t>(elements.size());
-  const std::string bytes = test::LevelDescription(file) + SceneDescriptionPart(count, 1, kStateHiddenObjects, parallax);
+  const std::string bytes = test::SceneDescription(file);
   CUtilsStream_Memory stream(kStreamRead, bytes.data(), bytes.size());
   EXPECT_EQ(stream.Open(), RESULT_OK);
   EXPECT_EQ(scene->ReadReleaseData(&stream), RESULT_OK);
@@ -102,14 +57,7 @@ CScreenLayeredLevelVossik* SceneFixture::MakeScene(const std::vector<SceneElemen
     SetTexture(i, 4, 4, 0);
   }
   scene->m_Parallax = parallax;
-  VossikStage* stage = Stage();
-  EXPECT_NE(stage, nullptr);
-  Ensure(&stage->noBurst, count);
-  Ensure(&stage->markerDone, count);
-  Ensure(&stage->marker, count);
-  Ensure(&stage->markers, count);
-  Ensure(&stage->dependents, count);
-  Ensure(&stage->dependentsCounters, count);
+  EXPECT_NE(Stage(), nullptr);
   scene->m_State = kStateHiddenObjects;
   Game().SceneMatrix = kIdentityMatrix;
   world->m_ScreenState = kStateLevel;

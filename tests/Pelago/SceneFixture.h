@@ -34,10 +34,6 @@ class SizedTexture : public C3DTexture {
   }
 };
 
-// The scene's part of a description, stage by stage, and its tail: no lists, no links, no quiz,
-// every next mode the finished state.
-std::string SceneDescriptionPart(uint32_t elementCount, uint32_t stageCount, int32_t firstMode, uint8_t parallax);
-
 class SceneFixture : public SampleWorldFixture {
  protected:
   void SetUp() override;

@@ -265,6 +265,27 @@ const BadSource kBadSources[] = {
        t.Replace("params/game.ini", "APP_NAME=SampleTwo", "APP_NAME=SampleTwo" + std::string(23, 'o'));
      },
      "MORE_GAMES_1_APP_NAME", "more than 31 characters"},
+    {"a scene state is one of the codes", "screens/harbour.scn",
+     [](const SourceTree& t) { t.Replace("screens/harbour.scn", "scene first=HO", "scene first=GO"); },
+     "scene first=GO", "no scene state GO"},
+    {"the modes from the first one reach something to find", "screens/library.scn",
+     [](const SourceTree& t) {
+       t.Replace("screens/library.scn", "scene first=XO", "scene first=CO");
+       t.Replace("screens/library.scn", "  interface objects", "  mode CO next=HO\n  mode HO next=CO\n  interface objects");
+     },
+     "stage 0 {", "never reach one with something to find"},
+    {"a quiz has a right answer that leads on", "screens/library.scn",
+     [](const SourceTree& t) { t.Replace("screens/library.scn", " right_level=end", ""); }, "stage 1 {",
+     "a quiz has a right answer with a link"},
+    {"a stage link stays in the level", "screens/library.scn",
+     [](const SourceTree& t) { t.Replace("screens/library.scn", "seconds=45 stage=1", "seconds=45 stage=2"); },
+     "mode XO", "is past the level's stages"},
+    {"a silhouette names a mask", "screens/library.scn",
+     [](const SourceTree& t) { t.Replace("screens/library.scn", "silhouette=2", "silhouette=3"); }, "element plant",
+     "is past the level's masks"},
+    {"a found element goes to an inventory that accepts it", "screens/harbour.scn",
+     [](const SourceTree& t) { t.Replace("screens/harbour.scn", "tex=item_key.png panel=panel:tools", "tex=item_key.png panel=panel:collection"); },
+     "element key ", "is no inventory panel that accepts level:harbour.key"},
     {"every language names the mini-games", "strings/fr.txt",
      [](const SourceTree& t) { t.Write("texts/fr.morebonus.txt", ""); }, nullptr, "fr.morebonus.txt is missing"},
     {"two more-games strings an entry", "texts/de.moregames.txt",

@@ -39,12 +39,18 @@
 #include "TarnelUtils/UtilsPacker.h"
 #include "TarnelUtils/UtilsParameters.h"
 #include "TarnelUtils/UtilsTables.h"
+#include "SampleArchiveFixture.h"
 
 namespace {
 
-constexpr int32_t kGameSelector = 0x42422;
+using sample_test::FileOf;
+using sample_test::kDataFolder;
+using sample_test::NamesOf;
+using sample_test::ScreenNames;
+using sample_test::StreamValues;
+using SampleDataReadBackTest = sample_test::SampleArchiveTest;
+
 constexpr int32_t kCharsetFont = 2;
-const std::string kDataFolder = std::string(SAMPLE_RUN_FOLDER) + "/Data_full_Win32/";
 
 // The game's screen of the source's kind.
 std::unique_ptr<CScreenLayeredBase> MakeScreen(mkdata::ScreenKind kind, CWorldData* world, uint16_t index) {
@@ -52,99 +58,11 @@ std::unique_ptr<CScreenLayeredBase> MakeScreen(mkdata::ScreenKind kind, CWorldDa
     case mkdata::ScreenKind::kMenu: return std::make_unique<CScreenLayeredMenu>(world, index);
     case mkdata::ScreenKind::kLabels: return std::make_unique<CScreenLayeredLabels>(world, index);
     case mkdata::ScreenKind::kTimer: return std::make_unique<CScreenLayeredTimer>(world, index);
+    case mkdata::ScreenKind::kLevel:
+    case mkdata::ScreenKind::kPanel: break;  // read with their stages and panel parts elsewhere
   }
   return nullptr;
 }
-
-struct ScreenNames {
-  const char16_t* description;
-  const char16_t* model;
-  const char16_t* collision;
-  const char16_t* animations;
-};
-
-ScreenNames NamesOf(mkdata::ScreenKind kind) {
-  using namespace pelago::names;
-  switch (kind) {
-    case mkdata::ScreenKind::kMenu: return {kMenuFile, kMenuModelFile, kMenuCollisionFile, kMenuAnimationFile};
-    case mkdata::ScreenKind::kLabels: return {kLabelsFile, kLabelsModelFile, nullptr, kLabelsAnimationFile};
-    case mkdata::ScreenKind::kTimer: return {kTimerFile, kTimerModelFile, nullptr, nullptr};
-  }
-  return {};
-}
-
-std::u16string FileOf(const char16_t* pattern, const mkdata::ScreenSource& screen) {
-  return test::ToUtf16(toolcommon::NameOf(pattern, {mkdata::RawPrefix(), std::to_string(screen.index)}));
-}
-
-// Little-endian values read one after the other from a stream; false once a read fell short.
-class StreamValues {
- public:
-  explicit StreamValues(CUtilsStream* stream) : m_stream(stream) {}
-  uint32_t Word() {
-    uint8_t data[4] = {};
-    m_good = m_good && m_stream->Read(data, 1, sizeof data);
-    return data[0] | data[1] << 8 | data[2] << 16 | uint32_t{data[3]} << 24;
-  }
-  bool Good() const { return m_good; }
-  bool AtEnd() {
-    uint8_t extra = 0;
-    return !m_stream->Read(&extra, 1, 1);
-  }
-
- private:
-  CUtilsStream* m_stream;
-  bool m_good = true;
-};
-
-class SampleDataReadBackTest : public test::ManagedWorldFixture {
- protected:
-  void SetUp() override {
-    ManagedWorldFixture::SetUp();
-    ASSERT_EQ(LoadWorld(), RESULT_OK);
-    gameText_ = test::ReadFileBytes(std::string(SAMPLE_SOURCE_FOLDER) + "/params/game.ini");
-    gameStore_ = std::make_unique<CUtilsParameters>(reinterpret_cast<const uint8_t*>(gameText_.data()),
-                                                    static_cast<int32_t>(gameText_.size()));
-    Data().gameParameters = gameStore_.get();
-    ASSERT_EQ(world.SetPaths(kGameSelector, u"Pelago", u"Sample", test::ToUtf16(kDataFolder).c_str(), 0), RESULT_OK);
-    ASSERT_EQ(PackerOpenArchive(&Data().mainArchive, test::ToUtf16(kDataFolder + "Sample_full_Win32.pak").c_str(), 0),
-              RESULT_OK);
-    Data().archiveLookup = FindPackerEntry;
-    // The labels' reader scales anchors by the layout factors: 1 keeps the file's values.
-    game_ = std::make_unique<CGameData>();
-    for (float& factor : game_->LayoutFactor) factor = 1.0f;
-    Data().gameData = game_.get();
-    mkdata::Diagnostics diagnostics;
-    ASSERT_TRUE(mkdata::LoadSampleSources(SAMPLE_SOURCE_FOLDER, &sources_, &diagnostics)) << diagnostics.Report();
-  }
-  void TearDown() override {
-    world.Release();
-    Data().gameParameters = nullptr;
-    Data().gameData = nullptr;
-    PackerCloseArchive(&Data().mainArchive);
-    ManagedWorldFixture::TearDown();
-  }
-
-  // The entry's bytes as the archive holds them.
-  std::string EntryBytes(const char16_t* name) {
-    if (FindPackerEntry(name, &Data().mainArchive) != RESULT_OK) return "";
-    std::string bytes(static_cast<size_t>(Data().mainArchive.entrySize), '\0');
-    if (fread(bytes.data(), 1, bytes.size(), Data().mainArchive.file) != bytes.size()) return "";
-    return bytes;
-  }
-
-  static int32_t LanguageIndex(const std::string& code) {
-    for (int32_t i = 0; i < static_cast<int32_t>(kLanguageCount); ++i) {
-      if (test::ToUtf8(kLanguages[i].code) == code) return i;
-    }
-    return -1;
-  }
-
-  std::string gameText_;
-  std::unique_ptr<CUtilsParameters> gameStore_;
-  std::unique_ptr<CGameData> game_;
-  mkdata::SampleSources sources_;
-};
 
 TEST_F(SampleDataReadBackTest, ExternalParametersAreScrambledAndCarryTheirKeys) {
   EXPECT_EQ(EntryBytes(u"Pelago.External.ini").find("[BRIGHTNESS]"), std::string::npos);
@@ -330,9 +248,11 @@ void ExpectAdditions(const mkdata::ScreenSource& screen, CScreenLayeredBase* rea
 // The menu scenes, the labels and the timer: the game's readers give back every element, stage
 // entry, element order and addition of the sources, and nothing follows the additions.
 TEST_F(SampleDataReadBackTest, LayeredScreenDescriptionsReadBackAsTheirSources) {
-  ASSERT_EQ(sources_.screens.size(), 4u);
+  size_t screens = 0;
   for (const mkdata::ScreenSource& screen : sources_.screens) {
     SCOPED_TRACE(screen.origin.file);
+    if (MakeScreen(screen.kind, &Data(), 0) == nullptr) continue;
+    ++screens;
     CUtilsStream* stream = world.OpenRawFile(FileOf(NamesOf(screen.kind).description, screen).c_str(), 324, "Sample",
                                              kRawOpenAny);
     ASSERT_NE(stream, nullptr) << test::ToUtf8(Data().lastError);
@@ -393,6 +313,7 @@ TEST_F(SampleDataReadBackTest, LayeredScreenDescriptionsReadBackAsTheirSources) 
     }
     read.Release();
   }
+  EXPECT_EQ(screens, 4u) << "two menu scenes, the labels and the timer";
 }
 
 // Each screen's model and collision mesh hold one quad group per element (a triangle list) named
@@ -413,8 +334,13 @@ TEST_F(SampleDataReadBackTest, ScreenModelsHoldOneGroupPerElement) {
       for (uint32_t g = 0; g < data.groupCount; ++g) {
         EXPECT_EQ(data.groups[g].primitiveKind, kPrimitiveTriangleList);
         EXPECT_EQ(std::string(data.groupNames[g].text), screen.elements[g].name);
+        const mkdata::ScreenElementSource& element = screen.elements[g];
         if (pattern == names.model) {
-          EXPECT_EQ(std::string(data.textureNames[g].text), screen.elements[g].texture);
+          EXPECT_EQ(std::string(data.textureNames[g].text), element.texture);
+        } else {
+          // An interface object's collision quad stands where it is drawn, every other one
+          // around its anchor.
+          EXPECT_EQ(data.positions[4 * g].x, (element.interfaceObject ? element.x : 0.0f) - element.width / 2.0f);
         }
       }
       raw.Free();

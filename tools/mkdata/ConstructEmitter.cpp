@@ -3,8 +3,15 @@
 #include "common/NamePattern.h"
 #include "common/RawDataFile.h"
 #include "mkdata/Emitters.h"
+#include "mkdata/LevelTypes.h"
 
 namespace mkdata {
+namespace {
+
+constexpr uint32_t kSimplePanelType = 0x2001;
+constexpr uint32_t kInventoryPanelType = 0x2002;
+
+}  // namespace
 
 bool AddRawEntry(const std::string& name, const std::string& appName, const std::string& body, const Origin& origin,
                  DataOutput* output, Diagnostics* diagnostics) {
@@ -20,18 +27,24 @@ bool AddRawEntry(const std::string& name, const std::string& appName, const std:
 void EmitConstruct(const SampleSources& sources, const Resolver& resolver, const std::string& appName,
                    DataOutput* output, Diagnostics* diagnostics) {
   const ConstructDefinition& construct = sources.game.construct;
-  const int32_t levels = static_cast<int32_t>(construct.levelTypes.size());
+  const int32_t levels = resolver.ListedLevels();
   // A new game requests the first level: one past the list would be no level at all.
   if (levels > 0 && (resolver.FirstLevel() < 0 || resolver.FirstLevel() >= levels)) {
     diagnostics->Error(construct.origin, "the first level must be one of the " + std::to_string(levels) + " levels");
   }
   toolcommon::LittleEndianWriter body;
   body.PutInt32(construct.dataBuild);
-  body.PutInt32(static_cast<int32_t>(construct.levelTypes.size()));
+  body.PutInt32(levels);
   body.PutInt32(resolver.FirstLevel());
-  for (int32_t type : construct.levelTypes) body.PutInt32(type);
-  body.PutInt32(static_cast<int32_t>(construct.panelTypes.size()));
-  for (int32_t type : construct.panelTypes) body.PutInt32(type);
+  for (int32_t i = 0; i < levels; ++i) {
+    const LevelTypePart* type = FindLevelType(resolver.Levels()[static_cast<size_t>(i)]->level.type);
+    body.Put32(type != nullptr ? type->code : 0);
+  }
+  body.PutInt32(resolver.ListedPanels());
+  for (int32_t i = 0; i < resolver.ListedPanels(); ++i) {
+    const bool simple = resolver.Panels()[static_cast<size_t>(i)]->panel.type == PanelType::kSimple;
+    body.Put32(simple ? kSimplePanelType : kInventoryPanelType);
+  }
   body.Put8(construct.toolbarFeature7);
   body.Put8(construct.toolbarFeature8);
   for (int32_t value : {construct.gridBonus[0], construct.gridBonus[1], construct.gridGames[0], construct.gridGames[1]}) {

@@ -60,8 +60,8 @@ bool BuildSampleData(const BuildOptions& options, DataOutput* output, Diagnostic
   EmitTutorialTable(sources, resolver, appName, output, diagnostics);
   EmitMenuSounds(sources, resolver, appName, output, diagnostics);
   EmitMenuDialog(sources, resolver, appName, output, diagnostics);
-  EmitScreens(sources, appName, output, diagnostics);
-  EmitStartingProfile(sources, appName, output, diagnostics);
+  EmitScreens(sources, resolver, appName, output, diagnostics);
+  EmitStartingProfile(sources, resolver, appName, output, diagnostics);
   if (diagnostics->HasErrors()) return false;
   EmitParameters(sources, options.key, output, diagnostics);
   EmitTexts(sources, options.fontPath, face.Index(), output, diagnostics);

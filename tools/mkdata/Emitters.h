@@ -8,6 +8,10 @@
 #include "mkdata/Resolver.h"
 #include "mkdata/SampleSources.h"
 
+namespace toolcommon {
+class LittleEndianWriter;
+}
+
 namespace mkdata {
 
 // The raw-data prefix of the game's data files ("_raw.full.Win32/").
@@ -50,8 +54,18 @@ void EmitMenuDialog(const SampleSources& sources, const Resolver& resolver, cons
                     DataOutput* output, Diagnostics* diagnostics);
 
 // Every layered screen's description, model, collision mesh and animation list, as its kind has them.
-void EmitScreens(const SampleSources& sources, const std::string& appName, DataOutput* output,
-                 Diagnostics* diagnostics);
+void EmitScreens(const SampleSources& sources, const Resolver& resolver, const std::string& appName,
+                 DataOutput* output, Diagnostics* diagnostics);
+
+class References;
+// A level's part of its description after the layered part, and its starting profile block.
+void PutLevelPart(const ScreenSource& level, const References& references, toolcommon::LittleEndianWriter* out);
+void PutLevelBlock(const ScreenSource& level, const References& references, toolcommon::LittleEndianWriter* out);
+// A tooltip panel's part of its description after the layered part, and its starting profile block.
+void PutPanelPart(const ScreenSource& panel, const References& references, toolcommon::LittleEndianWriter* out);
+void PutPanelBlock(const ScreenSource& panel, const References& references, toolcommon::LittleEndianWriter* out);
+// A layered screen's saved state as it starts: each element's flags of the description, no fade.
+void PutScreenState(const ScreenSource& screen, toolcommon::LittleEndianWriter* out);
 
 // What a screen's files hold: the description's elements, and the model's and collision mesh's
 // draw groups and the animation list's element word as the engine reads them back (kNoFile for a
@@ -68,10 +82,11 @@ bool CheckScreenCounts(const ScreenCounts& counts, const Origin& origin, Diagnos
 // The element word that begins an ".ani.3dx" list, -1 when the bytes are too short.
 int64_t AnimationListElements(const std::string& bytes);
 
-// The starting profile: an empty record and a new game's head, then the hint's and the timer
-// screen's state; its counts are the construction file's and the screens' elements.
-void EmitStartingProfile(const SampleSources& sources, const std::string& appName, DataOutput* output,
-                         Diagnostics* diagnostics);
+// The starting profile: an empty record and a new game's head, then the hint's, the toolbar's,
+// the timer screen's and each panel's and level of the construction file's state; its counts are
+// the construction file's, the elements of the screens the game reads and their levels' stages.
+void EmitStartingProfile(const SampleSources& sources, const Resolver& resolver, const std::string& appName,
+                         DataOutput* output, Diagnostics* diagnostics);
 
 // Every picture of the art recipes, drawn with face faceIndex of fontPath for their texts; a
 // localised one once per language.

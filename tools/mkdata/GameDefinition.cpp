@@ -100,6 +100,9 @@ bool ParseGameDefinition(const SourceFile& file, GameDefinition* game, Diagnosti
     FieldReader fields(statement, diagnostics);
     construct.dataBuild = fields.Integer("data_build", 1, 0, 2147483647);
     construct.firstLevel = fields.Text("first_level", "");
+    const std::string levels = fields.Text("levels", ""), panels = fields.Text("panels", "");
+    if (!levels.empty()) construct.levels = SplitList(levels);
+    if (!panels.empty()) construct.panels = SplitList(panels);
     construct.toolbarFeature7 = static_cast<uint8_t>(fields.Integer("toolbar_feature7", 1, 0, 1));
     construct.toolbarFeature8 = static_cast<uint8_t>(fields.Integer("toolbar_feature8", 1, 0, 1));
     ReadGrid(&fields, "grid_bonus", construct.gridBonus);

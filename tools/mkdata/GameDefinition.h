@@ -1,7 +1,8 @@
 #pragma once
 // game.def: what the game is made of. Its "construct" statement gives the construction file's
 // numbers: data_build, toolbar_feature7, toolbar_feature8, grid_bonus and grid_games (WxH).
-// Levels and panels are named, never numbered; first_level names the level a new game starts.
+// Levels and panels are named, never numbered: levels=NAME,... and panels=NAME,... list the
+// first levels and panels in index order; first_level names the level a new game starts.
 // "hint sound=$name" and "stars sound=$name" name the sounds of a spent hint and a collected star.
 // The "menu_dialog" statement gives the menu dialog's frame border and click sound ($name), the
 // "menu_item @id" statements the string of each item row, in row order.
@@ -17,8 +18,8 @@ struct ConstructDefinition {
   Origin origin;
   int32_t dataBuild = 1;
   std::string firstLevel;             // empty: the first in order
-  std::vector<int32_t> levelTypes;    // in level order
-  std::vector<int32_t> panelTypes;    // in panel order
+  std::vector<std::string> levels;  // in level order
+  std::vector<std::string> panels;  // in panel order
   uint8_t toolbarFeature7 = 1;
   uint8_t toolbarFeature8 = 1;
   int32_t gridBonus[2] = {512, 512};

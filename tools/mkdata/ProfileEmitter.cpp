@@ -6,6 +6,7 @@
 #include "common/LittleEndianWriter.h"
 #include "common/NamePattern.h"
 #include "mkdata/Emitters.h"
+#include "mkdata/References.h"
 
 namespace mkdata {
 namespace {
@@ -32,7 +33,8 @@ void PutZeroTime(toolcommon::LittleEndianWriter* out) {
   out->Put8(0);
 }
 
-// A layered screen's saved state as it starts: each element's flags of the description, no fade.
+}  // namespace
+
 void PutScreenState(const ScreenSource& screen, toolcommon::LittleEndianWriter* out) {
   out->Put32(static_cast<uint32_t>(screen.elements.size()));
   for (const ScreenElementSource& element : screen.elements) {
@@ -41,34 +43,34 @@ void PutScreenState(const ScreenSource& screen, toolcommon::LittleEndianWriter* 
   }
 }
 
-}  // namespace
-
-void EmitStartingProfile(const SampleSources& sources, const std::string& appName, DataOutput* output,
-                         Diagnostics* diagnostics) {
+void EmitStartingProfile(const SampleSources& sources, const Resolver& resolver, const std::string& appName,
+                         DataOutput* output, Diagnostics* diagnostics) {
   const ConstructDefinition& construct = sources.game.construct;
-  // The levels' and panels' blocks are not written by this builder: their screens are not made yet.
-  if (!construct.levelTypes.empty() || !construct.panelTypes.empty()) {
-    diagnostics->Error(construct.origin, "the starting profile cannot hold the state of levels or panels yet");
-    return;
-  }
+  const auto listed = [&resolver](const ScreenSource& screen) {
+    if (screen.kind == ScreenKind::kLevel) return screen.index < resolver.ListedLevels();
+    return screen.kind != ScreenKind::kPanel || screen.index < resolver.ListedPanels();
+  };
   const auto timer = std::find_if(sources.screens.begin(), sources.screens.end(),
                                   [](const ScreenSource& screen) { return screen.kind == ScreenKind::kTimer; });
   if (timer == sources.screens.end()) {
     diagnostics->Error(construct.origin, "the starting profile needs the timer screen");
     return;
   }
-  // The counts a save must agree with: what the game reads from the construction file and the
-  // screens' descriptions. No element carries parameters.
-  int32_t elementTotal = 0;
-  for (const ScreenSource& screen : sources.screens) elementTotal += static_cast<int32_t>(screen.elements.size());
-  constexpr int32_t kParamTotal = 0;
+  // The counts a save must agree with, as the game's readers add them up: the elements of every
+  // screen it reads and the stages of its levels.
+  int32_t elementTotal = 0, paramTotal = 0;
+  for (const ScreenSource& screen : sources.screens) {
+    if (!listed(screen)) continue;
+    elementTotal += static_cast<int32_t>(screen.elements.size());
+    if (screen.kind == ScreenKind::kLevel) paramTotal += static_cast<int32_t>(screen.stages.size());
+  }
 
   toolcommon::LittleEndianWriter body;
   body.Put16(kProfileVersion);
-  body.PutInt32(static_cast<int32_t>(construct.levelTypes.size()));
-  body.PutInt32(static_cast<int32_t>(construct.panelTypes.size()));
+  body.PutInt32(resolver.ListedLevels());
+  body.PutInt32(resolver.ListedPanels());
   body.PutInt32(elementTotal);
-  body.PutInt32(kParamTotal);
+  body.PutInt32(paramTotal);
   for (int flag = 0; flag < 3; ++flag) body.Put8(0);  // started, completed, score sent
   PutZeroTime(&body);                                  // play time
   PutNoTime(&body);                                    // best time
@@ -79,7 +81,7 @@ void EmitStartingProfile(const SampleSources& sources, const std::string& appNam
   body.Put8(0);  // not stamped
   body.PutInt32(static_cast<int32_t>(kProfileOptionBytes));
   for (size_t i = 0; i < kProfileOptionBytes; ++i) body.Put8(0);
-  for (size_t i = 0; i < construct.levelTypes.size(); ++i) PutZeroTime(&body);
+  for (int32_t i = 0; i < resolver.ListedLevels(); ++i) PutZeroTime(&body);
 
   body.PutInt32(kNone);  // current level
   body.PutInt32(kNone);  // pending level
@@ -106,6 +108,14 @@ void EmitStartingProfile(const SampleSources& sources, const std::string& appNam
   body.PutFloat(0.0f);  // appear progress
   body.PutInt32(kTimerHidden);
   body.PutFloat(0.0f);  // remaining frames
+  for (int32_t i = 0; i < resolver.ListedPanels(); ++i) {
+    const ScreenSource& panel = *resolver.Panels()[static_cast<size_t>(i)];
+    PutPanelBlock(panel, References(resolver, panel, diagnostics), &body);
+  }
+  for (int32_t i = 0; i < resolver.ListedLevels(); ++i) {
+    const ScreenSource& level = *resolver.Levels()[static_cast<size_t>(i)];
+    PutLevelBlock(level, References(resolver, level, diagnostics), &body);
+  }
   AddRawEntry(toolcommon::NameOf(pelago::names::kStartingProfileFile, {RawPrefix()}), appName, body.Bytes(),
               construct.origin, output, diagnostics);
 }

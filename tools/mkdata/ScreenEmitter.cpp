@@ -10,6 +10,8 @@
 #include "common/LittleEndianWriter.h"
 #include "common/NamePattern.h"
 #include "mkdata/Emitters.h"
+#include "mkdata/LevelTypes.h"
+#include "mkdata/References.h"
 #include "modelwrite/ModelWriter.h"
 
 namespace mkdata {
@@ -37,29 +39,39 @@ ScreenFiles FilesOf(ScreenKind kind) {
     case ScreenKind::kMenu: return {kMenuFile, kMenuModelFile, kMenuCollisionFile, kMenuAnimationFile};
     case ScreenKind::kLabels: return {kLabelsFile, kLabelsModelFile, nullptr, kLabelsAnimationFile};
     case ScreenKind::kTimer: return {kTimerFile, kTimerModelFile, nullptr, nullptr};
+    case ScreenKind::kLevel: return {kLevelFile, kLevelModelFile, kLevelCollisionFile, kLevelAnimationFile};
+    case ScreenKind::kPanel: return {kTooltipFile, kTooltipModelFile, kTooltipCollisionFile, kTooltipAnimationFile};
   }
   return {};
 }
 
-void PutElement(const ScreenElementSource& element, toolcommon::LittleEndianWriter* out) {
+// The panel number of an element: 0 none, else the panel's index + 1.
+uint16_t PanelNumber(const ScreenElementSource& element, const References& references) {
+  return element.panel.empty() ? 0 : static_cast<uint16_t>(references.Panel(element.panel, element.origin) + 1);
+}
+
+void PutElement(const ScreenElementSource& element, const References& references, toolcommon::LittleEndianWriter* out) {
   const float halfWidth = static_cast<float>(element.width) / 2, halfHeight = static_cast<float>(element.height) / 2;
   out->Put8(0);
-  out->Put32(0);  // key
+  out->Put32(element.key);
   out->Put32(element.flags);
-  out->Put32(0);  // item id
-  for (int twice = 0; twice < 2; ++twice) {  // position, then the hit offset: the anchor both
-    out->PutFloat(element.x);
-    out->PutFloat(element.y);
-    out->PutFloat(0);
-  }
-  out->Put8(0);
-  out->PutFloat(std::max(halfWidth, halfHeight));
-  out->Put16(0);  // no panel
-  out->PutFloat(0);  // no parallax factors: menu scenes slide by their entries
+  out->Put32(element.item.empty() ? 0 : static_cast<uint32_t>(references.GameText(element.item, element.origin)));
+  out->PutFloat(element.x);
+  out->PutFloat(element.y);
   out->PutFloat(0);
+  // The hit offset is the anchor, but for an interface object whose collision mesh lies in
+  // screen units already.
+  out->PutFloat(element.interfaceObject ? 0 : element.x);
+  out->PutFloat(element.interfaceObject ? 0 : element.y);
+  out->PutFloat(0);
+  out->Put8(element.cover[0]);
+  out->PutFloat(std::max(halfWidth, halfHeight));
+  out->Put16(PanelNumber(element, references));
+  out->PutFloat(element.parallax[0]);
+  out->PutFloat(element.parallax[1]);
+  out->Put8(element.cover[1]);
   out->Put8(0);
-  out->Put8(0);
-  out->Put8(0);
+  out->Put8(element.silhouette);
   for (float bound : {element.x - halfWidth, element.y - halfHeight, element.x + halfWidth, element.y + halfHeight}) {
     out->PutFloat(bound);
   }
@@ -67,10 +79,12 @@ void PutElement(const ScreenElementSource& element, toolcommon::LittleEndianWrit
 
 void PutStage(const ScreenSource& screen, const std::vector<StageEntrySource>& entries,
               toolcommon::LittleEndianWriter* out) {
-  out->Put32(1);
-  for (uint32_t i = 0; i < screen.elements.size(); ++i) {
+  // A panel's one stage has no element entries; every other stage gives them all.
+  const bool present = screen.kind != ScreenKind::kPanel;
+  out->Put32(present ? 1 : 0);
+  for (uint32_t i = 0; present && i < screen.elements.size(); ++i) {
     auto entry = std::find_if(entries.begin(), entries.end(), [&](const StageEntrySource& e) { return e.element == i; });
-    out->Put8(0);
+    out->Put8(entry == entries.end() ? 0 : entry->flag);
     out->Put16(entry == entries.end() ? 0 : static_cast<uint16_t>(entry->values.size()));
     if (entry != entries.end()) {
       for (uint32_t value : entry->values) out->Put32(value);
@@ -78,8 +92,10 @@ void PutStage(const ScreenSource& screen, const std::vector<StageEntrySource>& e
   }
 }
 
-void PutAdditions(const ScreenSource& screen, toolcommon::LittleEndianWriter* out) {
+void PutAdditions(const ScreenSource& screen, const References& references, toolcommon::LittleEndianWriter* out) {
   switch (screen.kind) {
+    case ScreenKind::kLevel: PutLevelPart(screen, references, out); break;
+    case ScreenKind::kPanel: PutPanelPart(screen, references, out); break;
     case ScreenKind::kMenu:
       out->Put32(static_cast<uint32_t>(screen.moving.size()));
       for (const MovingEntrySource& entry : screen.moving) {
@@ -130,10 +146,12 @@ modelwrite::ModelContent Mesh(const ScreenSource& screen, bool textured) {
     }
     const float w = static_cast<float>(element.width) / 2, h = static_cast<float>(element.height) / 2;
     const float corners[4][4] = {{-w, -h, 0, 0}, {w, -h, 1, 0}, {-w, h, 0, 1}, {w, h, 1, 1}};
+    // An interface object is hit-tested without its offset: its collision quad stands where it is drawn.
+    const bool absolute = !textured && element.interfaceObject;
     for (const auto& corner : corners) {
       modelwrite::VertexContent vertex;
-      vertex.x = corner[0];
-      vertex.y = corner[1];
+      vertex.x = corner[0] + (absolute ? element.x : 0);
+      vertex.y = corner[1] + (absolute ? element.y : 0);
       vertex.u = corner[2];
       vertex.v = corner[3];
       group.vertices.push_back(vertex);
@@ -179,18 +197,20 @@ int64_t GroupsOf(const std::string& bytes) {
   return groups;
 }
 
-void EmitScreen(const ScreenSource& screen, const std::string& appName, DataOutput* output, Diagnostics* diagnostics) {
+void EmitScreen(const ScreenSource& screen, const Resolver& resolver, const std::string& appName, DataOutput* output,
+                Diagnostics* diagnostics) {
   const ScreenFiles files = FilesOf(screen.kind);
+  const References references(resolver, screen, diagnostics);
   toolcommon::LittleEndianWriter body;
   body.Put8(kDescriptionByte);
   body.PutFloat(static_cast<float>(screen.reference[0]));
   body.PutFloat(static_cast<float>(screen.reference[1]));
   body.Put32(static_cast<uint32_t>(screen.stages.size()));
   body.Put32(static_cast<uint32_t>(screen.elements.size()));
-  for (const ScreenElementSource& element : screen.elements) PutElement(element, &body);
+  for (const ScreenElementSource& element : screen.elements) PutElement(element, references, &body);
   for (const std::vector<StageEntrySource>& stage : screen.stages) PutStage(screen, stage, &body);
   for (uint32_t i = 0; i < screen.elements.size(); ++i) body.Put16(static_cast<uint16_t>(i));
-  PutAdditions(screen, &body);
+  PutAdditions(screen, references, &body);
 
   // The meshes and the list first: a screen whose files disagree is not written at all.
   std::string model, collision, animations, error;
@@ -212,6 +232,10 @@ void EmitScreen(const ScreenSource& screen, const std::string& appName, DataOutp
   if (files.collision != nullptr) output->AddEntry(FileName(files.collision, screen), collision, screen.origin, diagnostics);
   if (files.animations != nullptr) {
     output->AddEntry(FileName(files.animations, screen), animations, screen.origin, diagnostics);
+  }
+  const LevelTypePart* type = screen.kind == ScreenKind::kLevel ? FindLevelType(screen.level.type) : nullptr;
+  if (type != nullptr && type->silhouetteModel) {
+    output->AddEntry(FileName(pelago::names::kLevelSilhouetteFile, screen), model, screen.origin, diagnostics);
   }
 }
 
@@ -237,9 +261,9 @@ bool CheckScreenCounts(const ScreenCounts& counts, const Origin& origin, Diagnos
   return equal;
 }
 
-void EmitScreens(const SampleSources& sources, const std::string& appName, DataOutput* output,
-                 Diagnostics* diagnostics) {
-  for (const ScreenSource& screen : sources.screens) EmitScreen(screen, appName, output, diagnostics);
+void EmitScreens(const SampleSources& sources, const Resolver& resolver, const std::string& appName,
+                 DataOutput* output, Diagnostics* diagnostics) {
+  for (const ScreenSource& screen : sources.screens) EmitScreen(screen, resolver, appName, output, diagnostics);
 }
 
 }  // namespace mkdata

@@ -1,5 +1,9 @@
 #include "mkdata/ScreenSource.h"
 
+#include "mkdata/LevelTypes.h"
+
+#include <cstdlib>
+#include <iterator>
 #include <map>
 
 namespace mkdata {
@@ -19,6 +23,9 @@ struct AnimationKind {
   int32_t kind;
   size_t valuesPerKey;
 };
+// The element kinds of the levels by their two-letter codes; element i of the table has key i.
+constexpr const char* kKindCodes[] = {"XO", "HO", "CO", "BO", "BT", "FX", "AO", "QZ", "GO", "IT", "SO", "BG", "FG", "IO"};
+
 constexpr AnimationKind kAnimationKinds[] = {{"scale", 0, 1}, {"position", 1, 3}, {"rotation", 2, 3}, {"alpha", 3, 1}};
 
 float Single(double value) { return static_cast<float>(value); }
@@ -34,6 +41,8 @@ class ScreenParser {
   // The element "&NAME" names; false, with an error, when none does.
   bool Element(const std::string& reference, const Origin& origin, uint32_t* index);
   bool Only(const Statement& statement, ScreenKind kind);
+  void ReadHeader(const Statement& statement);
+  void ReadElementKey(FieldReader* fields, const Statement& statement, ScreenElementSource* element);
   void ReadElement(const Statement& statement);
   void ReadAnimation(const Statement& statement);
   void ReadMoving(const Statement& statement);
@@ -49,6 +58,23 @@ class ScreenParser {
   bool m_headed = false;
   bool m_inStage = false;
 };
+
+void ScreenParser::ReadElementKey(FieldReader* fields, const Statement& statement, ScreenElementSource* element) {
+  const std::string key = fields->Text("key", "0");
+  for (uint32_t code = 0; code < std::size(kKindCodes); ++code) {
+    if (key == kKindCodes[code]) {
+      element->key = code;
+      return;
+    }
+  }
+  char* end = nullptr;
+  const unsigned long number = std::strtoul(key.c_str(), &end, 10);
+  if (key.empty() || *end != 0 || number > 255) {
+    m_diagnostics->Error(statement.origin, "an element's key is a kind's two letters or a whole number to 255");
+    return;
+  }
+  element->key = static_cast<uint32_t>(number);
+}
 
 bool ScreenParser::Element(const std::string& reference, const Origin& origin, uint32_t* index) {
   auto found = reference.starts_with("&") ? m_names.find(reference.substr(1)) : m_names.end();
@@ -84,8 +110,18 @@ void ScreenParser::ReadElement(const Statement& statement) {
   element.y = Single(pos[1]);
   fields.Pair("size", 0, 0, &element.width, &element.height);
   element.texture = fields.Text("tex", "");
+  ReadElementKey(&fields, statement, &element);
+  element.item = fields.Text("item", "");
+  element.panel = fields.Text("panel", "");
+  const std::vector<double> parallax = fields.Numbers("parallax", {0, 0}, 2);
+  element.parallax[0] = Single(parallax[0]);
+  element.parallax[1] = Single(parallax[1]);
+  element.cover[0] = static_cast<uint8_t>(fields.Integer("cover", 0, 0, 1));
+  element.cover[1] = static_cast<uint8_t>(fields.Integer("cover2", 0, 0, 1));
+  element.silhouette = static_cast<uint8_t>(fields.Integer("silhouette", 0, 0, 255));
+  element.interfaceObject = fields.Integer("interface", 0, 0, 1) == 1;
   const std::string flags = fields.Text("flags", "V,A");
-  for (size_t i = 0; i < flags.size(); i += 2) {
+  for (size_t i = 0; flags != "none" && i < flags.size(); i += 2) {
     const bool separated = i + 1 >= flags.size() || flags[i + 1] == ',';
     if (flags[i] == 'V' && separated) element.flags |= 0x1;
     else if (flags[i] == 'A' && separated) element.flags |= 0x2;
@@ -161,6 +197,7 @@ void ScreenParser::ReadEntry(const Statement& statement) {
   FieldReader fields(statement, m_diagnostics);
   bool named = FirstElement(statement, &entry.element);
   const std::string values = fields.Text("values", "");
+  entry.flag = static_cast<uint8_t>(fields.Integer("flag", 0, 0, 255));
   fields.Finish(1);
   for (const std::string& reference : values.empty() ? std::vector<std::string>() : SplitList(values)) {
     uint32_t value = 0;
@@ -182,31 +219,59 @@ void ScreenParser::ReadStage(const Statement& statement) {
     m_diagnostics->Error(statement.origin, "expected \"stage " + expected + " {\": stages come in order");
   }
   m_screen->stages.emplace_back();
+  if (m_screen->kind == ScreenKind::kLevel) {
+    m_screen->level.stages.emplace_back();
+    m_screen->level.stages.back().origin = statement.origin;
+  }
   m_inStage = true;
+}
+
+void ScreenParser::ReadHeader(const Statement& statement) {
+  const std::string& keyword = statement.keyword;
+  FieldReader fields(statement, m_diagnostics);
+  const ScreenKind* kind = nullptr;
+  size_t words = 1;
+  if (keyword == "screen") {
+    for (const KindName& candidate : kKinds) {
+      if (!statement.words.empty() && statement.words[0] == candidate.name) kind = &candidate.kind;
+    }
+  } else if (keyword == "level" || keyword == "panel") {
+    static constexpr ScreenKind kLevel = ScreenKind::kLevel, kPanel = ScreenKind::kPanel;
+    kind = keyword == "level" ? &kLevel : &kPanel;
+    m_screen->name = statement.words.empty() ? "" : statement.words[0];
+    if (m_screen->name.empty()) m_diagnostics->Error(statement.origin, "a " + keyword + " needs its name");
+  }
+  if (kind == nullptr) {
+    m_diagnostics->Error(statement.origin, "a screen file begins with \"screen menu|labels|timer\", \"level NAME\" or \"panel NAME\"");
+    return;
+  }
+  m_headed = true;
+  m_screen->origin = statement.origin;
+  m_screen->kind = *kind;
+  m_screen->index = fields.Integer("index", 0, 0, 127);
+  fields.Pair("reference", 1024, 768, &m_screen->reference[0], &m_screen->reference[1]);
+  if (*kind == ScreenKind::kLevel) {
+    m_screen->level.type = fields.Text("type", "");
+    m_screen->level.currentStage = fields.Integer("current_stage", 0, 0, 255);
+    if (FindLevelType(m_screen->level.type) == nullptr) {
+      m_diagnostics->Error(statement.origin, "type=" + m_screen->level.type + " is no level type");
+    }
+  } else if (*kind == ScreenKind::kPanel) {
+    ReadPanelHeader(&fields, statement, &m_screen->panel, m_diagnostics);
+    // A panel has its one stage, with no element entries.
+    m_screen->stages.emplace_back();
+  }
+  fields.Finish(words);
+  if (m_screen->reference[0] <= 0 || m_screen->reference[1] <= 0 || m_screen->reference[0] > kLargestReference ||
+      m_screen->reference[1] > kLargestReference) {
+    m_diagnostics->Error(statement.origin, "the reference size must be 1 to 4096 each way");
+  }
 }
 
 void ScreenParser::Read(const Statement& statement) {
   const std::string& keyword = statement.keyword;
   if (!m_headed) {
-    FieldReader fields(statement, m_diagnostics);
-    const ScreenKind* kind = nullptr;
-    for (const KindName& candidate : kKinds) {
-      if (!statement.words.empty() && statement.words[0] == candidate.name) kind = &candidate.kind;
-    }
-    if (keyword != "screen" || kind == nullptr) {
-      m_diagnostics->Error(statement.origin, "a screen file begins with \"screen menu|labels|timer\"");
-      return;
-    }
-    m_headed = true;
-    m_screen->origin = statement.origin;
-    m_screen->kind = *kind;
-    m_screen->index = fields.Integer("index", 0, 0, 127);
-    fields.Pair("reference", 1024, 768, &m_screen->reference[0], &m_screen->reference[1]);
-    fields.Finish(1);
-    if (m_screen->reference[0] <= 0 || m_screen->reference[1] <= 0 || m_screen->reference[0] > kLargestReference ||
-        m_screen->reference[1] > kLargestReference) {
-      m_diagnostics->Error(statement.origin, "the reference size must be 1 to 4096 each way");
-    }
+    ReadHeader(statement);
     return;
   }
   if (keyword == "element") {
@@ -223,7 +288,7 @@ void ScreenParser::Read(const Statement& statement) {
   } else if (keyword == "label") {
     if (Only(statement, ScreenKind::kLabels)) ReadLabel(statement);
   } else if (keyword == "stage") {
-    if (Only(statement, ScreenKind::kLabels)) ReadStage(statement);
+    if (m_screen->kind == ScreenKind::kLevel || Only(statement, ScreenKind::kLabels)) ReadStage(statement);
   } else if (keyword == "entry") {
     ReadEntry(statement);
   } else if (keyword == "}") {
@@ -237,7 +302,14 @@ void ScreenParser::Read(const Statement& statement) {
     m_screen->textPosition[1] = Single(pos[1]);
     m_screen->textHeight = static_cast<float>(fields.Number("height", 0, 0, kFarthest));
     fields.Finish();
-  } else {
+  } else if (m_screen->kind == ScreenKind::kLevel) {
+    LevelPart& level = m_screen->level;
+    LevelStageSource* stage = m_inStage ? &level.stages.back() : nullptr;
+    // What the base part does not read is the type's.
+    if (!ReadLevelStatement(statement, stage, &level, m_diagnostics)) {
+      (stage != nullptr ? stage->typeStatements : level.typeStatements).push_back(statement);
+    }
+  } else if (m_screen->kind != ScreenKind::kPanel || !ReadPanelStatement(statement, &m_screen->panel, m_diagnostics)) {
     m_diagnostics->Error(statement.origin, "unknown statement " + keyword);
   }
 }
@@ -248,6 +320,13 @@ void ScreenParser::Finish(const SourceFile& file) {
 }
 
 }  // namespace
+
+int32_t ScreenSource::ElementIndex(const std::string& element) const {
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (elements[i].name == element) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
 
 bool ParseScreenFile(const SourceFile& file, ScreenSource* screen, Diagnostics* diagnostics) {
   const size_t errors = diagnostics->Errors().size();

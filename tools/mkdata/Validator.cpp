@@ -442,6 +442,7 @@ void ValidateSources(const SampleSources& sources, const toolcommon::FontFace& f
   CheckAddresses(sources.externalParams, diagnostics);
   CheckAddresses(sources.moreGamesParams, diagnostics);
   CheckListScreens(sources, diagnostics);
+  CheckLevelSources(sources, diagnostics);
 }
 
 void ValidateOutputNames(const DataOutput& output, Diagnostics* diagnostics) {

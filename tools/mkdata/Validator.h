@@ -20,6 +20,11 @@ void ValidateSources(const SampleSources& sources, const toolcommon::FontFace& f
 // strings (two per entry) in every language.
 void CheckListScreens(const SampleSources& sources, Diagnostics* diagnostics);
 
+// Each level: a stage at least, its current stage among them, one link sound per link in every
+// stage, its stages' pictures and music made, their names relative, inside the data folder and
+// under 260 bytes.
+void CheckLevelSources(const SampleSources& sources, Diagnostics* diagnostics);
+
 // Archive entry and file names: 7-bit ASCII, under 260 bytes; no entry name equal to or, ASCII
 // case ignored, the beginning of another (a lookup finds the first entry whose name begins with
 // the name asked for).

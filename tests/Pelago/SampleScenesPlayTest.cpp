@@ -1,0 +1,59 @@
+// The built harbour and library entered in the started world: the list the harbour shows, the
+// library's random four against its timer.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "Pelago/DataFileNames.h"
+#include "Pelago/ScreenLayeredLevelVossik.h"
+#include "Pelago/ScreenLayeredTimer.h"
+#include "Pelago/Toolbar.h"
+#include "SceneWorldFixture.h"
+
+namespace {
+
+// Element indices of the sources.
+enum : uint32_t { kShellA = 5, kAnchor = 7, kLantern, kRope, kKey, kBottle, kBox, kLid };
+enum : uint32_t { kBook = 3, kCandle, kGlobe, kHourglass, kCompass };
+
+class SampleScenesPlayTest : public pelago_test::SceneWorldFixture {
+ protected:
+  // The built level of that index.
+  CScreenLayeredLevelVossik* Enter(uint16_t index) {
+    CUtilsStream* stream = world->OpenDataFile(pelago::names::kLevelFile, index, u"missing %s\n");
+    CScreenLayeredLevelVossik* scene = SceneWorldFixture::Enter(stream, index);
+    if (stream != nullptr) {
+      stream->Close();
+      delete stream;
+    }
+    return scene;
+  }
+};
+
+TEST_F(SampleScenesPlayTest, TheHarbourListsItsNamesWithoutTheLidAndTheBottle) {
+  CScreenLayeredLevelVossik* scene = Enter(0);
+  EXPECT_EQ(scene->m_State, 1);
+  auto name = [&](uint32_t e) { return static_cast<int32_t>(scene->m_pElements[e].itemId); };
+  EXPECT_EQ(Listed(), (List{{name(kShellA), 2}, {name(kAnchor), 1}, {name(kLantern), 1}, {name(kRope), 1},
+                            {name(kKey), 1}, {name(kBox), 1}}));
+  EXPECT_NE(scene->m_pElements[kBottle].flags & kElementNegative, 0u);
+  EXPECT_EQ(scene->m_pElements[kLid].flags & kElementNegative, 0u);
+  EXPECT_EQ(world->m_pToolbar->m_MaximumShown, 5);
+}
+
+TEST_F(SampleScenesPlayTest, TheLibraryListsFourOfItsFiveNamesAgainstItsTimer) {
+  CScreenLayeredLevelVossik* scene = Enter(1);
+  EXPECT_EQ(scene->m_State, 0);
+  const List list = Listed();
+  ASSERT_EQ(list.size(), 4u);
+  std::set<int32_t> names;
+  for (uint32_t e = kBook; e <= kCompass; ++e) names.insert(static_cast<int32_t>(scene->m_pElements[e].itemId));
+  for (const auto& [key, count] : list) EXPECT_EQ(names.count(key), 1u) << key;
+  EXPECT_FLOAT_EQ(world->m_pTimer->m_Remaining, static_cast<float>(45 + 5 * Game().SecondsPerExtraObject) * 30.0f);
+  EXPECT_FLOAT_EQ(scene->m_SwayTime, 1.0f);
+  EXPECT_NE(scene->m_pElements[kCompass].flags & kElementInterface, 0u);
+}
+
+}  // namespace

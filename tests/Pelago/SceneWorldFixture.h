@@ -1,0 +1,58 @@
+#pragma once
+// The started sample world with a hidden-object scene of a test as its level: the scene reads a
+// description, becomes the world's level of its index (stand-ins before it, as the lists name
+// levels by index) and is entered as a level start enters it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "Pelago/ScreenLayeredLevelVossik.h"
+#include "Pelago/Toolbar.h"
+#include "SampleWorld.h"
+#include "ScriptedLevel.h"
+#include "TarnelUtils/UtilsRandom.h"
+#include "TarnelUtils/UtilsStream.h"
+
+namespace pelago_test {
+
+class SceneWorldFixture : public SampleWorldFixture {
+ protected:
+  using List = std::vector<std::pair<int32_t, int32_t>>;
+
+  void SetUp() override {
+    SampleWorldFixture::SetUp();
+    ASSERT_EQ(StartWorld(false), RESULT_OK);
+    Data().timeFactor = 1.0;
+    SeedRandom(&Data().random, 7);
+  }
+  CScreenLayeredLevelVossik* Enter(CUtilsStream* stream, uint16_t index = 0) {
+    auto* scene = new CScreenLayeredLevelVossik(&Data(), index);
+    EXPECT_EQ(scene->Create(), RESULT_OK);
+    EXPECT_NE(stream, nullptr);
+    if (stream != nullptr) EXPECT_EQ(scene->ReadReleaseData(stream), RESULT_OK);
+    if (index == 0) {
+      InstallLevels(world, {scene});
+    } else {
+      InstallLevels(world, {new ScriptedLevel(&Data(), 1024.0f, 768.0f), scene});
+      world->m_CurrentLevel = 1;
+    }
+    if (prepare) prepare(*scene);
+    scene->EndMode(true, scene->ModeLinks());
+    scene->SnapshotElementFlags();
+    return scene;
+  }
+  // The toolbar's entries: name and count.
+  List Listed() {
+    List list;
+    CToolbar* toolbar = world->m_pToolbar;
+    for (int32_t i = 0; i < toolbar->EntryCount(); ++i) list.emplace_back(toolbar->EntryAt(i)->key, toolbar->EntryAt(i)->count);
+    return list;
+  }
+
+  // Run on the scene before it is entered, when set.
+  std::function<void(CScreenLayeredLevelVossik&)> prepare;
+};
+
+}  // namespace pelago_test
