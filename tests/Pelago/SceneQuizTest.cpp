@@ -31,10 +31,7 @@ class SceneQuizTest : public pelago_test::SceneFixture {
     VossikStage* stage = Stage();
     stage->question = kQuestion;
     stage->quizLayout = 0;
-    for (AnswerRecord& answer : stage->answers) {
-      answer.text = -1;
-      for (AnswerBranch& branch : answer.branches) branch = {-1, {}, -1, -1, 0, 0xFFFF};
-    }
+    // The description's answers are empty, with no links: each gets what the test needs.
     stage->answers[1].text = 9101;
     stage->answers[1].correct = 1;
     stage->answers[1].branches[kBranchRight].text = kRightText;
