@@ -22,6 +22,9 @@ constexpr size_t kAccountLoginUnits = 12;
 constexpr size_t kAccountPasswordUnits = 12;
 constexpr size_t kAccountEmailUnits = 32;
 constexpr int32_t kFirstHelpPage = 56;
+// The quiz's wrapped question and answers.
+constexpr size_t kQuizTextUnits = 260;
+constexpr size_t kQuizAnswers = 4;
 
 // Play modes.
 constexpr int32_t kPlayStory = 0;
@@ -86,6 +89,8 @@ struct CGameData {
   int32_t StarSeconds;
   uint16_t QuizQuestionBorder;
   uint16_t QuizAnswersBorder;
+  char16_t QuizQuestion[kQuizTextUnits];
+  char16_t QuizAnswers[kQuizAnswers][kQuizTextUnits];
   ProfileRecord ProfileRecords[kProfileSlots];
   char16_t ProfileNames[kProfileSlots][kProfileNameUnits + 1];
   uint8_t CurrentProfile;

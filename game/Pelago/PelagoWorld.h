@@ -336,6 +336,12 @@ class CPelagoWorld : public CManagedWorld {
   void RenderTooltips();
 
   CGameData* GameData() const { return m_pGameData; }
+  // The current profile's help-seen byte of the help id, or null when the record has none.
+  uint8_t* HelpSeenByte(int32_t helpId) const;
+  // The character in the strings manager's symbol alphabet.
+  char16_t TextSymbol(char16_t character) const;
+  // The break character of wrapped texts: the space, or none for languages that break anywhere.
+  char16_t WrapBreakCharacter(int32_t language) const;
   // The navigation buttons the list screens use; null while there are none.
   CMenusManager* MenuNavigation() const;
   // "_strings.<code><part><suffix>" of the strings folder, behind the data folder for loose
@@ -542,12 +548,6 @@ class CPelagoWorld : public CManagedWorld {
   void StopLevelEntry();
   // The stage's sounds of the level and the panels made ready, the others let go.
   void PrepareStageSounds();
-  // The current profile's help-seen byte of the help id, or null when the record has none.
-  uint8_t* HelpSeenByte(int32_t helpId) const;
-  // The character in the strings manager's symbol alphabet.
-  char16_t TextSymbol(char16_t character) const;
-  // The break character of wrapped texts: the space, or none for languages that break anywhere.
-  char16_t WrapBreakCharacter(int32_t language) const;
   // One line of the copyrights text laid out and measured; null when out of memory.
   LegalLine* LayOutLegalLine(const char16_t* text, const char16_t* end, int32_t language);
 

@@ -87,9 +87,13 @@ void CScreenLayeredBase::DrawElement(uint32_t i, C3DVector3 position, const C3DM
   m_pModel->RenderGroup(i);
 }
 
+bool CScreenLayeredBase::IsFading(const ScreenElement& element) {
+  return ((element.flags & kElementFadingOut) != 0 && element.fade > 0.0f) ||
+         ((element.flags & kElementFadingIn) != 0 && element.fade < 1.0f);
+}
+
 bool CScreenLayeredBase::FadedAlpha(const ScreenElement& element, int32_t* alpha) {
-  const bool fading = ((element.flags & kElementFadingOut) != 0 && element.fade > 0.0f) ||
-                      ((element.flags & kElementFadingIn) != 0 && element.fade < 1.0f);
+  const bool fading = IsFading(element);
   if (!fading && (element.flags & kElementVisible) == 0) return false;
   if (fading) *alpha = static_cast<int32_t>(static_cast<float>(*alpha) * element.fade);
   return true;

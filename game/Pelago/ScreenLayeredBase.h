@@ -101,6 +101,8 @@ class CScreenLayeredBase : public CScreenBase {
   // The alpha the element is drawn at, alpha times its fade while it fades; false when it is
   // neither fading nor visible.
   static bool FadedAlpha(const ScreenElement& element, int32_t* alpha);
+  // A fade runs: in below 1.0 or out above 0.0.
+  static bool IsFading(const ScreenElement& element);
 
   void* m_pStages = nullptr;
 

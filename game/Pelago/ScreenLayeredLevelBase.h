@@ -266,6 +266,11 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
   // The pager's walk from page over the skipped pages, downwards or upwards.
   int32_t WalkDown(int32_t page);
   int32_t WalkUp(int32_t page);
+  // The tutorial popup's page copied into text (kPopupTextUnits units) and cut at its separator
+  // symbol (the last one): body the part after it, null without one. False without a page.
+  bool SplitTutorialPage(char16_t* text, const char16_t** body);
+  // The parallax offset of an element's drawing at its position.
+  C3DVector3 ParallaxPlace(C3DVector3 position, C3DVector2 parallax, bool swing, float phase) const;
   // count zeroed records of recordBytes each (at least a LevelStage) into the stage array.
   TResult AllocateLevelStages(uint32_t count, size_t recordBytes);
   // Whether a saved level state is one the level class plays in.
@@ -298,8 +303,6 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
   void StartStageMusic(bool force);
   // A random value in [0, 1) of the world's generator.
   float RandomUnit();
-  // The parallax offset of an element's drawing at its position.
-  C3DVector3 ParallaxPlace(C3DVector3 position, C3DVector2 parallax, bool swing, float phase) const;
   // Whether the hint gauge holds no more hints than make a star show.
   bool HintsAreShort() const;
   // The star on show of a level with stars, or null.

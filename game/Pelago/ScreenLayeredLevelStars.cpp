@@ -187,14 +187,14 @@ void CScreenLayeredLevelBase::DrawBigStar(float y) {
   quad->Render();
 }
 
-void CScreenLayeredLevelBase::DrawStarHelp() {
+bool CScreenLayeredLevelBase::SplitTutorialPage(char16_t* text, const char16_t** body) {
+  text[0] = 0;
+  *body = nullptr;
   CManagedWorld* managed = ManagedWorld();
-  CPelagoWorld* world = PelagoWorld();
+  const CPelagoWorld* world = PelagoWorld();
   const CStringsManager* strings = managed != nullptr ? managed->m_pStringsManager : nullptr;
-  if (world == nullptr || world->m_pPopupTuto == nullptr || managed->m_pMainFont == nullptr) return;
-  const char16_t* page = world->m_pPopupTuto->GetPage();
-  if (page == nullptr) return;
-  char16_t text[kPopupTextUnits];
+  const char16_t* page = world != nullptr && world->m_pPopupTuto != nullptr ? world->m_pPopupTuto->GetPage() : nullptr;
+  if (page == nullptr) return false;
   size_t length = 0;
   while (length + 1 < kPopupTextUnits && page[length] != 0) {
     text[length] = page[length];
@@ -202,12 +202,20 @@ void CScreenLayeredLevelBase::DrawStarHelp() {
   }
   text[length] = 0;
   const char16_t separator = SeparatorSymbol(strings);
-  const char16_t* body = nullptr;
   for (size_t i = 0; i < length; ++i) {
     if (text[i] != separator) continue;
     text[i] = 0;
-    body = &text[i + 1];
+    *body = &text[i + 1];
   }
+  return true;
+}
+
+void CScreenLayeredLevelBase::DrawStarHelp() {
+  CManagedWorld* managed = ManagedWorld();
+  if (managed == nullptr || managed->m_pMainFont == nullptr) return;
+  char16_t text[kPopupTextUnits];
+  const char16_t* body = nullptr;
+  if (!SplitTutorialPage(text, &body)) return;
   const float height = static_cast<float>(m_pWorld->virtualHeight);
   DrawBigStar(kBigStarHeight * height);
   const TextStyle& style = managed->m_gameTextStyle;

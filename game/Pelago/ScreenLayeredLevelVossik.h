@@ -9,6 +9,7 @@
 #include "Pelago/VossikStage.h"
 
 class C3DObject;
+class CFlashlight;
 class CUtilsParametersBase;
 class CScreenLayeredTooltipBase;
 class CScreenLayeredTooltipInventory;
@@ -79,6 +80,12 @@ class CScreenLayeredLevelVossik : public CScreenLayeredLevelBase {
   int32_t UpdateFades();
   void RefreshMarkers();
 
+  // RESULT_OK when the element's inventory panel took it as its selected item, marked with the
+  // effect's pulse.
+  TResult GiveToInventory(uint32_t element, uint8_t effect);
+  // The scene's elements with their parallax, fades and animations.
+  void DrawElements();
+
   // The quiz.
   void StartQuiz();
   int32_t UpdateQuiz();
@@ -118,6 +125,39 @@ class CScreenLayeredLevelVossik : public CScreenLayeredLevelBase {
   TResult ReadStageTail(CUtilsStream* stream, uint32_t stage) override;
 
  private:
+  // The mode record of the current search mode; null in the other states.
+  const ModeRecord* CurrentMode() const;
+  bool InFlashlightMode() const;
+  // The world's flashlight in a flashlight mode, else null.
+  CFlashlight* ModeFlashlight() const;
+  // Drawn in the scene's element pass and a place for stars: not an effect, arrow, sound or
+  // interface element.
+  bool IsSceneElement(uint32_t element) const;
+  // The toolbar shows the element's name or the name of one of its linked elements.
+  bool IsNameShown(uint32_t element);
+  // A visible element hides what lies behind it at (u, v): by a cover flag or its silhouette.
+  bool Covers(uint32_t element, float u, float v);
+  // The effect a ghost element is found with in this state, or -1 when it cannot be found.
+  int32_t GhostEffect() const;
+  // Removes the element's marker particle, if any.
+  void RemoveMarker(uint32_t element);
+  // Where an element's point is drawn: moved by the parallax offset or the intro sway.
+  C3DVector3 ScenePlace(uint32_t element, C3DVector3 position) const;
+  // An interface element in screen space, without animations, white, at its fade while it fades.
+  void DrawInterfaceElement(uint32_t element, const C3DMatrix* matrix);
+  void RenderDeveloperOverlay();
+  uint32_t OverlayColor(uint32_t element);
+  // The game string, its line breaks as line feeds, wrapped to width into out (kQuizTextUnits).
+  void WrapQuizText(int32_t index, int32_t width, char16_t* out);
+  // Help is off: option byte 0 of the profile set.
+  bool HelpIsOff() const;
+  // Page 4: the switch on and off, each under its part of the page's text.
+  void RenderSwitchPage();
+  // Page 6: the toolbar's buttons, the gauge and five cells, each with its line of the text.
+  void RenderButtonsPage();
+  // The help pictures of the panels of one type, open or closed.
+  void RenderPanelItems(uint32_t type, bool open);
+
   static ModeRecord* ModeOf(VossikStage* stage, int32_t state);
   // Queued, with its shown byte set unless it repeats.
   void QueueMessage(StageMessage* message);

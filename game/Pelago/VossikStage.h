@@ -17,6 +17,7 @@ constexpr int32_t kStateBonusObjects = 3;
 constexpr int32_t kLevelStateQuiz = 7;
 
 // Element kinds the scene treats apart.
+constexpr uint32_t kKindEffect = 5;
 constexpr uint32_t kKindArrow = 6;
 constexpr uint32_t kKindGhost = 8;
 constexpr uint32_t kKindSound = 10;

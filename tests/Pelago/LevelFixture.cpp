@@ -1,6 +1,8 @@
 #include "LevelFixture.h"
 
+#include "Tarnel3D/RawModelData.h"
 #include "TarnelUtils/UtilsMemory.h"
+#include "modelwrite/ModelWriter.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
 #include "support/ModelBytes.h"
 
@@ -29,6 +31,21 @@ void Grow(T*** array, uint32_t* count, uint32_t index) {
 }
 
 }  // namespace
+
+std::string SquaresModel(size_t count) {
+  modelwrite::ModelContent model;
+  model.flags = kModelPositions | kModelDiffuse | kModelTexCoords | kModelTextureNames;
+  for (size_t i = 0; i < count; ++i) {
+    modelwrite::GroupContent group;
+    group.vertices = {{-20, -20, 0, 0xFFFFFFFF, 0, 0}, {20, -20, 0, 0xFFFFFFFF, 1, 0},
+                      {20, 20, 0, 0xFFFFFFFF, 1, 1}, {-20, 20, 0, 0xFFFFFFFF, 0, 1}};
+    group.indices = {0, 1, 2, 0, 2, 3};
+    model.groups.push_back(group);
+  }
+  std::string bytes, error;
+  EXPECT_TRUE(modelwrite::ModelBytes(model, &bytes, &error)) << error;
+  return bytes;
+}
 
 ModelBytes& U8(ModelBytes& bytes, uint8_t value) { return bytes.Raw(std::string(1, static_cast<char>(value))); }
 

@@ -115,6 +115,10 @@ struct FileLevel {
   std::vector<std::vector<std::pair<uint8_t, std::vector<uint32_t>>>> stageEntries;
 };
 
+// A model (or collision mesh) whose every group is a 40 x 40 square around its element's anchor,
+// texture coordinates (0, 0) at its top left and (1, 1) at its bottom right.
+std::string SquaresModel(size_t count);
+
 // One byte, and a stage message as the files store it.
 ModelBytes& U8(ModelBytes& bytes, uint8_t value);
 void Message(ModelBytes& bytes, const FileMessage& message);

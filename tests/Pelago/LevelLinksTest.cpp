@@ -7,10 +7,8 @@
 
 #include "LevelFixture.h"
 #include "Pelago/PopupText.h"
-#include "Tarnel3D/RawModelData.h"
 #include "TarnelUtils/UtilsBuildKey.h"
 #include "TarnelUtils/UtilsPacker.h"
-#include "modelwrite/ModelWriter.h"
 #include "pakbuild/PakWriter.h"
 #include "support/FakeStreamingSound.h"
 
@@ -18,23 +16,8 @@ namespace {
 
 using test::FakeStreamingSound;
 using test::FileLevel;
+using test::SquaresModel;
 using test::TestLevel;
-
-// Every element a 40 x 40 square around its anchor.
-std::string SquaresModel(size_t count) {
-  modelwrite::ModelContent model;
-  model.flags = kModelPositions | kModelDiffuse | kModelTexCoords | kModelTextureNames;
-  for (size_t i = 0; i < count; ++i) {
-    modelwrite::GroupContent group;
-    group.vertices = {{-20, -20, 0, 0xFFFFFFFF, 0, 0}, {20, -20, 0, 0xFFFFFFFF, 1, 0},
-                      {20, 20, 0, 0xFFFFFFFF, 1, 1}, {-20, 20, 0, 0xFFFFFFFF, 0, 1}};
-    group.indices = {0, 1, 2, 0, 2, 3};
-    model.groups.push_back(group);
-  }
-  std::string bytes, error;
-  EXPECT_TRUE(modelwrite::ModelBytes(model, &bytes, &error)) << error;
-  return bytes;
-}
 
 class LevelLinksTest : public test::LevelFixture {
  protected:

@@ -17,6 +17,11 @@ class ScriptedLevel : public CScreenLayeredLevelVossik {
   }
   TResult AllocateStages(uint32_t) override { return RESULT_OK; }
   LayeredStage* GetStage(uint32_t) override { return nullptr; }
+  // Its elements are only counted, for the toolbar's entries: the scene neither moves nor draws.
+  void Update() override {}
+  void Render() override {}
+  // No help of its own: the world never opens the pager over it.
+  int32_t GetHelpId() override { return -1; }
   int32_t GetZoomMode() override { return zoomMode; }
   bool IsZoomLocked() override { return zoomLocked; }
   float GetMaxZoom() override { return maxZoom; }
