@@ -2,20 +2,9 @@
 // text always ends inside its buffer, and every legal line's texts inside theirs.
 #include <cstdlib>
 
-#include "FuzzRawSource.h"
-#include "Pelago/PelagoWorld.h"
+#include "FuzzInputWorld.h"
 
 namespace {
-
-// The game world with every raw data file opened from the input.
-class InputWorld : public CPelagoWorld {
- public:
-  InputWorld(const uint8_t* data, size_t size) : m_source(data, size) {}
-  CUtilsStream* OpenRawStream(const char16_t* name, int32_t mode) override { return m_source.OpenRawStream(name, mode); }
-
- private:
-  fuzz::InputSource m_source;
-};
 
 bool EndsWithin(const char16_t* text, size_t units) {
   for (size_t unit = 0; unit < units; ++unit) {
@@ -27,7 +16,7 @@ bool EndsWithin(const char16_t* text, size_t units) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  InputWorld world(data, size);
+  fuzz::InputWorld world(data, size);
   char16_t text[kPlainTextUnits];
   for (char16_t& unit : text) unit = 0xFFFF;
   world.OnWhoisTextEx(u"strings/_strings.en.credits_main.utf8.ucs2.raw", text);

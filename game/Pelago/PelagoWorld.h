@@ -141,7 +141,11 @@ class CPelagoWorld : public CManagedWorld {
   // The tabs of the tooltip panels first, then the panels; RESULT_OK when one took the click.
   TResult ClickTooltips(float x, float y);
 
+  // The game's parts in kLoadWorldSteps steps; OnLoadWorldStep is told of each before it runs.
   TResult LoadWorld(int32_t argument);
+  static constexpr size_t kLoadWorldSteps = 32;
+  // Nothing here; a test follows the steps through it (to make one step alone short of memory).
+  virtual void OnLoadWorldStep(size_t step) { (void)step; }
   TResult UnloadWorld();
   TResult SetPaths(const char16_t* appName, const char16_t* dataFolder, uint8_t flagA, uint8_t flagB);
   // The developer, scoreboard, link and force-charset-font bytes of the data folder's

@@ -210,7 +210,10 @@ TResult CPelagoWorld::LoadWorld(int32_t) {
       {u"UniqueIdentifier", &CPelagoWorld::UniqueIdentifierStep},
       {u"OnLoadProfile", &CPelagoWorld::LoadProfilesStep},
   };
-  for (const Step& step : kSteps) {
+  static_assert(sizeof kSteps / sizeof kSteps[0] == kLoadWorldSteps);
+  for (size_t i = 0; i < kLoadWorldSteps; ++i) {
+    const Step& step = kSteps[i];
+    OnLoadWorldStep(i);
     if (step.name != nullptr) LogPrint(m_pWorldData->logPath, kNoLog, u"# CPelagoWorld::LoadWorld - %s\n", step.name);
     if (step.run != nullptr && Failed((this->*step.run)())) return RESULT_FAILED;
   }

@@ -196,7 +196,7 @@ void SampleWorldFixture::TearDown() {
 
 TResult SampleWorldFixture::StartWorld(bool withAudio, uint16_t width, uint16_t height, platform::HWND window) {
   static int fakeWindow;
-  world = CreateWorld();
+  world = MakeWorld();
   if (world == nullptr) return RESULT_OUT_OF_MEMORY;
   m_gameStore.reset(new CUtilsParameters(reinterpret_cast<const uint8_t*>(gameParameters.data()),
                                          static_cast<int32_t>(gameParameters.size())));

@@ -78,6 +78,8 @@ class SampleWorldFixture : public ::testing::Test {
   // window of width x height. The world is kept for the test either way.
   TResult StartWorld(bool withAudio = true, uint16_t width = 1024, uint16_t height = 768,
                      platform::HWND window = nullptr);
+  // The world StartWorld starts: the program's own unless a test follows it through a subclass.
+  virtual CPelagoWorld* MakeWorld() { return CreateWorld(); }
   // Release and deletion, as the program ends; true when every renderer list was empty at its
   // leak check.
   bool EndWorld();
