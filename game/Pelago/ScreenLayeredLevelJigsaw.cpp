@@ -14,7 +14,7 @@
 #include "TarnelUtils/UtilsMemory.h"
 
 CScreenLayeredLevelJigsaw::CScreenLayeredLevelJigsaw(CWorldData* world, uint16_t index)
-    : CScreenLayeredLevelBase(world, index) {
+    : CScreenLayeredLevelMiniGame(world, index) {
   m_TypeCode = kScreenTypeJigsaw;
 }
 

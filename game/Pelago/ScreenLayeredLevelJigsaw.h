@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Pelago/JigsawBoard.h"
-#include "Pelago/ScreenLayeredLevelBase.h"
+#include "Pelago/ScreenLayeredLevelMiniGame.h"
 
 class C3DObject;
 class C3DTexture;
@@ -60,7 +60,7 @@ struct JigsawStage : LevelStage {
   uint16_t hintsOnWin;
 };
 
-class CScreenLayeredLevelJigsaw : public CScreenLayeredLevelBase {
+class CScreenLayeredLevelJigsaw : public CScreenLayeredLevelMiniGame {
  public:
   CScreenLayeredLevelJigsaw(CWorldData* world, uint16_t index);
   ~CScreenLayeredLevelJigsaw() override;
@@ -81,20 +81,13 @@ class CScreenLayeredLevelJigsaw : public CScreenLayeredLevelBase {
   // the puzzle cannot play with fail the read with a log line.
   TResult ReadReleaseData(CUtilsStream* stream) override;
   int32_t GetZoomMode() override { return kZoomFit; }
-  bool IgnoresWrongClicks() override { return true; }
   bool TakesMouse() override { return true; }
-  bool HidesToolbarSide() override { return false; }
-  bool HidesObjectList() override { return true; }
-  bool PausesHintCharge() override { return true; }
-  bool IsHintDisabled() override { return true; }
   void OnStageStart() override;
   TResult EnterStage(int32_t mode) override;
   TResult AllocateStages(uint32_t count) override;
   int32_t GetHelpId() override { return 5; }
-  bool UsesHints() override { return false; }
   void OnTimeOver() override;
   int32_t CheckEnd() override;
-  void BeforeLeaveLevel() override;
   int32_t GetFirstHelpPage() override { return 15; }
   int32_t GetLastHelpPage() override { return 24; }
   bool IsHelpPageSkipped(int32_t page) override;

@@ -164,8 +164,6 @@ int32_t CScreenLayeredLevelJigsaw::CheckEnd() {
   return 0;
 }
 
-void CScreenLayeredLevelJigsaw::BeforeLeaveLevel() { QueueMiniGameLeaving(*this); }
-
 bool CScreenLayeredLevelJigsaw::IsCameraDraggable() {
   if (ToolActive(kJigsawSlideActive)) return true;
   if (ToolActive(kJigsawSwapActive) || ToolActive(kJigsawTurnActive) || ToolActive(kJigsawFlipActive)) return false;

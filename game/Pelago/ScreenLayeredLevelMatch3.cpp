@@ -26,7 +26,7 @@ constexpr uint32_t kGemTextureKey = 82;
 }  // namespace
 
 CScreenLayeredLevelMatch3::CScreenLayeredLevelMatch3(CWorldData* world, uint16_t index)
-    : CScreenLayeredLevelBase(world, index) {
+    : CScreenLayeredLevelMiniGame(world, index) {
   m_TypeCode = kScreenTypeMatch3;
 }
 
@@ -135,8 +135,6 @@ bool CScreenLayeredLevelMatch3::AllowsMove(uint8_t flag) const {
   const Match3StageRecord* stage = CurrentMatch3Stage();
   return stage != nullptr && (stage->moveFlags & flag) != 0;
 }
-
-void CScreenLayeredLevelMatch3::BeforeLeaveLevel() { QueueMiniGameLeaving(*this); }
 
 bool CScreenLayeredLevelMatch3::IsCameraDraggable() {
   if (ShiftModeActive()) return true;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Pelago/Match3Board.h"
-#include "Pelago/ScreenLayeredLevelBase.h"
+#include "Pelago/ScreenLayeredLevelMiniGame.h"
 #include "TarnelUtils/FIFOList.h"
 
 class C3DObject;
@@ -64,7 +64,7 @@ struct Match3ScoreItem : CRootObject {
   int32_t value = 0;
 };
 
-class CScreenLayeredLevelMatch3 : public CScreenLayeredLevelBase {
+class CScreenLayeredLevelMatch3 : public CScreenLayeredLevelMiniGame {
  public:
   CScreenLayeredLevelMatch3(CWorldData* world, uint16_t index);
   ~CScreenLayeredLevelMatch3() override;
@@ -87,12 +87,7 @@ class CScreenLayeredLevelMatch3 : public CScreenLayeredLevelBase {
 
   int32_t GetZoomMode() override { return kZoomFit; }
   bool IsZoomLocked() override { return false; }
-  bool IgnoresWrongClicks() override { return true; }
   bool TakesMouse() override { return true; }
-  bool HidesToolbarSide() override { return false; }
-  bool HidesObjectList() override { return true; }
-  bool PausesHintCharge() override { return true; }
-  bool IsHintDisabled() override { return true; }
   // The base's stage sounds, then the stage's click, solved and line sounds made ready.
   void OnStageStart() override;
   // A new board dealt with the buttons charging and both charges full.
@@ -100,9 +95,7 @@ class CScreenLayeredLevelMatch3 : public CScreenLayeredLevelBase {
   TResult AllocateStages(uint32_t count) override;
 
   int32_t GetHelpId() override { return 8; }
-  bool UsesHints() override { return false; }
   int32_t CheckEnd() override;
-  void BeforeLeaveLevel() override;
   int32_t GetFirstHelpPage() override { return 39; }
   int32_t GetLastHelpPage() override { return 47; }
   bool IsHelpPageSkipped(int32_t page) override;

@@ -21,7 +21,7 @@ constexpr uint32_t kStageTextureKey = 0x52;
 }  // namespace
 
 CScreenLayeredLevelShoot::CScreenLayeredLevelShoot(CWorldData* world, uint16_t index)
-    : CScreenLayeredLevelBase(world, index), m_ScoreAnchor(0.0f, 0.0f, 0.0f) {
+    : CScreenLayeredLevelMiniGame(world, index), m_ScoreAnchor(0.0f, 0.0f, 0.0f) {
   m_TypeCode = kScreenTypeShoot;
 }
 

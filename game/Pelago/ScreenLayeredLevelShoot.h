@@ -4,7 +4,7 @@
 // its target. The world's reset, solve and skip buttons act on the round.
 #include <cstdint>
 
-#include "Pelago/ScreenLayeredLevelBase.h"
+#include "Pelago/ScreenLayeredLevelMiniGame.h"
 #include "Pelago/ShootRules.h"
 #include "TarnelUtils/FIFOList.h"
 
@@ -71,7 +71,7 @@ struct ShootStage : LevelStage {
   uint16_t hintsOnWin;
 };
 
-class CScreenLayeredLevelShoot : public CScreenLayeredLevelBase {
+class CScreenLayeredLevelShoot : public CScreenLayeredLevelMiniGame {
  public:
   CScreenLayeredLevelShoot(CWorldData* world, uint16_t index);
   ~CScreenLayeredLevelShoot() override;
@@ -87,22 +87,15 @@ class CScreenLayeredLevelShoot : public CScreenLayeredLevelBase {
   TResult LoadCurrentState(CUtilsStream* stream, int32_t version) override;
   TResult ReadReleaseData(CUtilsStream* stream) override;
   int32_t GetZoomMode() override { return kZoomFit; }
-  bool IgnoresWrongClicks() override { return true; }
-  bool HidesToolbarSide() override { return false; }
-  bool HidesObjectList() override { return true; }
-  bool PausesHintCharge() override { return true; }
-  bool IsHintDisabled() override { return true; }
   void OnStageStart() override;
   TResult EnterStage(int32_t mode) override;
   TResult AllocateStages(uint32_t count) override;
   LayeredStage* GetStage(uint32_t i) override { return ShootStageAt(i); }
   int32_t GetHelpId() override { return kShootHelpId; }
   bool AlwaysShowsHelp() override { return true; }
-  bool UsesHints() override { return false; }
   void OnTimeOver() override;
   int32_t CheckEnd() override;
   // The stage's leaving text and objective, unless the level failed.
-  void BeforeLeaveLevel() override;
   int32_t GetFirstHelpPage() override { return kShootFirstHelpPage; }
   int32_t GetLastHelpPage() override { return kShootLastHelpPage; }
   bool IsHelpPageSkipped(int32_t page) override;

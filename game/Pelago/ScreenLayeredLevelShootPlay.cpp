@@ -320,4 +320,3 @@ void CScreenLayeredLevelShoot::Update() {
   UpdateMiniGameCharges(*this, m_Buttons);
 }
 
-void CScreenLayeredLevelShoot::BeforeLeaveLevel() { QueueMiniGameLeaving(*this); }

@@ -25,7 +25,7 @@ constexpr uint32_t kPieceTextureKey = 82;
 }  // namespace
 
 CScreenLayeredLevelSliding::CScreenLayeredLevelSliding(CWorldData* world, uint16_t index)
-    : CScreenLayeredLevelBase(world, index) {
+    : CScreenLayeredLevelMiniGame(world, index) {
   m_TypeCode = kScreenTypeSliding;
 }
 
@@ -103,8 +103,6 @@ TResult CScreenLayeredLevelSliding::EnterStage(int32_t mode) {
   ResetMiniGameCharges(game);
   return Failed(world->m_pMenuDialog->LoadGamesButtons()) ? RESULT_FAILED : RESULT_OK;
 }
-
-void CScreenLayeredLevelSliding::BeforeLeaveLevel() { QueueMiniGameLeaving(*this); }
 
 TResult CScreenLayeredLevelSliding::AllocateStages(uint32_t count) {
   return AllocateLevelStages(count, sizeof(SlidingStage));

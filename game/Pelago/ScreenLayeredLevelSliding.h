@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Pelago/ScreenLayeredLevelBase.h"
+#include "Pelago/ScreenLayeredLevelMiniGame.h"
 #include "Pelago/SlidingBoard.h"
 
 class C3DObject;
@@ -42,7 +42,7 @@ struct SlidingStage : LevelStage {
   uint16_t hintAward;
 };
 
-class CScreenLayeredLevelSliding : public CScreenLayeredLevelBase {
+class CScreenLayeredLevelSliding : public CScreenLayeredLevelMiniGame {
  public:
   CScreenLayeredLevelSliding(CWorldData* world, uint16_t index);
   ~CScreenLayeredLevelSliding() override;
@@ -69,18 +69,12 @@ class CScreenLayeredLevelSliding : public CScreenLayeredLevelBase {
 
   int32_t GetZoomMode() override { return kZoomFit; }
   bool IsZoomLocked() override { return false; }
-  bool IgnoresWrongClicks() override { return true; }
   bool TakesMouse() override { return true; }
-  bool HidesToolbarSide() override { return false; }
-  bool HidesObjectList() override { return true; }
-  bool PausesHintCharge() override { return true; }
-  bool IsHintDisabled() override { return true; }
   void OnStageStart() override;
   TResult EnterStage(int32_t mode) override;
   TResult AllocateStages(uint32_t count) override;
   LayeredStage* GetStage(uint32_t i) override;
   int32_t GetHelpId() override { return 7; }
-  bool UsesHints() override { return false; }
   int32_t CheckEnd() override;
   int32_t GetFirstHelpPage() override { return 32; }
   int32_t GetLastHelpPage() override { return 36; }
@@ -89,7 +83,6 @@ class CScreenLayeredLevelSliding : public CScreenLayeredLevelBase {
   void RenderHelp() override;
   void RenderOverlay() override;
   bool IsCameraDraggable() override { return true; }
-  void BeforeLeaveLevel() override;
 
   // The cell whose rectangle holds the board point, borders excluded.
   bool HitCell(float x, float y, int32_t* column, int32_t* row) const;
