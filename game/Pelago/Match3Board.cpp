@@ -1,4 +1,5 @@
 #include "Pelago/Match3Board.h"
+#include "Pelago/MiniGameCharge.h"
 
 namespace match3 {
 namespace {
@@ -198,13 +199,7 @@ void SetDealButtons(uint8_t* buttons, uint8_t moveFlags, bool reset) {
   const bool swapping = (moveFlags & kMoveSwap) != 0;
   if (swapping) buttons[kMatch3ButtonSwapActive] = 1;
   if ((moveFlags & kMoveShift) != 0) buttons[swapping ? kMatch3ButtonToShift : kMatch3ButtonShiftActive] = 1;
-  buttons[kMiniGameButtonReset] = 1;
-  buttons[kMiniGameButtonReset + 1] = 0;
-  if (!reset) return;
-  buttons[kMiniGameButtonSolveCharged] = 0;
-  buttons[kMiniGameButtonSolveCharging] = 1;
-  buttons[kMiniGameButtonSkipCharged] = 0;
-  buttons[kMiniGameButtonSkipCharging] = 1;
+  ResetMiniGameButtons(buttons, reset);
 }
 
 bool AvoidsRunLeft(const Match3Board& board, int32_t column, int32_t row, int32_t n, uint16_t kind) {

@@ -10,3 +10,13 @@ bool CountDownCharge(float* running, float timeFactor, uint8_t* buttons, int cha
   buttons[chargedButton + 1] = 0;
   return true;
 }
+
+void ResetMiniGameButtons(uint8_t* buttons, bool chargesRestart) {
+  buttons[kMiniGameButtonReset] = 1;
+  buttons[kMiniGameButtonReset + 1] = 0;
+  if (!chargesRestart) return;
+  buttons[kMiniGameButtonSolveCharged] = 0;
+  buttons[kMiniGameButtonSolveCharging] = 1;
+  buttons[kMiniGameButtonSkipCharged] = 0;
+  buttons[kMiniGameButtonSkipCharging] = 1;
+}

@@ -11,6 +11,7 @@
 #include "Pelago/Hint.h"
 #include "Pelago/InertiaPosition.h"
 #include "Pelago/Menus.h"
+#include "Pelago/MiniGameCharge.h"
 #include "Pelago/Particules.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelVossik.h"
@@ -39,7 +40,6 @@ constexpr uint8_t kNoLog = 0;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kOrange = 0xFFFF9600;
 constexpr float kFramesPerSecond = 30.0f;
-constexpr float kFramesPerMinute = 1800.0f;
 constexpr uint16_t kGameTextFormat = 12;
 constexpr int32_t kButtonParticleCount = 4;
 constexpr int32_t kLeastAbuseClicks = 2;
@@ -80,8 +80,8 @@ void ReadPlaySettings(CUtilsParametersBase* store, CGameData* data) {
   data->AbuseOverClick = static_cast<uint8_t>(overClick < kLeastAbuseClicks ? kLeastAbuseClicks
                                               : overClick > 0xFF            ? 0xFF
                                                                             : overClick);
-  data->SolveCharge = WholePart(store->GetFloat(u"MINI_GAMES", u"SOLVE_CHARGE_MINUTES", 1.0f)) * kFramesPerMinute;
-  data->SkipCharge = WholePart(store->GetFloat(u"MINI_GAMES", u"SKIP_CHARGE_MINUTES", 3.0f)) * kFramesPerMinute;
+  data->SolveCharge = WholePart(store->GetFloat(u"MINI_GAMES", u"SOLVE_CHARGE_MINUTES", 1.0f)) * kChargeFramesPerMinute;
+  data->SkipCharge = WholePart(store->GetFloat(u"MINI_GAMES", u"SKIP_CHARGE_MINUTES", 3.0f)) * kChargeFramesPerMinute;
 }
 
 void ReadTimeAttack(CUtilsParametersBase* external, CGameData* data) {

@@ -5,6 +5,7 @@
 #include "Pelago/GameString.h"
 #include "Pelago/Hint.h"
 #include "Pelago/Menus.h"
+#include "Pelago/MiniGameCharge.h"
 #include "Pelago/MiniGameLevel.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
@@ -24,7 +25,6 @@ constexpr int32_t kSolveChargePage = 23;
 constexpr int32_t kSkipChargePage = 24;
 // The tutorial entry of page p.
 constexpr int32_t kTutorialEntryOffset = 3;
-constexpr float kFramesPerMinute = 1800.0f;
 
 // The help picture button of pages 17 to 24.
 int32_t PageButton(int32_t page) {
@@ -72,7 +72,7 @@ TResult CScreenLayeredLevelJigsaw::ShowHelpPage() {
     popup->SetTextFormat(-1, text, args, 2);
   } else if (page == kSolveChargePage || page == kSkipChargePage) {
     const float charge = page == kSolveChargePage ? game->SolveCharge : game->SkipCharge;
-    const FormatArg args[] = {FormatArg(static_cast<int32_t>(charge / kFramesPerMinute))};
+    const FormatArg args[] = {FormatArg(ChargeMinutes(charge))};
     popup->SetTextFormat(-1, text, args, 1);
   } else {
     popup->SetText(index, text);

@@ -64,14 +64,7 @@ void CScreenLayeredLevelJigsaw::ShuffleBoard(bool resetButtons) {
     if (active == -1 && (stage->flags & tool.flag) != 0) active = tool.activeButton;
   }
   SetTool(active);
-  m_Buttons[kMiniGameButtonReset] = 1;
-  m_Buttons[kMiniGameButtonReset + 1] = 0;
-  if (resetButtons) {
-    m_Buttons[kMiniGameButtonSolveCharged] = 0;
-    m_Buttons[kMiniGameButtonSolveCharging] = 1;
-    m_Buttons[kMiniGameButtonSkipCharged] = 0;
-    m_Buttons[kMiniGameButtonSkipCharging] = 1;
-  }
+  ResetMiniGameButtons(m_Buttons, resetButtons);
   if (MakePieces()) {
     const ShuffleOutcome outcome = jigsaw::Shuffle(Board(), stage->shuffleMoves, &m_pWorld->random);
     if (outcome == ShuffleOutcome::kNotShuffled && stage->flags != 0) {

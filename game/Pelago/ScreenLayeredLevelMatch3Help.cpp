@@ -3,6 +3,7 @@
 #include "Pelago/GameData.h"
 #include "Pelago/GameString.h"
 #include "Pelago/Hint.h"
+#include "Pelago/MiniGameCharge.h"
 #include "Pelago/MiniGameLevel.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
@@ -30,9 +31,7 @@ constexpr int32_t kHelpButtonSolve = 15;
 constexpr int32_t kHelpButtonSkip = 16;
 constexpr int32_t kHelpButtonShift = 17;
 constexpr int32_t kHelpButtonSwap = 18;
-constexpr float kFramesPerMinute = 1800.0f;
 
-int32_t WholeMinutes(float charge) { return static_cast<int32_t>(charge / kFramesPerMinute); }
 
 }  // namespace
 
@@ -80,7 +79,7 @@ TResult CScreenLayeredLevelMatch3::ShowHelpPage() {
     }
     case kPageSolve:
     case kPageSkip: {
-      const FormatArg args[] = {WholeMinutes(page == kPageSolve ? game->SolveCharge : game->SkipCharge)};
+      const FormatArg args[] = {ChargeMinutes(page == kPageSolve ? game->SolveCharge : game->SkipCharge)};
       popup->SetTextFormat(-1, text, args, 1);
       break;
     }

@@ -148,14 +148,7 @@ TResult CScreenLayeredLevelShoot::AddPopup(float duration, const C3DVector3& at,
 uint32_t CScreenLayeredLevelShoot::NextDraw() { return NextRandom(&m_pWorld->random); }
 
 void CScreenLayeredLevelShoot::ResetRound(bool resetButtons) {
-  m_Buttons[kMiniGameButtonReset] = 1;
-  m_Buttons[kMiniGameButtonReset + 1] = 0;
-  if (resetButtons) {
-    m_Buttons[kMiniGameButtonSolveCharged] = 0;
-    m_Buttons[kMiniGameButtonSolveCharging] = 1;
-    m_Buttons[kMiniGameButtonSkipCharged] = 0;
-    m_Buttons[kMiniGameButtonSkipCharging] = 1;
-  }
+  ResetMiniGameButtons(m_Buttons, resetButtons);
   // Without memory for the places the round runs with none.
   MakeEntries();
   m_SpawnTimer = 30.0f;

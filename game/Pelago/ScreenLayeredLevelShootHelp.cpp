@@ -5,6 +5,7 @@
 #include "Pelago/GameData.h"
 #include "Pelago/GameString.h"
 #include "Pelago/Hint.h"
+#include "Pelago/MiniGameCharge.h"
 #include "Pelago/MiniGameLevel.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
@@ -25,7 +26,6 @@ constexpr int32_t kResetHelpButton = 14;
 // A page's text index is this entry past its number in the tutorial table.
 constexpr int32_t kTutorialPageOffset = 3;
 constexpr int32_t kClosingTutorialEntry = 1;
-constexpr float kFramesPerMinute = 1800.0f;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 int32_t TutorialEntry(const CGameData& game, int64_t entry) {
@@ -93,12 +93,12 @@ TResult CScreenLayeredLevelShoot::ShowHelpPage() {
       popup->SetText(index, text);
       break;
     case kPageSolve: {
-      const FormatArg args[] = {stage->solvePoints, static_cast<int32_t>(game->SolveCharge / kFramesPerMinute)};
+      const FormatArg args[] = {stage->solvePoints, ChargeMinutes(game->SolveCharge)};
       popup->SetTextFormat(-1, text, args, 2);
       break;
     }
     case kPageSkip: {
-      const FormatArg args[] = {static_cast<int32_t>(game->SkipCharge / kFramesPerMinute)};
+      const FormatArg args[] = {ChargeMinutes(game->SkipCharge)};
       popup->SetTextFormat(-1, text, args, 1);
       break;
     }

@@ -4,6 +4,7 @@
 #include "Pelago/GameData.h"
 #include "Pelago/GameString.h"
 #include "Pelago/Hint.h"
+#include "Pelago/MiniGameCharge.h"
 #include "Pelago/MiniGameLevel.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
@@ -22,7 +23,6 @@ constexpr int32_t kSkipPage = 36;
 constexpr int32_t kTutorialEntryOffset = 3;
 // The button pictures the help pages show: reset, solve and skip, for pages 34 to 36.
 constexpr int32_t kHelpButtons[] = {14, 15, 16};
-constexpr float kFramesPerMinute = 1800.0f;
 
 }  // namespace
 
@@ -48,7 +48,7 @@ TResult CScreenLayeredLevelSliding::ShowHelpPage() {
     popup->SetTextFormat(-1, text, args, 2);
   } else if (page == kSolvePage || page == kSkipPage) {
     const float charge = page == kSolvePage ? game->SolveCharge : game->SkipCharge;
-    const FormatArg args[] = {FormatArg(static_cast<int32_t>(charge / kFramesPerMinute))};
+    const FormatArg args[] = {FormatArg(ChargeMinutes(charge))};
     popup->SetTextFormat(-1, text, args, 1);
   } else {
     popup->SetText(index, text);

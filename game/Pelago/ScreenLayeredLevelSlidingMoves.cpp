@@ -58,14 +58,7 @@ TResult CScreenLayeredLevelSliding::ResetBoard(bool reset) {
   m_Exiting = 0;
   m_State = kLevelStatePlaying;
   DropGrab();
-  m_Buttons[kMiniGameButtonReset] = 1;
-  m_Buttons[1] = 0;
-  if (reset) {
-    m_Buttons[kMiniGameButtonSolveCharged] = 0;
-    m_Buttons[kMiniGameButtonSolveCharging] = 1;
-    m_Buttons[kMiniGameButtonSkipCharged] = 0;
-    m_Buttons[kMiniGameButtonSkipCharging] = 1;
-  }
+  ResetMiniGameButtons(m_Buttons, reset);
   return RESULT_OK;
 }
 
