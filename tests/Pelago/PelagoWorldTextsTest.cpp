@@ -273,7 +273,10 @@ TEST_F(SampleTexts, AnIdlePopupTakesTheFirstQueuedPanelTextInPanelOrder) {
   ASSERT_EQ(StartWorld(false), RESULT_OK);
   QueuePanel first(world->GetWorldData(), 0);
   QueuePanel second(world->GetWorldData(), 1);
+  // The sample's panels make way for these for the test's time.
   CScreenLayeredTooltipBase* panels[] = {&first, &second};
+  CScreenLayeredTooltipBase** const samplePanels = world->m_ppTooltips;
+  const uint32_t samplePanelCount = world->m_TooltipCount;
   world->m_ppTooltips = panels;
   world->m_TooltipCount = 2;
   second.PushText(0);
@@ -284,8 +287,8 @@ TEST_F(SampleTexts, AnIdlePopupTakesTheFirstQueuedPanelTextInPanelOrder) {
   first.PushText(2);
   EXPECT_EQ(world->ShowNextGameText(kStateInGamePopup), RESULT_OK);
   EXPECT_EQ(first.PeekText(), 2);
-  world->m_ppTooltips = nullptr;
-  world->m_TooltipCount = 0;
+  world->m_ppTooltips = samplePanels;
+  world->m_TooltipCount = samplePanelCount;
 }
 
 }  // namespace
