@@ -20,13 +20,8 @@
 #include "Pelago/ScreenLayeredLevelShoot.h"
 #include "Pelago/ScreenLayeredLevelSliding.h"
 #include "SampleWorld.h"
-#include "Screenshot/Screenshot.h"
 #include "TarnelUtils/UtilsStream.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
-#include "Pelago/Hint.h"
-#include "Pelago/Toolbar.h"
-#include "Pelago/ScreenLayeredTimer.h"
-#include "Pelago/ScreenLayeredTooltipBase.h"
 
 namespace pelago_test {
 namespace {
