@@ -218,7 +218,7 @@ TResult CPelagoWorld::SaveProfile(CUtilsStream* stream, const ProfileRecord& rec
     CScreenLayeredLevelBase* level = m_ppLevels[m_CurrentLevel];
     if (level == nullptr || Failed(level->SaveCurrentState(stream))) return RESULT_FAILED;
     for (uint32_t i = 0; i < m_TooltipCount; ++i) {
-      if (m_ppTooltips[i] != nullptr) m_ppTooltips[i]->SaveCurrentState(stream);
+      if (m_ppTooltips[i] != nullptr && Failed(m_ppTooltips[i]->SaveCurrentState(stream))) return RESULT_FAILED;
     }
   }
   return RESULT_OK;
@@ -290,8 +290,12 @@ TResult CPelagoWorld::LoadProfileBlocks(CUtilsStream* stream, int32_t currentLev
   if (currentLevel == -1) return RESULT_OK;
   CScreenLayeredLevelBase* level = m_ppLevels != nullptr ? m_ppLevels[currentLevel] : nullptr;
   if (level == nullptr || Failed(level->LoadCurrentState(stream, kProfileVersion))) return RESULT_FAILED;
+  // Panels' entry flags that cannot be read fail the load as the level's do: the game would go
+  // on without them, its time-over unable to restore them.
   for (uint32_t i = 0; i < m_TooltipCount; ++i) {
-    if (m_ppTooltips[i] != nullptr) m_ppTooltips[i]->LoadCurrentState(stream, kProfileVersion);
+    if (m_ppTooltips[i] != nullptr && Failed(m_ppTooltips[i]->LoadCurrentState(stream, kProfileVersion))) {
+      return RESULT_FAILED;
+    }
   }
   if (level->m_TypeCode == kScreenTypeHiddenObject) level->ResetAmbientSounds();
   return RESULT_OK;

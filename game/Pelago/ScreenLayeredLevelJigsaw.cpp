@@ -48,16 +48,6 @@ TResult CScreenLayeredLevelJigsaw::Release() {
   return CScreenLayeredLevelBase::Release();
 }
 
-TResult CScreenLayeredLevelJigsaw::LoadReleaseModel() {
-  if (Failed(CScreenLayeredLevelBase::LoadReleaseModel())) return RESULT_FAILED;
-  CPelagoWorld* world = PelagoWorld();
-  if (Failed(BuildPuzzleMeshes()) || world == nullptr || world->m_pMenuDialog == nullptr ||
-      Failed(world->m_pMenuDialog->LoadGamesButtons())) {
-    return RESULT_FAILED;
-  }
-  return RESULT_OK;
-}
-
 TResult CScreenLayeredLevelJigsaw::UnloadReleaseModel() {
   const TResult result = CScreenLayeredLevelBase::UnloadReleaseModel();
   for (C3DObject* mesh : {m_pPieceMesh, m_pFrameMesh, m_pBoardQuad}) {

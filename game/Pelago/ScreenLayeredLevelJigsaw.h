@@ -73,7 +73,6 @@ class CScreenLayeredLevelJigsaw : public CScreenLayeredLevelMiniGame {
   TResult OnMouseMove(float x, float y, C3DVector3* delta) override;
   TResult OnMouseUp(float x, float y) override;
   TResult OnClick(float x, float y) override;
-  TResult LoadReleaseModel() override;
   TResult UnloadReleaseModel() override;
   TResult SaveCurrentState(CUtilsStream* stream) override;
   TResult LoadCurrentState(CUtilsStream* stream, int32_t version) override;
@@ -139,6 +138,7 @@ class CScreenLayeredLevelJigsaw : public CScreenLayeredLevelMiniGame {
   uint8_t m_Buttons[kJigsawButtonCount] = {};
 
  protected:
+  TResult LoadGameModels() override { return BuildPuzzleMeshes(); }
   TResult ReadStageTail(CUtilsStream* stream, uint32_t stage) override;
 
  private:

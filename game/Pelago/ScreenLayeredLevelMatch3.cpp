@@ -71,13 +71,6 @@ void CScreenLayeredLevelMatch3::DeleteScoreItems() {
   }
 }
 
-TResult CScreenLayeredLevelMatch3::LoadReleaseModel() {
-  if (Failed(CScreenLayeredLevelBase::LoadReleaseModel()) || Failed(BuildBoardMeshes())) return RESULT_FAILED;
-  CPelagoWorld* world = PelagoWorld();
-  if (world == nullptr || world->m_pMenuDialog == nullptr) return RESULT_OK;
-  return Failed(world->m_pMenuDialog->LoadGamesButtons()) ? RESULT_FAILED : RESULT_OK;
-}
-
 TResult CScreenLayeredLevelMatch3::UnloadReleaseModel() {
   if (Failed(CScreenLayeredLevelBase::UnloadReleaseModel())) return RESULT_FAILED;
   for (C3DObject* mesh : {m_pGemMesh, m_pFrameMesh, m_pBoardQuad}) {

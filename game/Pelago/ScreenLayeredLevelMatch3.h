@@ -77,7 +77,6 @@ class CScreenLayeredLevelMatch3 : public CScreenLayeredLevelMiniGame {
   TResult OnMouseMove(float x, float y, C3DVector3* delta) override;
   TResult OnMouseUp(float x, float y) override;
   TResult OnClick(float x, float y) override;
-  TResult LoadReleaseModel() override;
   TResult UnloadReleaseModel() override;
   TResult SaveState(CUtilsStream* stream) override;
   TResult LoadState(CUtilsStream* stream, int32_t version) override;
@@ -154,6 +153,7 @@ class CScreenLayeredLevelMatch3 : public CScreenLayeredLevelMiniGame {
   uint8_t m_Buttons[kMatch3ButtonCount] = {};
 
  protected:
+  TResult LoadGameModels() override { return BuildBoardMeshes(); }
   // The frame and board elements and the counter before stage 0's part; each stage's part
   // refused when its board, kinds, picture grid, move flags or picture name cannot be played.
   TResult ReadStageTail(CUtilsStream* stream, uint32_t stage) override;

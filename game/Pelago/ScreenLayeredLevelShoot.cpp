@@ -72,13 +72,6 @@ TResult CScreenLayeredLevelShoot::AllocateStages(uint32_t count) {
   return AllocateLevelStages(count, sizeof(ShootStage));
 }
 
-TResult CScreenLayeredLevelShoot::LoadReleaseModel() {
-  if (Failed(CScreenLayeredLevelBase::LoadReleaseModel()) || Failed(LayoutTargets())) return RESULT_FAILED;
-  CPelagoWorld* world = PelagoWorld();
-  if (world == nullptr || world->m_pMenuDialog == nullptr) return RESULT_FAILED;
-  return Succeeded(world->m_pMenuDialog->LoadGamesButtons()) ? RESULT_OK : RESULT_FAILED;
-}
-
 TResult CScreenLayeredLevelShoot::UnloadReleaseModel() {
   // The unload releases every group's texture: the stage texture is this level's, not the model's.
   for (uint32_t i = 0; m_pModel != nullptr && i < m_SlotCount; ++i) {

@@ -81,7 +81,6 @@ class CScreenLayeredLevelShoot : public CScreenLayeredLevelMiniGame {
   void Update() override;
   void Render() override;
   TResult OnClick(float x, float y) override;
-  TResult LoadReleaseModel() override;
   TResult UnloadReleaseModel() override;
   TResult SaveCurrentState(CUtilsStream* stream) override;
   TResult LoadCurrentState(CUtilsStream* stream, int32_t version) override;
@@ -141,6 +140,7 @@ class CScreenLayeredLevelShoot : public CScreenLayeredLevelMiniGame {
   uint8_t m_Buttons[kShootButtonCount] = {};
 
  protected:
+  TResult LoadGameModels() override { return LayoutTargets(); }
   // The slot table and the score anchor.
   TResult ReadLevelAddition(CUtilsStream* stream) override;
   TResult ReadStageTail(CUtilsStream* stream, uint32_t stage) override;

@@ -58,13 +58,6 @@ TResult CScreenLayeredLevelSliding::Release() {
   return Failed(CScreenLayeredLevelBase::Release()) ? RESULT_FAILED : RESULT_OK;
 }
 
-TResult CScreenLayeredLevelSliding::LoadReleaseModel() {
-  if (Failed(CScreenLayeredLevelBase::LoadReleaseModel()) || Failed(BuildPieceMeshes())) return RESULT_FAILED;
-  CPelagoWorld* world = PelagoWorld();
-  if (world == nullptr || world->m_pMenuDialog == nullptr) return RESULT_FAILED;
-  return Failed(world->m_pMenuDialog->LoadGamesButtons()) ? RESULT_FAILED : RESULT_OK;
-}
-
 TResult CScreenLayeredLevelSliding::UnloadReleaseModel() {
   if (Failed(CScreenLayeredLevelBase::UnloadReleaseModel())) return RESULT_FAILED;
   if (m_pPieceMesh != nullptr) m_pPieceMesh->Release();

@@ -56,7 +56,6 @@ class CScreenLayeredLevelSliding : public CScreenLayeredLevelMiniGame {
   TResult OnMouseMove(float x, float y, C3DVector3* delta) override;
   TResult OnMouseUp(float x, float y) override;
   TResult OnClick(float x, float y) override;
-  TResult LoadReleaseModel() override;
   TResult UnloadReleaseModel() override;
   TResult SaveState(CUtilsStream* stream) override;
   TResult LoadState(CUtilsStream* stream, int32_t version) override;
@@ -126,6 +125,7 @@ class CScreenLayeredLevelSliding : public CScreenLayeredLevelMiniGame {
   uint8_t m_Buttons[kSlidingButtonCount] = {};
 
  protected:
+  TResult LoadGameModels() override { return BuildPieceMeshes(); }
   TResult ReadStageTail(CUtilsStream* stream, uint32_t stage) override;
 
  private:

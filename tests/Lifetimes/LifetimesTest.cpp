@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +18,7 @@
 #include "EndToEnd/EndToEndWorld.h"
 #include "EndToEnd/ProgramRunFixture.h"
 #include "EndToEnd/SceneArchive.h"
+#include "LifetimeFrames.h"
 #include "ListWatch.h"
 #include "Music/MusicManager.h"
 #include "Sounds/SoundsManager.h"
@@ -64,12 +64,6 @@ constexpr const char16_t* kClass = u"TarnelLifetimes";
 constexpr uint16_t kWidth = kRunWidth;
 constexpr uint16_t kHeight = kRunHeight;
 constexpr uint32_t kFullScreenStyle = 0x96080000;
-
-int FramesPerStep() {
-  const char* text = std::getenv("TARNEL_LIFETIME_FRAMES");
-  const int frames = text != nullptr ? std::atoi(text) : 0;
-  return frames > 0 ? frames : 100;
-}
 
 class LifetimesTest : public ProgramRunFixture<::testing::TestWithParam<Renderer>> {
  protected:

@@ -12,7 +12,9 @@
 #include "LevelFixture.h"
 #include "Pelago/GameData.h"
 #include "Pelago/Hint.h"
+#include "Menus/MenusManager.h"
 #include "Pelago/Menus.h"
+#include "Pelago/NavigationLayout.h"
 #include "Pelago/MiniGameCharge.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
@@ -27,6 +29,7 @@
 #include "TarnelUtils/UtilsMemory.h"
 #include "TarnelUtils/UtilsRandom.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
+#include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowMessages.h"
 #include "support/FakeClock.h"
 #include "support/RecordingScript.h"
@@ -295,6 +298,26 @@ class JigsawWorld : public SampleWorldFixture {
     ASSERT_EQ(ids.size(), level->m_PieceCount);
     for (size_t i = 0; i < ids.size(); ++i) level->m_pPieces[i] = TilePiece{ids[i], 0, 0, 0, 0};
   }
+  // The moves played as the player plays them: the tool chosen, the cell clicked, the animation
+  // waited out.
+  void Play(const std::vector<SolverMove>& moves) {
+    for (const SolverMove& move : moves) {
+      const bool turn = move.kind == SolverMove::kTurnPiece;
+      ASSERT_TRUE(turn || move.kind == SolverMove::kSlide);
+      const int32_t active = turn ? kJigsawTurnActive : kJigsawSlideActive;
+      if (level->m_Buttons[active] == 0) ClickButton(active + 1);
+      ASSERT_EQ(level->m_Buttons[active], 1);
+      ClickCell(move.a);
+      ASSERT_NE(level->m_Animation, kJigsawNoAnimation) << move.a;
+      for (int i = 0; i < 8 && level->m_Animation != kJigsawNoAnimation; ++i) Frame();
+    }
+  }
+  // The moves that put the mosaic right from the board as it is.
+  std::vector<SolverMove> Plan() const {
+    std::vector<SolverMove> plan;
+    EXPECT_TRUE(JigsawSolver(3, 3, 8, 0x27).Solve(level->m_pPieces, &plan));
+    return plan;
+  }
   static FileJigsaw Stage(uint16_t flags, uint16_t gapId) {
     FileJigsaw file;
     file.stages[0].flags = flags;
@@ -434,19 +457,7 @@ TEST_F(JigsawWorld, TheMosaicSolvedByClicksShowsItsPictureWinsAHintAndEndsTheSto
   ASSERT_FALSE(level->IsSolved());
   world->m_pHint->AddHints(-world->m_pHint->GetCount());
   const uint16_t hints = world->m_pHint->GetCount();
-  const JigsawSolver solver(3, 3, 8, 0x27);
-  std::vector<SolverMove> plan;
-  ASSERT_TRUE(solver.Solve(level->m_pPieces, &plan));
-  for (const SolverMove& move : plan) {
-    const bool turn = move.kind == SolverMove::kTurnPiece;
-    ASSERT_TRUE(turn || move.kind == SolverMove::kSlide);
-    const int32_t active = turn ? kJigsawTurnActive : kJigsawSlideActive;
-    if (level->m_Buttons[active] == 0) ClickButton(active + 1);
-    ASSERT_EQ(level->m_Buttons[active], 1);
-    ClickCell(move.a);
-    ASSERT_NE(level->m_Animation, kJigsawNoAnimation) << move.a;
-    for (int i = 0; i < 8 && level->m_Animation != kJigsawNoAnimation; ++i) Frame();
-  }
+  ASSERT_NO_FATAL_FAILURE(Play(Plan()));
   EXPECT_TRUE(level->IsSolved());
   EXPECT_EQ(level->m_Solved, 1);
   EXPECT_EQ(world->m_pHint->GetCount(), hints + 1);
@@ -457,6 +468,105 @@ TEST_F(JigsawWorld, TheMosaicSolvedByClicksShowsItsPictureWinsAHintAndEndsTheSto
   world->SetScreenState(kStateLevel, false);
   for (int i = 0; i < 30 && world->m_ScreenState != kStateEndLoading; ++i) Frame();
   EXPECT_EQ(world->m_ScreenState, kStateEndLoading);
+}
+
+// The story's last level across two runs of the program: a new game started from the main menu,
+// the story led on to the mosaic (as the won gallery asks for it), half the board put right and
+// the program ended in the middle; the next run continues the game from the main menu, finds
+// the board as it was left, and solving it wins a hint, shows the picture and ends the story
+// with the ending text over the outro.
+class JigsawStory : public JigsawWorld {
+ protected:
+  void StartMenu() {
+    ASSERT_EQ(StartWorld(), RESULT_OK);
+    Data().focus = 1;
+    world->m_pCurrentMenu = world->PrepareIntroMenu();
+    world->m_ScreenState = kStateMenu;
+    Frame();
+  }
+  void ClickItem(uint32_t id) {
+    C3DContainer* item = world->m_pMenuDialog->m_pPanel->FindById(id);
+    ASSERT_NE(item, nullptr) << id;
+    C3DVector3 at{};
+    item->GetPosition(&at);
+    Send(platform::WM_MOUSEMOVE, 0, at.x, at.y);
+    Send(platform::WM_LBUTTONDOWN, 1, at.x, at.y);
+    Frame();
+    Send(platform::WM_LBUTTONUP, 0, at.x, at.y);
+    Frame();
+  }
+  void Key(platform::WPARAM key) {
+    Send(platform::WM_KEYDOWN, key, 0, 0);
+    Send(platform::WM_CHAR, key, 0, 0);
+    Frame();
+    Send(platform::WM_KEYUP, key, 0, 0);
+    Frame();
+  }
+  // Frames, with Enter on every text and help page the way in shows, until the mosaic is in play.
+  void PlayUntilTheMosaic() {
+    for (int i = 0; i < 600 && !(world->m_ScreenState == kStateLevel && world->m_PendingScreenState == kStateNone &&
+                                 world->m_CurrentLevel == kMosaicIndex);
+         ++i) {
+      const int32_t state = world->m_ScreenState;
+      if (state == kStateLevelTextRunning || state == kStateInGamePopup || state == kStateObjective ||
+          state == kStateHelp) {
+        Key(platform::VK_RETURN);
+      } else {
+        Frame();
+      }
+    }
+    ASSERT_EQ(world->m_ScreenState, kStateLevel);
+    ASSERT_EQ(world->m_CurrentLevel, kMosaicIndex);
+    // The first frame of play: the pointer messages queued while the level loaded are dropped.
+    Frame();
+    level = dynamic_cast<CScreenLayeredLevelJigsaw*>(world->Level(kMosaicIndex));
+    ASSERT_NE(level, nullptr);
+  }
+};
+
+TEST_F(JigsawStory, AMosaicLeftHalfSolvedIsContinuedInTheNextRunAndItsSolutionEndsTheStory) {
+  ASSERT_NO_FATAL_FAILURE(StartMenu());
+  ClickItem(0);  // play: no profile is in use, so the name is asked for
+  ASSERT_EQ(world->m_pMenuDialog->m_dialogKind, kDialogProfileName);
+  for (const char16_t c : std::u16string(u"ANN")) Key(c);
+  Key(platform::VK_RETURN);
+  ASSERT_EQ(Game().PlayMode, kPlayStory);
+  ASSERT_EQ(world->RequestLevel(kMosaicIndex), RESULT_OK);
+  ASSERT_NO_FATAL_FAILURE(PlayUntilTheMosaic());
+  std::vector<SolverMove> plan = Plan();
+  ASSERT_GE(plan.size(), 2u);
+  plan.resize(plan.size() / 2);
+  ASSERT_NO_FATAL_FAILURE(Play(plan));
+  ASSERT_FALSE(level->IsSolved());
+  const std::vector<uint16_t> left = Ids(*level);
+  const uint16_t hints = world->m_pHint->GetCount();
+  // The window closes in the middle of the level: the end of the run saves the game.
+  ASSERT_TRUE(EndWorld());
+
+  ASSERT_NO_FATAL_FAILURE(StartMenu());
+  ClickItem(0);  // play: the profiles, one of them in use
+  ASSERT_EQ(world->m_pMenuDialog->m_dialogKind, kDialogProfiles);
+  ClickItem(48);  // its slot: the game goes on
+  ASSERT_NO_FATAL_FAILURE(PlayUntilTheMosaic());
+  EXPECT_EQ(Ids(*level), left);
+  EXPECT_EQ(world->m_pHint->GetCount(), hints);
+  ASSERT_NO_FATAL_FAILURE(Play(Plan()));
+  EXPECT_TRUE(level->IsSolved());
+  EXPECT_EQ(world->m_pHint->GetCount(), hints + 1);
+  for (int i = 0; i < 30 && world->m_ScreenState != kStateLevelOverlay; ++i) Frame();
+  ASSERT_EQ(world->m_ScreenState, kStateLevelOverlay);
+  // The picture's next button; the level past the last one cannot be entered: the story ends.
+  const MenuNavButton& next = world->m_pMenuDialog->m_navButtons[kNavClose - kNavNext];
+  Send(platform::WM_MOUSEMOVE, 0, next.x, next.y);
+  Send(platform::WM_LBUTTONDOWN, 1, next.x, next.y);
+  Frame();
+  Send(platform::WM_LBUTTONUP, 0, next.x, next.y);
+  const int32_t ending = level->CurrentStageRecord()->leave.text;
+  for (int i = 0; i < 120 && world->m_ScreenState != kStateEndPopup; ++i) Frame();
+  ASSERT_EQ(world->m_ScreenState, kStateEndPopup);
+  EXPECT_NE(ending, -1);
+  EXPECT_EQ(world->m_pPopupInGame->GetStringIndex(), ending);
+  EXPECT_EQ(Game().ProfileRecords[0].completed, 1);
 }
 
 TEST_F(JigsawWorld, TheChargedSkipButtonSolvesWithoutAHint) {
