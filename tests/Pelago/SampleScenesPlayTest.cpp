@@ -10,6 +10,7 @@
 #include "Pelago/ScreenLayeredLevelVossik.h"
 #include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/Toolbar.h"
+#include "ScenePoint.h"
 #include "SceneWorldFixture.h"
 
 namespace {
@@ -28,6 +29,12 @@ class SampleScenesPlayTest : public pelago_test::SceneWorldFixture {
       stream->Close();
       delete stream;
     }
+    return scene;
+  }
+  // The level entered with its meshes, as the world's level entry loads them.
+  CScreenLayeredLevelVossik* EnterLoaded(uint16_t index) {
+    CScreenLayeredLevelVossik* scene = Enter(index);
+    EXPECT_EQ(scene->LoadReleaseModel(), RESULT_OK);
     return scene;
   }
 };
@@ -54,6 +61,34 @@ TEST_F(SampleScenesPlayTest, TheLibraryListsFourOfItsFiveNamesAgainstItsTimer) {
   EXPECT_FLOAT_EQ(world->m_pTimer->m_Remaining, static_cast<float>(45 + 5 * Game().SecondsPerExtraObject) * 30.0f);
   EXPECT_FLOAT_EQ(scene->m_SwayTime, 1.0f);
   EXPECT_NE(scene->m_pElements[kCompass].flags & kElementInterface, 0u);
+}
+
+TEST_F(SampleScenesPlayTest, EveryBuiltElementIsHitWhereItShowsUnderAZoomedPannedCamera) {
+  for (uint16_t level : {0, 2}) {
+    CScreenLayeredLevelVossik* scene = EnterLoaded(level);
+    C3DMatrix& matrix = Game().SceneMatrix;
+    matrix.m[0] = matrix.m[5] = 0.8f;
+    matrix.m[12] = 30.0f;
+    matrix.m[13] = -20.0f;
+    Game().ParallaxOffset[0] = -1.0f;
+    Game().ParallaxOffset[1] = 0.75f;
+    for (uint32_t e = 0; e < scene->m_ElementCount; ++e) {
+      const float* bounds = scene->m_pElements[e].bounds;
+      const float halfWidth = (bounds[2] - bounds[0]) / 2, halfHeight = (bounds[3] - bounds[1]) / 2;
+      // Near two opposite corners inside, and just past the right edge.
+      const struct {
+        float dx, dy;
+        TResult hit;
+      } kPoints[] = {{0.8f * halfWidth, 0.8f * halfHeight, RESULT_OK},
+                     {-0.8f * halfWidth, -0.8f * halfHeight, RESULT_OK},
+                     {1.2f * halfWidth + 2.0f, 0.0f, RESULT_FAILED}};
+      for (const auto& p : kPoints) {
+        const pelago_test::WindowPoint at = pelago_test::ScenePoint(Data(), *scene, e, p.dx, p.dy);
+        EXPECT_EQ(scene->HitTestElement(e, static_cast<float>(at.x), static_cast<float>(at.y), nullptr, nullptr), p.hit)
+            << "level " << level << " element " << e << " at " << at.x << "," << at.y;
+      }
+    }
+  }
 }
 
 }  // namespace
