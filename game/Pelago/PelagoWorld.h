@@ -616,6 +616,8 @@ class CPelagoWorld : public CManagedWorld {
   // drawing in layers around the interface.
   void UpdateLevelFrame();
   void RenderLevelFrame();
+  // The timer's restart button and its time; a click on the button ends the time at once.
+  void RenderTimerRestart();
   // Once the level and its panels go on: a queued text in the in-game popup, the quiz hidden
   // behind what comes first, or the level's help the profile has not seen.
   void ShowWaitingTexts(CScreenLayeredLevelBase* level);

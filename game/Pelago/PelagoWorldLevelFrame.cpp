@@ -2,16 +2,20 @@
 // and their drawing in layers around the toolbar.
 #include "Pelago/Background.h"
 #include "Pelago/Hint.h"
+#include "Pelago/Menus.h"
 #include "Pelago/Particules.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
 #include "Pelago/ScreenLayeredLevelVossik.h"
 #include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/ScreenLayeredTooltipBase.h"
+#include "Pelago/Toolbar.h"
 
 namespace {
 
 constexpr uint8_t kOpaque = 255;
+// The menu's button mask of the corner button, the timer's restart.
+constexpr uint32_t kMenuCornerButton = 8;
 
 bool TimerRuns(const CScreenLayeredTimer* timer) {
   return timer != nullptr && (timer->m_State == kTimerShown || timer->m_State == kTimerAppearing);
@@ -40,6 +44,7 @@ void CPelagoWorld::UpdateLevelFrame() {
   if (level != nullptr) level->UpdateStars();
   // A text waiting for the popup holds the interface still until it has been read.
   const bool textWaiting = level != nullptr && level->PeekText() != -1;
+  if (!textWaiting && m_pToolbar != nullptr) m_pToolbar->Update();
   if (!textWaiting && m_pHint != nullptr) {
     m_pHint->UpdateGlow();
     if (level == nullptr || !level->PausesHintCharge()) m_pHint->UpdateCharge();
@@ -51,22 +56,44 @@ void CPelagoWorld::UpdateLevelFrame() {
 void CPelagoWorld::RenderLevelFrame() {
   CScreenLayeredLevelBase* level = CurrentLevel();
   if (level == nullptr) return;
+  if (m_pMenuDialog != nullptr) m_pMenuDialog->HideInGameButtons();
   level->Render();
   // Pulses lie on the scene, under the interface; every other particle flies over it.
   if (m_pParticules != nullptr) m_pParticules->RenderKinds(kParticuleKeyPulse);
   if (TimerRuns(m_pTimer)) {
     m_pTimer->RenderFrame();
-    if (m_pTimer->m_Alpha > 0.0f) m_pTimer->RenderTime();
+    if (m_pTimer->m_Alpha > 0.0f) RenderTimerRestart();
   }
   const bool glowOnTop = m_pHint != nullptr && m_pHint->IsGlowOnTop() != 0;
   if (m_pHint != nullptr && !glowOnTop) m_pHint->RenderGlow();
+  if (!level->HidesObjectList() && m_pToolbar != nullptr) {
+    if (IsParallaxLevel()) m_pToolbar->RenderSwitchInBar();
+    m_pToolbar->RenderBackground();
+    m_pToolbar->RenderList();
+    m_pToolbar->RenderFrame();
+  }
   if (!level->HidesToolbarSide()) {
+    if (m_pToolbar != nullptr) m_pToolbar->RenderButtons();
     if (m_pHint != nullptr) m_pHint->RenderGauge(0.0f);
     RenderTooltips();
   }
   if (glowOnTop) m_pHint->RenderGlow();
   if (m_pParticules != nullptr) m_pParticules->RenderKinds(~kParticuleKeyPulse);
   if (m_LevelEndCode == 0 && m_PanelEndCode == 0 && m_PendingScreenState != kStateHelp) ShowWaitingTexts(level);
+}
+
+void CPelagoWorld::RenderTimerRestart() {
+  if (m_pMenuDialog != nullptr) {
+    m_pMenuDialog->ShowMenuButtons(kMenuCornerButton);
+    m_pMenuDialog->UpdateInGameButtons();
+    const bool restart = m_pMenuDialog->GetClickedButton() == kButtonCorner;
+    m_pMenuDialog->RenderInGameButtons();
+    if (restart) {
+      PlayNavigationSound();
+      OnTimeOver();
+    }
+  }
+  m_pTimer->RenderTime();
 }
 
 void CPelagoWorld::ShowWaitingTexts(CScreenLayeredLevelBase* level) {

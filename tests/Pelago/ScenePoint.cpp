@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "Pelago/GameData.h"
-#include "Pelago/ScreenBase.h"
+#include "Pelago/ScreenLayeredTooltipBase.h"
 #include "Tarnel3D/3DMath.h"
-#include "Tarnel3D/3DObject.h"
 
 namespace pelago_test {
 
@@ -20,16 +19,17 @@ WindowPoint ScenePoint(const CWorldData& world, const CScreenLayeredBase& screen
   const float offsetX = game.ParallaxOffset[0] * e.parallax.x + e.hitOffset.x;
   const float offsetY = game.ParallaxOffset[1] * e.parallax.y + e.hitOffset.y;
   C3DVector3 at;
-  if ((screen.m_TypeCode & kScreenTooltipBit) == 0 && (e.flags & kElementInterface) == 0) {
+  if (const auto* panel = dynamic_cast<const CScreenLayeredTooltipBase*>(&screen)) {
+    // A panel is hit in screen units, slid in from the side as far as it is open.
+    at = C3DVector3(meshPoint.x + offsetX + panel->m_SlideOffset, meshPoint.y + offsetY, meshPoint.z);
+  } else if ((e.flags & kElementInterface) != 0) {
+    world.math->TransformPointXYZ(&at, meshPoint.x, meshPoint.y, meshPoint.z, &game.CentredCoverMatrix);
+    at.x += offsetX;
+    at.y += offsetY;
+  } else {
     // A scene element's offset turns and zooms with the scene, as its picture does.
     world.math->TransformPointXYZ(&at, meshPoint.x + offsetX, meshPoint.y + offsetY, meshPoint.z + e.hitOffset.z,
                                   &game.SceneMatrix);
-  } else {
-    const C3DMatrix* matrix = (screen.m_TypeCode & kScreenTooltipBit) != 0 ? screen.m_pCollision->GetMatrix()
-                                                                          : &game.CentredCoverMatrix;
-    world.math->TransformPointXYZ(&at, meshPoint.x, meshPoint.y, meshPoint.z, matrix);
-    at.x += offsetX;
-    at.y += offsetY;
   }
   // The window reports whole pixels, which the world divides by its factors.
   return {static_cast<int>(std::lround(at.x * world.factorX)), static_cast<int>(std::lround(at.y * world.factorY))};

@@ -1,5 +1,5 @@
 #pragma once
-// Where an element of a built screen shows in the game's window, worked out the way a player
+// Where an element of a built level or panel shows in the game's window, worked out the way a player
 // finds it: the element's built position through the matrix the screen draws it with, moved by
 // the camera's parallax offset times the element's factors.
 #include <cstdint>
