@@ -8,12 +8,16 @@
 
 #include "Pelago/Menus.h"
 #include "Pelago/NavigationLayout.h"
+#include "Pelago/QuizSlots.h"
 #include "Pelago/ScreenLayeredLevelVossik.h"
+#include "Pelago/ScreenLayeredTimer.h"
+#include "Tarnel3D/3DContainer.h"
 #include "Pelago/ScreenLayeredTooltipInventory.h"
 #include "Pelago/Toolbar.h"
 #include "Pelago/Particules.h"
 #include "PostedMouse.h"
 #include "ScenePoint.h"
+#include "Screenshot/Screenshot.h"
 #include "TarnelUtils/UtilsRandom.h"
 
 namespace {
@@ -27,6 +31,9 @@ enum : uint32_t { kPearl = 14, kCoin, kRing, kArrow, kGull };
 constexpr uint32_t kCollectionPanel = 0;
 constexpr uint32_t kToolsPanel = 1;
 constexpr uint32_t kPadlock = 3;
+// The library's.
+enum : uint32_t { kBook = 3, kCandle, kGlobe, kHourglass, kCompass, kQuill, kScroll };
+enum : uint8_t { kAnswerCompass, kAnswerCandle };
 
 class ScenePlayTest : public pelago_test::PostedSampleWorld {
  protected:
@@ -49,8 +56,8 @@ class ScenePlayTest : public pelago_test::PostedSampleWorld {
   void Frames(int count) {
     for (int i = 0; i < count; ++i) Pump();
   }
-  // Frames until the level takes clicks again: the texts read on, the help closed and the abuse
-  // overlay waited out.
+  // Frames until the level takes clicks again: a requested level entered, the texts read on, the
+  // help closed, the abuse overlay waited out and the transition faded.
   void Settle() {
     int steady = 0;
     for (int frame = 0; frame < 1000 && steady < 3; ++frame) {
@@ -62,7 +69,9 @@ class ScenePlayTest : public pelago_test::PostedSampleWorld {
       } else {
         Pump();
       }
-      steady = world->m_ScreenState == kStateLevel && world->m_PendingScreenState == kStateNone ? steady + 1 : 0;
+      const bool playing = world->m_ScreenState == kStateLevel && world->m_PendingScreenState == kStateNone &&
+                           world->m_PendingLevel == -1 && world->m_pScreenshot->m_alpha == 0.0f;
+      steady = playing ? steady + 1 : 0;
     }
   }
   // Frames, the texts read on, until the level is in that state; false when it never comes.
@@ -90,6 +99,23 @@ class ScenePlayTest : public pelago_test::PostedSampleWorld {
       if (toolbar->EntryAt(i)->key == name) return toolbar->EntryAt(i)->count;
     }
     return 0;
+  }
+  // The timer's restart button in the screen's corner.
+  void ClickRestart() {
+    C3DVector3 at{};
+    world->m_pMenuDialog->m_pInGameButtons->FindById(kButtonCorner)->GetPosition(&at);
+    Gesture(static_cast<int>(at.x), static_cast<int>(at.y), {});
+  }
+  // A click on the answer's text, where its slot puts it: two columns either side of the middle.
+  void ClickAnswer(uint8_t answer) {
+    const float places[kQuizSlots][2] = {{-1, 0.421875f}, {1, 0.296875f}, {-1, 0.671875f}, {1, 0.546875f}};
+    uint8_t slot = 0;
+    while (slot < kQuizSlots && Scene()->m_QuizOrder[slot] != answer) ++slot;
+    ASSERT_LT(slot, kQuizSlots);
+    const int x = 512 + static_cast<int>(places[slot][0] * 256.0f);
+    const int y = static_cast<int>(places[slot][1] * 768.0f + 0.5f * world->m_gameTextStyle.height);
+    Post(platform::WM_MOUSEMOVE, x, y);
+    Gesture(x, y, {});
   }
   uint32_t Flags(uint32_t element) { return Scene()->m_pElements[element].flags; }
   size_t Particles() { return world->m_pParticules->GetParticleCount(); }
@@ -183,6 +209,74 @@ TEST_F(ScenePlayTest, TheHarbourIsPlayedFromANewGameToTheRequestOfTheNextLevel) 
   ClickOn(*scene, kArrow);
   EXPECT_EQ(world->m_PendingLevel, 1);
   EXPECT_EQ(statesSeen, (std::set<int32_t>{kStateHiddenObjects, kStateCollection, kLevelStateFinished}));
+}
+
+TEST_F(ScenePlayTest, TheLibraryIsPlayedThroughATimeOverRestartTheDarkAndItsQuiz) {
+  ASSERT_NO_FATAL_FAILURE(StartNewGame());
+  ASSERT_EQ(world->RequestLevel(2), RESULT_OK);
+  Settle();
+  CScreenLayeredLevelVossik* scene = Scene();
+  ASSERT_EQ(world->m_CurrentLevel, 2);
+  EXPECT_EQ(scene->m_State, 0);
+  // Clicks wait until the opening sway has settled.
+  for (int i = 0; i < 100 && scene->m_SwayTime > 0.0f; ++i) Pump();
+  ASSERT_EQ(scene->m_SwayTime, 0.0f);
+
+  // The names the draw listed: one found, then the time restarted, which brings it back.
+  std::vector<uint32_t> listed;
+  for (uint32_t e = kBook; e <= kCompass; ++e) {
+    if (ListedCount(e) > 0) listed.push_back(e);
+  }
+  ASSERT_EQ(listed.size(), 4u);
+  // The hourglass is found beside the plant's leaves, the others where they stand.
+  const auto find = [&](uint32_t element) { ClickOn(*scene, element, element == kHourglass ? -16.0f : 0.0f); };
+  find(listed[0]);
+  EXPECT_NE(Flags(listed[0]) & kElementPendingToggle, 0u);
+  Settle();
+  const float remaining = world->m_pTimer->m_Remaining;
+  ClickRestart();
+  Settle();
+  EXPECT_EQ(Flags(listed[0]) & kElementPendingToggle, 0u);
+  EXPECT_GT(world->m_pTimer->m_Remaining, remaining);
+
+  listed.clear();
+  for (uint32_t e = kBook; e <= kCompass; ++e) {
+    if (ListedCount(e) > 0) listed.push_back(e);
+  }
+  for (uint32_t element : listed) {
+    SCOPED_TRACE(element);
+    find(element);
+    EXPECT_NE(Flags(element) & kElementPendingToggle, 0u);
+    Settle();
+  }
+  // Then the dark: the scroll and the quill, where the light shines.
+  for (int i = 0; i < 20 && scene->m_CurrentStage != 1; ++i) {
+    Frames(10);
+    Settle();
+  }
+  ASSERT_EQ(scene->m_CurrentStage, 1);
+  EXPECT_EQ(scene->m_State, kStateBonusObjects);
+  for (uint32_t element : {kScroll, kQuill}) {
+    SCOPED_TRACE(element);
+    // Only the quill's top shows above the desk.
+    ClickOn(*scene, element, 0.0f, element == kQuill ? -24.0f : 0.0f);
+    EXPECT_NE(Flags(element) & kElementPendingToggle, 0u);
+    Settle();
+  }
+  ASSERT_TRUE(PlayUntil(kLevelStateQuiz));
+
+  // A wrong answer keeps the quiz with its text; the right one follows its link.
+  ClickAnswer(kAnswerCandle);
+  EXPECT_EQ(scene->m_QuizSelected, kAnswerCandle);
+  Navigate(kNavNext);
+  EXPECT_EQ(scene->m_State, kLevelStateQuiz);
+  Frames(2);
+  EXPECT_EQ(world->m_ScreenState, kStateInGamePopup);
+  Settle();
+  ClickAnswer(kAnswerCompass);
+  EXPECT_EQ(scene->m_QuizSelected, kAnswerCompass);
+  Navigate(kNavNext);
+  EXPECT_EQ(world->m_PendingLevel, 3);
 }
 
 }  // namespace
