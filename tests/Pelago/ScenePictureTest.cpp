@@ -186,6 +186,9 @@ TEST(ScenePictureTest, TheScenesLookAlikeOnBothRenderersWithWhatThePlayDid) {
     const Drawn& d = drawn[r];
     EXPECT_FALSE(Near(At(pictures.at("harbour_entry"), d.shell), At(pictures.at("harbour_entry"), d.besideShell), 24));
     EXPECT_TRUE(Near(At(pictures.at("harbour_found"), d.shell), At(pictures.at("harbour_found"), d.besideShell), 24));
+    // The toolbar's bar lies over the sea at the screen's bottom.
+    const Picture& entry = pictures.at("harbour_entry");
+    EXPECT_FALSE(Near(At(entry, {512, 750}), At(entry, {512, 700}), 24));
     // In the dark only the light's round shows the scene.
     EXPECT_EQ(At(pictures.at("library_light"), d.farFromLight), 0u);
     EXPECT_NE(At(pictures.at("library_light"), d.light), 0u);
