@@ -5,6 +5,7 @@
 
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelVossik.h"
+#include "Pelago/ScreenLayeredTooltipBase.h"
 #include "TarnelUtils/UtilsMemory.h"
 
 namespace pelago_test {
