@@ -16,9 +16,6 @@ namespace pelago_test {
 
 namespace {
 
-// The quiz's slots in two columns either side of the middle: quarters of the width from the
-// middle, and the height as a fraction of the screen's.
-constexpr float kTwoColumns[kQuizSlots][2] = {{-1, 0.421875f}, {1, 0.296875f}, {-1, 0.671875f}, {1, 0.546875f}};
 constexpr int kFrameLimit = 1000;
 
 }  // namespace
@@ -83,8 +80,9 @@ void ScenePlayer::ClickAnswer(uint8_t answer) {
   while (slot < kQuizSlots && Scene()->m_QuizOrder[slot] != answer) ++slot;
   ASSERT_LT(slot, kQuizSlots);
   const CWorldData& data = *m_world.GetWorldData();
-  const int x = data.virtualWidth / 2 + static_cast<int>(kTwoColumns[slot][0] * (data.virtualWidth / 4));
-  const int y = static_cast<int>(kTwoColumns[slot][1] * data.virtualHeight + 0.5f * m_world.m_gameTextStyle.height);
+  const QuizSlotPlace& place = (Scene()->CurrentScene()->quizLayout == 1 ? kQuizOneColumn : kQuizTwoColumns)[slot];
+  const int x = data.virtualWidth / 2 + static_cast<int>(place.quarters * (data.virtualWidth / 4));
+  const int y = static_cast<int>(place.height * data.virtualHeight + 0.5f * m_world.m_gameTextStyle.height);
   // The answer under the pointer is the one a release chooses.
   m_send(platform::WM_MOUSEMOVE, x, y, 0);
   Click(x, y);
