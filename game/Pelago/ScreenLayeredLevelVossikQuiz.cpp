@@ -30,13 +30,6 @@ constexpr float kQuestionHeight = 0.0625f;
 // The branches' action lists in their stored order.
 enum AnswerList : size_t { kAddinTooltips, kShowObjects, kHideObjects, kLockObjects, kUnlockObjects, kUnlockParams };
 
-// A slot's place: x from the centre in quarters of the design width, y in design heights.
-struct SlotPlace {
-  float quarters, height;
-};
-constexpr SlotPlace kOneColumn[kQuizSlots] = {{0, 0.25f}, {0, 0.40625f}, {0, 0.5625f}, {0, 0.71875f}};
-constexpr SlotPlace kTwoColumns[kQuizSlots] = {{-1, 0.421875f}, {1, 0.296875f}, {-1, 0.671875f}, {1, 0.546875f}};
-
 uint32_t WithAlpha(uint32_t color, uint8_t alpha) { return (color & 0x00FFFFFFu) | static_cast<uint32_t>(alpha) << 24; }
 
 void Execute(CParamActionList* list, int32_t argument) {
@@ -116,7 +109,7 @@ TResult CScreenLayeredLevelVossik::DrawQuiz() {
     font->PrintText(game->QuizQuestion, 0.0f, height * kQuestionHeight, 0.0f, kQuestionFormat, textColor, style.width,
                     style.height, nullptr, nullptr, 0);
     const C3DVector2 pointer{m_pWorld->mouseX, m_pWorld->mouseY};
-    const SlotPlace* places = stage->quizLayout == 1 ? kOneColumn : kTwoColumns;
+    const QuizSlotPlace* places = stage->quizLayout == 1 ? kQuizOneColumn : kQuizTwoColumns;
     const bool overlay = game->DeveloperMode != 0 && game->DeveloperOverlay != 0;
     for (size_t slot = 0; slot < kQuizSlots; ++slot) {
       const uint8_t answer = m_QuizOrder[slot];

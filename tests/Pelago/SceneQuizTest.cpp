@@ -61,10 +61,9 @@ class SceneQuizTest : public pelago_test::SceneFixture {
   }
   // A click on the answer's text, where its slot of the two columns puts it.
   TResult ClickAnswer(uint8_t answer) {
-    const float places[kQuizSlots][2] = {{-1, 0.421875f}, {1, 0.296875f}, {-1, 0.671875f}, {1, 0.546875f}};
     const uint8_t slot = SlotOf(answer);
-    const int x = 512 + static_cast<int>(places[slot][0] * 256.0f);
-    const int y = static_cast<int>(places[slot][1] * 768.0f + 0.5f * world->m_gameTextStyle.height);
+    const int x = 512 + static_cast<int>(kQuizTwoColumns[slot].quarters * 256.0f);
+    const int y = static_cast<int>(kQuizTwoColumns[slot].height * 768.0f + 0.5f * world->m_gameTextStyle.height);
     Send(platform::WM_MOUSEMOVE, 0, x, y);
     Send(platform::WM_LBUTTONDOWN, 1, x, y);
     Send(platform::WM_LBUTTONUP, 0, x, y);
