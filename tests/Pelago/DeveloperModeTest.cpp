@@ -42,9 +42,9 @@ class DeveloperLevel : public CScreenLayeredLevelVossik {
   void Update() override {}
   void Render() override {}
   int32_t GetHelpId() override { return 2; }
-  void DevSkip() override { ++skips; }
+  void DevSkip(bool) override { ++skips; }
   void DevRestartSway() override { ++sways; }
-  const char16_t* DevStateCode() override { return u"OB"; }
+  const char* DevStateCode() override { return "OB"; }
 
   int skips = 0;
   int sways = 0;
