@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "OverlayFont.h"
+#include "Pelago/Menus.h"
+#include "Pelago/MoreBonus.h"
 #include "Pelago/ScreenLayeredLevelVossik.h"
 #include "Pelago/ScreenLayeredTooltipInventory.h"
 #include "SampleWorld.h"
+#include "Tarnel3D/3DContainer.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowMessages.h"
 #include "support/FakeClock.h"
@@ -26,6 +29,9 @@ constexpr uint32_t kChestOpen = 3;
 constexpr uint32_t kNet = 4;
 constexpr uint32_t kKey = 10;
 constexpr uint16_t kToolsPanel = 1;
+// The main menu's bonus item and the bonus dialog's replay item.
+constexpr uint32_t kMenuItemBonus = 2;
+constexpr uint32_t kMenuItemReplay = 17;
 
 class DeveloperStory : public SampleWorldFixture {
  protected:
@@ -172,6 +178,38 @@ TEST_F(DeveloperStory, TheOverlayNamesTheSceneStateOrTheGameAndEveryLevelInThree
     }
     EndWorld();
   }
+}
+
+TEST_F(DeveloperStory, TheReplayScreenOpensFromTheMainMenuBeforeAnyStoryIsFinished) {
+  test::WriteFileBytes(data.DataFolder() + "prefetch.params", std::string("\2\1\0\1\0\1", 6));
+  ASSERT_EQ(StartWorld(), RESULT_OK);
+  Data().focus = 1;
+  // The sample's story holds mini-games: the menu offers their replay.
+  EXPECT_EQ(Game().HasMiniGames, 1);
+  CMenus* menus = world->m_pMenuDialog;
+  world->m_pCurrentMenu = world->PrepareIntroMenu();
+  menus->Layout(kDialogMain);
+  world->m_ScreenState = kStateMenu;
+  const auto click = [&](uint32_t item) {
+    C3DContainer* container = menus->m_pPanel != nullptr ? menus->m_pPanel->FindById(item) : nullptr;
+    ASSERT_NE(container, nullptr) << item;
+    C3DVector3 at{};
+    container->GetPosition(&at);
+    const auto lParam = static_cast<platform::LPARAM>(static_cast<int32_t>(at.x) | (static_cast<int32_t>(at.y) << 16));
+    for (const uint32_t message : {platform::WM_MOUSEMOVE, platform::WM_LBUTTONDOWN, platform::WM_LBUTTONUP}) {
+      const platform::WindowMessage record{Data().window, message, message == platform::WM_LBUTTONDOWN ? 1u : 0u,
+                                           lParam};
+      world->OnMessage(&record);
+      clock.counter += clock.frequency / 30;
+      ASSERT_EQ(world->Frame(), RESULT_OK);
+    }
+  };
+  ASSERT_NO_FATAL_FAILURE(click(kMenuItemBonus));
+  ASSERT_EQ(menus->m_dialogKind, kDialogBonus);
+  ASSERT_NO_FATAL_FAILURE(click(kMenuItemReplay));
+  EXPECT_TRUE(FramesUntil([this] { return world->m_ScreenState == kStateReplay; }, 100));
+  ASSERT_NE(world->m_pMoreBonus, nullptr);
+  EXPECT_EQ(world->m_pMoreBonus->GetItemCount(), 4u);
 }
 
 }  // namespace
