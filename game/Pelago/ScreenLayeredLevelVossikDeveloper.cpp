@@ -44,10 +44,18 @@ void CScreenLayeredLevelVossik::DevSkipMode() {
   const ModeRecord* mode = ModeOf(stage, m_State);
   CPelagoWorld* world = PelagoWorld();
   if (mode == nullptr || world == nullptr) return;
-  // The collection elements the found ones lead to, each shown in the panels once.
+  // The collection elements the found ones lead to, each shown in the panels once (a byte more,
+  // so that a scene without elements has a buffer too).
   auto* collected = static_cast<uint8_t*>(MemoryCalloc(m_ElementCount + 1, 1, __FILE__, __LINE__));
   if (collected == nullptr) return;
   const int32_t state = m_State;
+  const auto showInPanels = [&](uint32_t element, bool fade) {
+    for (uint32_t p = 0; p < world->m_TooltipCount; ++p) {
+      if (CScreenLayeredTooltipBase* panel = world->m_ppTooltips[p]) {
+        panel->ShowKey(m_Index, static_cast<uint16_t>(element), fade);
+      }
+    }
+  };
   for (uint32_t i = 0; mode->ghostsFindable != 0 && i < m_ElementCount; ++i) {
     if (m_pElements[i].key == kKindGhost && IsWaiting(m_pElements[i])) FlipFound(&m_pElements[i]);
   }
@@ -55,9 +63,7 @@ void CScreenLayeredLevelVossik::DevSkipMode() {
     ScreenElement& element = m_pElements[i];
     if (element.key != static_cast<uint32_t>(state) || !IsWaiting(element)) continue;
     FlipFound(&element);
-    for (uint32_t p = 0; state == kStateCollection && p < world->m_TooltipCount; ++p) {
-      if (CScreenLayeredTooltipBase* panel = world->m_ppTooltips[p]) panel->ShowKey(m_Index, static_cast<uint16_t>(i), false);
-    }
+    if (state == kStateCollection) showInPanels(i, false);
     if (element.panel != 0) world->DevGiveToPanel(i);
     const ElementEntry* links = stage->entries != nullptr ? &stage->entries[i] : nullptr;
     for (uint16_t l = 0; links != nullptr && l < links->count; ++l) {
@@ -73,9 +79,7 @@ void CScreenLayeredLevelVossik::DevSkipMode() {
     }
   }
   for (uint32_t e = 0; e < m_ElementCount; ++e) {
-    for (uint32_t p = 0; collected[e] != 0 && p < world->m_TooltipCount; ++p) {
-      if (CScreenLayeredTooltipBase* panel = world->m_ppTooltips[p]) panel->ShowKey(m_Index, static_cast<uint16_t>(e), true);
-    }
+    if (collected[e] != 0) showInPanels(e, true);
   }
   MemoryFree(collected, __FILE__, __LINE__);
   EndMode(false, mode->links);

@@ -90,10 +90,11 @@ std::vector<Picture> DrawGallery(Renderer renderer) {
   return pictures;
 }
 
-size_t CountNear(const Picture& picture, uint32_t colour, int top, int bottom) {
+// The pixels below the line's band in the collision view's colours.
+size_t Outlined(const Picture& picture) {
   size_t count = 0;
-  for (size_t i = static_cast<size_t>(top) * kWidth; i < static_cast<size_t>(bottom) * kWidth; ++i) {
-    count += Near(picture[i], colour, 24) ? 1 : 0;
+  for (size_t i = static_cast<size_t>(kLineBand) * kWidth; i < picture.size(); ++i) {
+    count += Near(picture[i], kGainColour, 24) || Near(picture[i], kLossColour, 24) ? 1 : 0;
   }
   return count;
 }
@@ -113,10 +114,9 @@ TEST(DeveloperPictureTest, TheGalleryShowsTheOverlayLineAndTheCollisionViewUntil
                                     p[k], kWidth, kHeight));
     }
     // The outlines of the targets on show, in the colours of their kinds, only with the view on.
-    const size_t outlined = CountNear(p[0], kGainColour, kLineBand, kHeight) + CountNear(p[0], kLossColour, kLineBand, kHeight);
+    const size_t outlined = Outlined(p[0]);
     EXPECT_GT(outlined, 100u);
-    EXPECT_LT(CountNear(p[1], kGainColour, kLineBand, kHeight) + CountNear(p[1], kLossColour, kLineBand, kHeight),
-              outlined / 10);
+    EXPECT_LT(Outlined(p[1]), outlined / 10);
     // The line's letters at the top, gone with the overlay.
     size_t lettered = 0;
     for (size_t i = 0; i < static_cast<size_t>(kLineBand) * kWidth; ++i) lettered += Near(p[0][i], p[1][i], 8) ? 0 : 1;
