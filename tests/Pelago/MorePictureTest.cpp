@@ -12,10 +12,10 @@
 #include "Pelago/MoreBonus.h"
 #include "Pelago/MoreGames.h"
 #include "PictureWorld.h"
+#include "ScriptedLevel.h"
 #include "TypedLevel.h"
 #include "Tarnel3D/3DContainer.h"
 #include "Tarnel3D/3DWorldData.h"
-#include "TarnelUtils/UtilsMemory.h"
 #include "platform/window/Messages.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowMessages.h"
@@ -66,10 +66,10 @@ Drawn DrawLists(Renderer renderer) {
     data.clearColor = 0xFF000000;
     // The story's four mini-games, in the atlas's order.
     const uint32_t kinds[4] = {0xC005, 0xC004, 0xC003, 0xC002};
-    auto** levels = static_cast<CScreenLayeredLevelBase**>(MemoryCalloc(4, sizeof(void*), __FILE__, __LINE__));
-    for (uint16_t i = 0; i < 4; ++i) levels[i] = new pelago_test::TypedLevel(&data, i, kinds[i]);
-    world.m_ppLevels = levels;
-    world.m_LevelCount = 4;
+    std::vector<CScreenLayeredLevelBase*> levels;
+    for (uint16_t i = 0; i < 4; ++i) levels.push_back(new pelago_test::TypedLevel(&data, i, kinds[i]));
+    // In place of the sample's story, which the world deletes with them.
+    pelago_test::InstallLevels(&world, levels, world.m_CurrentLevel);
     Picture last;
     world.onRendered = [&] { last = test::ReadBackBuffer(renderer, &data, kWidth, kHeight); };
     const auto frame = [&] {

@@ -9,6 +9,7 @@
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredTooltipBase.h"
 #include "SampleWorld.h"
+#include "ScriptedLevel.h"
 #include "Strings/StringsManager.h"
 #include "support/Text16.h"
 
@@ -271,6 +272,8 @@ class QueuePanel : public CScreenLayeredTooltipBase {
 
 TEST_F(SampleTexts, AnIdlePopupTakesTheFirstQueuedPanelTextInPanelOrder) {
   ASSERT_EQ(StartWorld(false), RESULT_OK);
+  // The sample's panels go; the world borrows these two and is given none back.
+  InstallPanels(world, {});
   QueuePanel first(world->GetWorldData(), 0);
   QueuePanel second(world->GetWorldData(), 1);
   CScreenLayeredTooltipBase* panels[] = {&first, &second};
