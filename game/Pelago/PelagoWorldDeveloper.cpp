@@ -223,7 +223,7 @@ void CPelagoWorld::DevSkip() {
       break;
     }
     case kStateLevel:
-      if (CScreenLayeredLevelBase* level = CurrentLevel()) level->DevSkip();
+      if (CScreenLayeredLevelBase* level = CurrentLevel()) level->DevSkip(KeyHeld(platform::VK_CONTROL));
       break;
     default:
       break;
@@ -269,7 +269,7 @@ void CPelagoWorld::RenderDeveloperOverlay() {
     const int32_t stage = level->m_CurrentStage;
     const bool staged = stage >= 0 && static_cast<uint32_t>(stage) < level->m_StageCount;
     if (level->m_TypeCode == kScreenTypeHiddenObject && staged) {
-      StringPrintf(line, kOverlayUnits, u"lvl %d - param %d - %s", m_CurrentLevel + 1, level->m_CurrentStage + 1,
+      StringPrintf(line, kOverlayUnits, u"lvl %d - param %d - %S", m_CurrentLevel + 1, level->m_CurrentStage + 1,
                    level->DevStateCode());
     } else {
       StringPrintf(line, kOverlayUnits, u"lvl %d - param %d%s", m_CurrentLevel + 1, level->m_CurrentStage + 1,

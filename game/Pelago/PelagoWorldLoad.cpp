@@ -43,6 +43,8 @@ constexpr float kFramesPerSecond = 30.0f;
 constexpr uint16_t kGameTextFormat = 12;
 constexpr int32_t kButtonParticleCount = 4;
 constexpr int32_t kLeastAbuseClicks = 2;
+// Every mini-game kind carries this bit in its type code.
+constexpr uint32_t kMiniGameTypeBit = 0x8000;
 
 // Whole units of a parameter that is a float in the data.
 float WholePart(float value) { return static_cast<float>(static_cast<int32_t>(value)); }
@@ -503,8 +505,12 @@ TResult CPelagoWorld::CreatePopupInGameStep() { return CreatePopup(&m_pPopupInGa
 TResult CPelagoWorld::CreatePopupTutoStep() { return CreatePopup(&m_pPopupTuto, u"tuto"); }
 
 TResult CPelagoWorld::UniqueIdentifierStep() {
-  // The mini-game mark follows once levels are read.
   m_pGameData->AppName8Length = static_cast<int32_t>(GetAppName8(m_pGameData->AppName8));
+  // The levels are read by now: a game with a mini-game offers the replay screen in its menu.
+  m_pGameData->HasMiniGames = 0;
+  for (uint32_t i = 0; i < m_LevelCount; ++i) {
+    if (m_ppLevels[i] != nullptr && (m_ppLevels[i]->m_TypeCode & kMiniGameTypeBit) != 0) m_pGameData->HasMiniGames = 1;
+  }
   for (uint32_t i = 0; m_pGameData->TimeAttackEnabled != 0 && i < m_LevelCount; ++i) {
     auto* scene = m_ppLevels[i] != nullptr && m_ppLevels[i]->m_TypeCode == kScreenTypeHiddenObject
                       ? dynamic_cast<CScreenLayeredLevelVossik*>(m_ppLevels[i])

@@ -160,12 +160,12 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
   virtual void ExitLevel();
   virtual int32_t CheckEnd() { return 0; }
   // Developer mode: the skip of the level in play (a scene's search mode or finished state, a
-  // mini-game's solved or won byte), the restart of a parallax scene's intro sway, and the
-  // two-letter code of the level state the overlay names. A level without them does nothing and
-  // names no code.
-  virtual void DevSkip() {}
+  // mini-game's solved or won byte; ctrlHeld also follows a finished scene's only arrow), the
+  // restart of a parallax scene's intro sway, and the two-letter code (8-bit) of the level state
+  // the overlay names. A level without them does nothing and names no code.
+  virtual void DevSkip(bool ctrlHeld) { (void)ctrlHeld; }
   virtual void DevRestartSway() {}
-  virtual const char16_t* DevStateCode() { return u"??"; }
+  virtual const char* DevStateCode() { return "??"; }
   // The link elements (key 6), moved by the parallax offset or its swing.
   virtual void RenderLinks(bool swing, float phase);
   virtual void BeforeLeaveLevel() {}
@@ -223,6 +223,9 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
   // The star on show, when it sits on element, through the scene matrix with the element's
   // parallax offset or swing, fading with its fade.
   void DrawStar(int32_t element, bool swing, float phase);
+  // The developer's view of the same star at the same place: its quad's edges in one colour,
+  // whether it shows yet or not; nothing once it is collected.
+  void DrawStarOutline(int32_t element, bool swing, float phase);
   // The star picture three times the interface size, centred at height y.
   void DrawBigStar(float y);
   // RESULT_OK when the star on show, bound to element, lies under (x, y) and is collected.
@@ -307,6 +310,11 @@ class CScreenLayeredLevelBase : public CScreenLayeredBase {
   bool HintsAreShort() const;
   // The star on show of a level with stars, or null.
   StarRecord* StarOnShow();
+  // The star on show when it sits on element, or null.
+  const StarRecord* StarOnElement(int32_t element);
+  // The star's mesh through the scene matrix at the star's place on element, turned by the
+  // star's rotation.
+  void PlaceStarMesh(C3DObject* mesh, const StarRecord& star, int32_t element, bool swing, float phase) const;
 
   size_t m_StageRecordBytes = sizeof(LevelStage);
   float m_StarHalfSize = 16.0f;

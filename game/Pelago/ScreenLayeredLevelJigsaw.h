@@ -95,6 +95,7 @@ class CScreenLayeredLevelJigsaw : public CScreenLayeredLevelMiniGame {
   // The finished front picture on the board quad, without the gap's home cell and masked cells.
   void RenderOverlay() override;
   bool IsCameraDraggable() override;
+  void DevSkip(bool) override { ReturnPiecesHome(); }
 
   // A new board from the pieces in order, shuffled; the tools and the reset button set anew, and
   // with resetButtons also the solve and skip buttons shown charging.

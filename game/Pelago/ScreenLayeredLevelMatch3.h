@@ -103,6 +103,8 @@ class CScreenLayeredLevelMatch3 : public CScreenLayeredLevelMiniGame {
   void RenderOverlay() override;
   // Dragging moves lines in shift mode; in swap mode every release is a click.
   bool IsCameraDraggable() override;
+  // The stage solved, as the skip button leaves it.
+  void DevSkip(bool) override { m_Solved = 1; }
 
   // The board's geometry from the board element and the gem pictures of the current stage.
   TResult BuildBoardMeshes();
@@ -142,7 +144,7 @@ class CScreenLayeredLevelMatch3 : public CScreenLayeredLevelMiniGame {
   float m_BoardY = 0.0f;
   Match3Cell* m_pCells = nullptr;
   int32_t m_Progress = 0;
-  uint8_t m_Solved = 0;  // also set by the developer's skip
+  uint8_t m_Solved = 0;
   uint8_t m_RefillPending = 0;
   uint16_t m_Selected = kMatch3NoCell;
   int32_t m_GrabColumn = -1;

@@ -103,6 +103,8 @@ class CScreenLayeredLevelShoot : public CScreenLayeredLevelMiniGame {
   TResult ShowHelpPage() override;
   void RenderHelp() override;
   bool IsCameraDraggable() override { return false; }
+  // The round won, as the skip button leaves it.
+  void DevSkip(bool) override { m_Won = 1; }
 
   // A new round: no target, no popup, score 0, the hint gauge full; the reset button shown and,
   // with resetButtons, the solve and skip buttons back to their charging looks.
@@ -131,7 +133,7 @@ class CScreenLayeredLevelShoot : public CScreenLayeredLevelMiniGame {
   C3DVector3 m_ScoreAnchor;
   ShootEntry* m_pEntries = nullptr;
   int32_t m_Score = 0;
-  uint8_t m_Won = 0;  // also set by the developer skip
+  uint8_t m_Won = 0;
   uint32_t m_SlotCount = 0;
   ShootSlot* m_pSlots = nullptr;
   float m_SpawnTimer = 0.0f;

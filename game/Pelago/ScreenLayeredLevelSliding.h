@@ -82,6 +82,8 @@ class CScreenLayeredLevelSliding : public CScreenLayeredLevelMiniGame {
   void RenderHelp() override;
   void RenderOverlay() override;
   bool IsCameraDraggable() override { return true; }
+  // The stage over, as the skip button leaves it.
+  void DevSkip(bool) override { m_Done = 1; }
 
   // The cell whose rectangle holds the board point, borders excluded.
   bool HitCell(float x, float y, int32_t* column, int32_t* row) const;
@@ -113,8 +115,7 @@ class CScreenLayeredLevelSliding : public CScreenLayeredLevelMiniGame {
   float m_BoardX = 0.0f;
   float m_BoardY = 0.0f;
   uint8_t m_SolutionShown = 0;
-  // The stage is over; the developer skip sets it as the skip button does.
-  uint8_t m_Done = 0;
+  uint8_t m_Done = 0;  // the stage is over
   uint8_t m_Exiting = 0;
   int32_t m_GrabH = -1;
   int32_t m_GrabV = -1;

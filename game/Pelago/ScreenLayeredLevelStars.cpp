@@ -26,6 +26,7 @@ constexpr uint32_t kStarFlagsMask = kElementVisible | kElementActive | kElementP
                                     kElementFadingOut;
 constexpr uint32_t kStarHelpAlignment = 4;
 constexpr uint32_t kStarColor = 0xFFFFFFFF;
+constexpr uint32_t kStarOutlineColor = 0xFF0000FF;
 // The star of the help page: three times the interface scale, at 0.4 of the screen's height.
 constexpr float kBigStarScale = 3.0f;
 constexpr float kBigStarHeight = 0.4f;
@@ -155,24 +156,45 @@ void CScreenLayeredLevelBase::OnHintUsed() {
   }
 }
 
-void CScreenLayeredLevelBase::DrawStar(int32_t element, bool swing, float phase) {
+const StarRecord* CScreenLayeredLevelBase::StarOnElement(int32_t element) {
   const StarRecord* star = StarOnShow();
+  if (star == nullptr || star->element == -1 || star->element != element ||
+      static_cast<uint32_t>(element) >= m_ElementCount) {
+    return nullptr;
+  }
+  return star;
+}
+
+void CScreenLayeredLevelBase::PlaceStarMesh(C3DObject* mesh, const StarRecord& star, int32_t element, bool swing,
+                                            float phase) const {
+  mesh->UseOwnMatrix();
+  mesh->SetMatrix(&GetGameData(m_pWorld)->SceneMatrix);
+  mesh->Move(ParallaxPlace(C3DVector3(star.x, star.y, star.z), m_pElements[element].parallax, swing, phase));
+  mesh->RotateZ(m_StarRotation);
+}
+
+void CScreenLayeredLevelBase::DrawStar(int32_t element, bool swing, float phase) {
+  const StarRecord* star = StarOnElement(element);
   const CPelagoWorld* world = PelagoWorld();
   C3DObject* quad = world != nullptr && world->m_pStars != nullptr ? world->m_pStars->GetQuad() : nullptr;
-  if (star == nullptr || quad == nullptr || star->element == -1 || star->element != element ||
-      static_cast<uint32_t>(element) >= m_ElementCount) {
-    return;
-  }
+  if (star == nullptr || quad == nullptr) return;
   const bool fading = ((star->flags & kElementFadingOut) != 0 && star->fade > 0.0f) ||
                       ((star->flags & kElementFadingIn) != 0 && star->fade < 1.0f);
   if (!fading && (star->flags & kElementVisible) == 0) return;
-  quad->UseOwnMatrix();
-  quad->SetMatrix(&GetGameData(m_pWorld)->SceneMatrix);
-  quad->Move(ParallaxPlace(C3DVector3(star->x, star->y, star->z), m_pElements[element].parallax, swing, phase));
-  quad->RotateZ(m_StarRotation);
+  PlaceStarMesh(quad, *star, element, swing, phase);
   quad->SetColor(kStarColor);
   quad->SetAlpha(fading ? static_cast<uint8_t>(star->fade * 255.0f) : 255);
   quad->Render();
+}
+
+void CScreenLayeredLevelBase::DrawStarOutline(int32_t element, bool swing, float phase) {
+  const StarRecord* star = StarOnElement(element);
+  const CPelagoWorld* world = PelagoWorld();
+  C3DObject* outline = world != nullptr && world->m_pStars != nullptr ? world->m_pStars->GetOutline() : nullptr;
+  if (star == nullptr || outline == nullptr || (star->flags & kElementPendingToggle) != 0) return;
+  PlaceStarMesh(outline, *star, element, swing, phase);
+  outline->SetColor(kStarOutlineColor);
+  outline->Render();
 }
 
 void CScreenLayeredLevelBase::DrawBigStar(float y) {

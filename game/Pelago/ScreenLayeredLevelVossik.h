@@ -68,6 +68,14 @@ class CScreenLayeredLevelVossik : public CScreenLayeredLevelBase {
   bool IsCameraDraggable() override;
   int32_t PickElement(float x, float y) override;
   TResult TestSilhouette(uint32_t element, float u, float v) override;
+  // A search mode: its objects (and ghosts where the mode lets them be found) found at once,
+  // handed to their panels, and the mode ended; the finished state: its ghosts and the item in
+  // hand taken, and with Ctrl the only arrow followed.
+  void DevSkip(bool ctrlHeld) override;
+  // Only once the sway has run out.
+  void DevRestartSway() override;
+  // The code table's two letters, "??" for a state beyond it.
+  const char* DevStateCode() override;
 
   // The mode machine.
   void EndMode(bool restart, const EndLinks& links);
@@ -125,6 +133,10 @@ class CScreenLayeredLevelVossik : public CScreenLayeredLevelBase {
   TResult ReadStageTail(CUtilsStream* stream, uint32_t stage) override;
 
  private:
+  void DevSkipMode();
+  void DevSkipFinished(bool ctrlHeld);
+  // Every panel whose task is not complete yet checks it: the end of a collection mode.
+  void CheckPanelsComplete();
   // The mode record of the current search mode; null in the other states.
   const ModeRecord* CurrentMode() const;
   bool InFlashlightMode() const;

@@ -111,6 +111,7 @@ void CScreenLayeredLevelVossik::RenderDeveloperOverlay() {
     m_pCollision->Move(place);
     m_pCollision->SetColor(color);
     m_pCollision->RenderGroup(i);
+    DrawStarOutline(static_cast<int32_t>(i), m_Parallax != 0, m_SwayTime);
     const bool named = e.key == static_cast<uint32_t>(m_State) && e.itemId != kNoItemId;
     if (game->DeveloperOverlayDetail == 0 || managed->m_pMainFont == nullptr || (!named && e.key != kKindArrow)) continue;
     char16_t text[kOverlayTextUnits];

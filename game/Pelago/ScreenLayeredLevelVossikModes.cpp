@@ -223,10 +223,7 @@ int32_t CScreenLayeredLevelVossik::CheckEnd() {
     if (passes && mode != nullptr && toolbar->IsListDone(false) && m_TimeOver == 0) {
       const bool collection = m_State == kStateCollection;
       EndMode(false, mode->links);
-      for (uint32_t i = 0; collection && i < world->m_TooltipCount; ++i) {
-        CScreenLayeredTooltipBase* panel = world->m_ppTooltips[i];
-        if (panel != nullptr && panel->m_Done == 0) panel->CheckComplete();
-      }
+      if (collection) CheckPanelsComplete();
     }
   }
   if (result != 3) m_RestartWait = 0;
@@ -244,6 +241,14 @@ int32_t CScreenLayeredLevelVossik::CheckEnd() {
     NegativeDone(element);
   }
   return result;
+}
+
+void CScreenLayeredLevelVossik::CheckPanelsComplete() {
+  CPelagoWorld* world = PelagoWorld();
+  for (uint32_t i = 0; world != nullptr && i < world->m_TooltipCount; ++i) {
+    CScreenLayeredTooltipBase* panel = world->m_ppTooltips[i];
+    if (panel != nullptr && panel->m_Done == 0) panel->CheckComplete();
+  }
 }
 
 void CScreenLayeredLevelVossik::NegativeDone(uint32_t element) {

@@ -14,6 +14,15 @@
 #include "Textures/TextureLoaders.h"
 #include "TarnelUtils/UtilsParametersBase.h"
 
+namespace {
+
+// Untextured, in the constant colour alone, its triangles drawn as lines: as the layered screens'
+// collision meshes show.
+constexpr uint32_t kOutlineRenderFlags =
+    kRenderConstantColor | kRenderWireframe | kRenderStates | kRenderMaterial | kRenderAlphaBlend | kRenderLights;
+
+}  // namespace
+
 CStars::~CStars() { Release(); }
 
 TResult CStars::ReadRaw(CUtilsStream* stream) { return ReadSoundIndex(stream, &m_Sound); }
@@ -33,6 +42,13 @@ TResult CStars::Load() {
   m_pQuad->Lock();
   SetCentredQuad(m_pQuad, 0, m_HalfWidth, m_HalfWidth, {0.0f, 0.5f, 0.5f, 1.0f}, 0xFFFFFFFF);
   if (Failed(m_pQuad->Unlock(1))) return RESULT_FAILED;
+  m_pOutline = renderer->CreateObject(kMenuQuadKindFlags, kOutlineRenderFlags);
+  if (m_pOutline == nullptr || Failed(m_pOutline->Create(1, kQuadVertexCount, kQuadVertexCount))) {
+    return RESULT_FAILED;
+  }
+  m_pOutline->Lock();
+  SetCentredQuad(m_pOutline, 0, m_HalfWidth, m_HalfWidth, {0.0f, 0.0f, 0.0f, 0.0f}, 0xFFFFFFFF);
+  if (Failed(m_pOutline->Unlock(1))) return RESULT_FAILED;
   return AutoLoad3DObjectTextureFromParam(TextureKindOf(m_pWorld), m_pQuad, kComponentTextureFlags,
                                           kComponentTextureKey, 0, u"STARS", u"STARS_TEXTURE_FILE_NAME",
                                           u"stars.png", m_pWorld->gameParameters, m_pWorld);
@@ -40,6 +56,7 @@ TResult CStars::Load() {
 
 TResult CStars::Release() {
   DeleteMesh(m_pWorld, &m_pQuad);
+  DeleteMesh(m_pWorld, &m_pOutline);
   return RESULT_OK;
 }
 

@@ -5,12 +5,14 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BackBufferPicture.h"
 #include "Menus/DialogFrame.h"
 #include "Pelago/Borders.h"
 #include "Pelago/Flashlight.h"
+#include "Pelago/ScreenLayeredLevelBase.h"
 #include "Pelago/Stars.h"
 #include "PictureWorld.h"
 #include "PngPicture.h"
@@ -121,6 +123,48 @@ TEST(ComponentsPictureTest, TheBigStarShowsOnlyTheStarQuarterOfItsPicture) {
     }
     EXPECT_EQ(quarters, 0u) << "another quarter of the picture shows";
   });
+}
+
+TEST(ComponentsPictureTest, TheStarsOutlineFramesItsQuadInBlueUntilItIsCollected) {
+  // The harbour's star 0 on its background at (300, 300), unturned, in the search; the star's
+  // flags decide whether its outline shows.
+  const auto starWith = [](uint32_t flags, bool drawStar) {
+    return [flags, drawStar](PictureWorld& world) {
+      CScreenLayeredLevelBase* harbour = world.m_ppLevels[0];
+      ASSERT_NE(harbour->m_pStars, nullptr);
+      harbour->m_State = 1;
+      harbour->m_CurrentStar = 0;
+      harbour->m_StarRotation = 0.0f;
+      harbour->m_pStars[0] = StarRecord{300.0f, 300.0f, 0.0f, flags, 1.0f, 0};
+      world.GameData()->SceneMatrix = kIdentityMatrix;
+      if (drawStar) harbour->DrawStar(0, false, 0.0f);
+      harbour->DrawStarOutline(0, false, 0.0f);
+    };
+  };
+  const uint32_t shown = kElementVisible | kElementActive;
+  DrawOnBoth("star_outline", kGrey, {starWith(shown, true), starWith(shown | kElementPendingToggle, false)},
+             [](const std::vector<Picture>& pictures) {
+               // Blue pixels near the point: a line lands on one of the rows or columns beside it.
+               const auto blueNear = [](const Picture& picture, int x, int y) {
+                 for (int dy = -2; dy <= 2; ++dy) {
+                   for (int dx = -2; dx <= 2; ++dx) {
+                     if (Near(At(picture, x + dx, y + dy), 0x0000FF, 8)) return true;
+                   }
+                 }
+                 return false;
+               };
+               // The 40-unit quad's four sides about the star, and its heart in the star's colours.
+               for (const auto& [x, y] : {std::pair{300, 280}, std::pair{300, 320}, std::pair{280, 300},
+                                          std::pair{320, 300}}) {
+                 EXPECT_TRUE(blueNear(pictures[0], x, y)) << x << "," << y;
+               }
+               EXPECT_FALSE(Near(At(pictures[0], 300, 302), 0x808080, 8)) << "no star under the outline";
+               EXPECT_FALSE(blueNear(pictures[0], 300, 260)) << "the outline is larger than the quad";
+               // A collected star has no outline.
+               size_t blue = 0;
+               for (uint32_t pixel : pictures[1]) blue += Near(pixel, 0x0000FF, 8) ? 1 : 0;
+               EXPECT_EQ(blue, 0u);
+             });
 }
 
 TEST(ComponentsPictureTest, TheBorderCoversExactlyWhatLiesOutsideTheBackgroundArea) {

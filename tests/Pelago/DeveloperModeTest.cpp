@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Font/Font.h"
 #include "Music/MusicManager.h"
+#include "OverlayFont.h"
 #include "Pelago/Menus.h"
 #include "Pelago/PopupText.h"
 #include "Pelago/ScreenLayeredLevelVossik.h"
@@ -18,7 +18,6 @@
 #include "SampleWorld.h"
 #include "ScriptedLevel.h"
 #include "Screenshot/Screenshot.h"
-#include "Strings/StringsManager.h"
 #include "Tarnel3D/3DEngine.h"
 #include "Tarnel3D/3DViewport.h"
 #include "Tarnel3D/3DWorldData.h"
@@ -42,33 +41,12 @@ class DeveloperLevel : public CScreenLayeredLevelVossik {
   void Update() override {}
   void Render() override {}
   int32_t GetHelpId() override { return 2; }
-  void DevSkip() override { ++skips; }
+  void DevSkip(bool) override { ++skips; }
   void DevRestartSway() override { ++sways; }
-  const char16_t* DevStateCode() override { return u"OB"; }
+  const char* DevStateCode() override { return "OB"; }
 
   int skips = 0;
   int sways = 0;
-};
-
-// The main font's lines as the overlay prints them, in characters again for a charset font.
-class OverlayFont : public CTarnelFont {
- public:
-  using CTarnelFont::CTarnelFont;
-  C3DVector3 PrintText(const char16_t* text, float x, float y, float, uint32_t flags, uint32_t, float, float sy,
-                       const C3DVector2*, const void*, uint32_t) override {
-    std::u16string shown(text);
-    if (charset != nullptr) charset->TextToSymbols(shown.data());
-    lines.push_back({test::ToUtf8(shown), x, y, flags, sy});
-    return {};
-  }
-  CStringsManager* charset = nullptr;
-  struct Line {
-    std::string text;
-    float x, y;
-    uint32_t flags;
-    float height;
-  };
-  std::vector<Line> lines;
 };
 
 class DeveloperMode : public SampleWorldFixture {
@@ -343,44 +321,29 @@ TEST_F(DeveloperMode, TheOverlayNamesTheLevelInPlayOrEveryLevelInThreeColumns) {
     for (uint32_t i = 1; i < world->m_LevelCount; ++i) world->m_ppLevels[i]->m_StageCount = 1;
     Game().DeveloperOverlayDetail = row.detail;
     Game().ProfileRecords[0].options[2] = 1;  // the level's help seen: it does not open
-    OverlayFont font(&Data());
-    if (world->m_fontKind == kFontKindCharset) font.charset = world->m_pStringsManager;
-    CTarnelFont* own = world->m_pMainFont;
-    world->m_pMainFont = &font;
-    world->Render();
-    world->m_pMainFont = own;
-    // The overlay's lines among whatever else the frame wrote with the font.
-    std::vector<OverlayFont::Line> lines;
-    for (const auto& line : font.lines) {
-      if (line.text.find("lvl ") != std::string::npos) lines.push_back(line);
-    }
-    font.lines = lines;
+    const std::vector<OverlayFont::Line> lines = RenderOverlayLines(world);
     std::vector<std::string> texts;
-    for (const auto& line : font.lines) texts.push_back(line.text);
+    for (const auto& line : lines) texts.push_back(line.text);
     ASSERT_EQ(texts, row.lines);
     if (row.detail == 0) {
-      EXPECT_EQ(font.lines[0].flags, 0x104u);
-      EXPECT_EQ(font.lines[0].x, 0.0f);
+      EXPECT_EQ(lines[0].flags, 0x104u);
+      EXPECT_EQ(lines[0].x, 0.0f);
     } else {
       // Two lines a column, each column from the top.
       const float step = 0.77f * world->m_gameTextStyle.height;
       const float columns[] = {0.08f, 0.08f, 0.38f, 0.38f, 0.68f, 0.68f};
-      for (size_t i = 0; i < font.lines.size(); ++i) {
-        EXPECT_FLOAT_EQ(font.lines[i].x, columns[i] * 1024.0f) << i;
-        EXPECT_FLOAT_EQ(font.lines[i].y, (i % 2) * step) << i;
-        EXPECT_EQ(font.lines[i].flags, 0x100u);
-        EXPECT_FLOAT_EQ(font.lines[i].height, step);
+      for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_FLOAT_EQ(lines[i].x, columns[i] * 1024.0f) << i;
+        EXPECT_FLOAT_EQ(lines[i].y, (i % 2) * step) << i;
+        EXPECT_EQ(lines[i].flags, 0x100u);
+        EXPECT_FLOAT_EQ(lines[i].height, step);
       }
     }
     // Outside the level in play, or with the overlay off, nothing is written.
     for (const bool overlay : {true, false}) {
-      font.lines.clear();
       world->m_ScreenState = overlay ? kStatePause : kStateLevel;
       Game().DeveloperOverlay = overlay ? 1 : 0;
-      world->m_pMainFont = &font;
-      world->Render();
-      world->m_pMainFont = own;
-      for (const auto& line : font.lines) EXPECT_EQ(line.text.find("lvl "), std::string::npos);
+      EXPECT_TRUE(RenderOverlayLines(world).empty());
     }
     EndWorld();
   }

@@ -16,7 +16,6 @@
 #include "TypedLevel.h"
 #include "Tarnel3D/3DContainer.h"
 #include "Tarnel3D/3DWorldData.h"
-#include "TarnelUtils/UtilsMemory.h"
 #include "platform/window/Messages.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowMessages.h"

@@ -6,13 +6,18 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Pelago/MiniGameCharge.h"
 #include "Pelago/MoreBonus.h"
+#include "Pelago/NavigationLayout.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ProfileFile.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
+#include "Pelago/ScreenLayeredLevelShoot.h"
+#include "Pelago/Menus.h"
 #include "SampleWorld.h"
 #include "SavedOptions.h"
 #include "ScriptedLevel.h"
@@ -21,6 +26,7 @@
 #include "platform/window/Messages.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowMessages.h"
+#include "support/FakeClock.h"
 #include "support/TestMenusManager.h"
 #include "support/TempFolder.h"
 
@@ -111,6 +117,45 @@ class FlowWorld : public SampleWorldFixture {
     ASSERT_TRUE(data.ReplaceEntry(kStartingProfileEntry, original.substr(0, 6 + nameLength) + profile));
     ASSERT_EQ(StartWorld(), RESULT_OK);
     ASSERT_NO_FATAL_FAILURE(AddLevels(count));
+  }
+
+  void Send(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
+    const platform::WindowMessage record{Data().window, message, wParam, lParam};
+    world->OnMessage(&record);
+  }
+  // The key down, one frame, the key up.
+  void Key(uint32_t code) {
+    Send(platform::WM_KEYDOWN, code, 0);
+    ASSERT_EQ(world->Frame(), RESULT_OK);
+    Send(platform::WM_KEYUP, code, 0);
+  }
+  // A press and a release on the design point, then one frame.
+  void Click(C3DVector3 at) {
+    const auto point = static_cast<platform::LPARAM>(static_cast<int32_t>(at.x) | (static_cast<int32_t>(at.y) << 16));
+    Send(platform::WM_LBUTTONDOWN, 1, point);
+    Send(platform::WM_LBUTTONUP, 0, point);
+    ASSERT_EQ(world->Frame(), RESULT_OK);
+  }
+  // The replay screen's thumbnail of the item id clicked.
+  void ClickThumbnail(CMoreBonus* screen, uint32_t id) {
+    C3DContainer* thumbnail = screen->GetRoot()->FindById(id);
+    ASSERT_NE(thumbnail, nullptr);
+    C3DVector3 at;
+    thumbnail->GetPosition(&at);
+    Click(at);
+  }
+  // Back and next at the first and the last page: the page and the state stay.
+  void ExpectPagingStopsAtTheEnds(const CMoreBonus& screen) {
+    const uint32_t last = screen.GetPageCount() > 0 ? screen.GetPageCount() - 1 : 0;
+    ASSERT_NO_FATAL_FAILURE(Key(platform::VK_BACK));
+    EXPECT_EQ(screen.GetCurrentPage(), 0u);
+    for (uint32_t page = 1; page <= last + 1; ++page) {
+      ASSERT_NO_FATAL_FAILURE(Key(platform::VK_SPACE));
+      EXPECT_EQ(screen.GetCurrentPage(), std::min(page, last));
+    }
+    for (uint32_t page = last; page > 0; --page) ASSERT_NO_FATAL_FAILURE(Key(platform::VK_BACK));
+    EXPECT_EQ(screen.GetCurrentPage(), 0u);
+    EXPECT_EQ(world->m_ScreenState, kStateReplay);
   }
 
   // Slot 0 saved from the world with these level members and started byte.
@@ -394,37 +439,86 @@ TEST_F(FlowWorld, TheReplayScreenPagesTheMiniGamesAndAClickReplaysOneWithoutTouc
   for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(screen->GetBonusItem(i)->level, static_cast<int32_t>(i + 1));
   ASSERT_GE(screen->GetPageCount(), 2u);
   world->m_ScreenState = kStateReplay;
-  const auto send = [this](uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) {
-    const platform::WindowMessage record{Data().window, message, wParam, lParam};
-    world->OnMessage(&record);
-  };
-  const auto key = [&](uint32_t code) {
-    send(platform::WM_KEYDOWN, code, 0);
-    ASSERT_EQ(world->Frame(), RESULT_OK);
-    send(platform::WM_KEYUP, code, 0);
-  };
-  const uint32_t last = screen->GetPageCount() - 1;
-  ASSERT_NO_FATAL_FAILURE(key(platform::VK_BACK));
-  EXPECT_EQ(screen->GetCurrentPage(), 0u);
-  for (uint32_t page = 1; page <= last + 1; ++page) {
-    ASSERT_NO_FATAL_FAILURE(key(platform::VK_SPACE));
-    EXPECT_EQ(screen->GetCurrentPage(), std::min(page, last));
-  }
-  for (uint32_t page = last; page > 0; --page) ASSERT_NO_FATAL_FAILURE(key(platform::VK_BACK));
-  EXPECT_EQ(screen->GetCurrentPage(), 0u);
-  EXPECT_EQ(world->m_ScreenState, kStateReplay);
+  ASSERT_NO_FATAL_FAILURE(ExpectPagingStopsAtTheEnds(*screen));
 
   // The gallery's thumbnail (the third mini-game) replays its level.
-  C3DContainer* gallery = screen->GetRoot()->FindById(2);
-  ASSERT_NE(gallery, nullptr);
-  C3DVector3 at;
-  gallery->GetPosition(&at);
-  const auto point = static_cast<platform::LPARAM>(static_cast<int32_t>(at.x) | (static_cast<int32_t>(at.y) << 16));
-  send(platform::WM_LBUTTONDOWN, 1, point);
-  send(platform::WM_LBUTTONUP, 0, point);
-  ASSERT_EQ(world->Frame(), RESULT_OK);
+  ASSERT_NO_FATAL_FAILURE(ClickThumbnail(screen, 2));
   EXPECT_EQ(Game().PlayMode, kPlayReplay);
   EXPECT_EQ(world->m_PendingLevel, 3);
+  EXPECT_EQ(test::ReadFileBytes(SampleSlotPath(0)), slot);
+  ASSERT_TRUE(EndWorld());
+}
+
+// The sample's own story on a fake clock that each frame of play advances by a thirtieth.
+class SampleReplayWorld : public FlowWorld {
+ protected:
+  void SetUp() override {
+    FlowWorld::SetUp();
+    clock.frequency = 3000;
+    clock.counter = 1000;
+  }
+  // Frames until done answers true, at most limit; the texts and help pages in the way closed
+  // with the navigation's button as a player closes them.
+  bool FramesUntil(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      const int32_t state = world->m_ScreenState;
+      if (state == kStateLevelTextRunning || state == kStateInGamePopup || state == kStateHelp) {
+        for (const int32_t id : {kNavClose, kNavCloseEx, kNavNext}) {
+          const MenuNavButton& button = world->m_pMenuDialog->m_navButtons[kNavClose - id];
+          if (button.container == nullptr || button.container->IsVisible() == 0) continue;
+          Click({button.x, button.y, 0.0f});
+          break;
+        }
+      }
+      clock.counter += clock.frequency / 30;
+      if (Failed(world->Frame())) return false;
+    }
+    return done();
+  }
+  // The in-game button's screen place as the frame laid it out.
+  C3DVector3 InGameButton(int32_t id) {
+    C3DVector3 at{};
+    C3DContainer* button = world->m_pMenuDialog->m_pInGameButtons->FindById(static_cast<uint32_t>(id));
+    EXPECT_NE(button, nullptr);
+    if (button != nullptr) button->GetPosition(&at);
+    return at;
+  }
+
+  // Installed after the base's clock, so that it is the one the world reads.
+  test::FakeClock clock;
+};
+
+TEST_F(SampleReplayWorld, TheGalleryReplayedFromTheScreenIsWonByItsSkipAndTheSlotStaysAsItWas) {
+  ASSERT_EQ(StartWorld(), RESULT_OK);
+  Data().focus = 1;
+  Game().CurrentProfile = 0;
+  ASSERT_EQ(world->NewGame(), RESULT_OK);
+  ASSERT_EQ(world->SaveProfileSlot(0), RESULT_OK);
+  const std::string slot = test::ReadFileBytes(SampleSlotPath(0));
+  world->ShowMoreBonus();
+  ASSERT_TRUE(FramesUntil([this] { return world->m_ScreenState == kStateReplay; }, 100));
+  CMoreBonus* screen = world->m_pMoreBonus;
+  ASSERT_NE(screen, nullptr);
+  // The gems, the slide, the gallery and the mosaic.
+  ASSERT_EQ(screen->GetItemCount(), 4u);
+  const int32_t levels[] = {1, 3, 4, 5};
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(screen->GetBonusItem(i)->level, levels[i]);
+  ASSERT_NO_FATAL_FAILURE(ExpectPagingStopsAtTheEnds(*screen));
+
+  ASSERT_NO_FATAL_FAILURE(ClickThumbnail(screen, 2));
+  EXPECT_EQ(Game().PlayMode, kPlayReplay);
+  EXPECT_EQ(world->m_PendingLevel, 4);
+  auto* gallery = dynamic_cast<CScreenLayeredLevelShoot*>(world->m_ppLevels[4]);
+  ASSERT_NE(gallery, nullptr);
+  ASSERT_TRUE(FramesUntil([&] { return world->m_ScreenState == kStateLevel && world->m_CurrentLevel == 4; }, 900));
+  // The skip button is offered once its charge ran out.
+  const int charge = static_cast<int>(Game().SkipCharge) + 60;
+  ASSERT_TRUE(FramesUntil([&] { return gallery->m_Buttons[kMiniGameButtonSkipCharged] != 0; }, charge));
+  ASSERT_TRUE(FramesUntil([this] { return world->m_ScreenState == kStateLevel; }, 300));
+  ASSERT_NO_FATAL_FAILURE(Click(InGameButton(kMiniGameButtonSkipCharged)));
+  EXPECT_EQ(gallery->m_Won, 1);
+  EXPECT_TRUE(FramesUntil([this] { return world->m_ScreenState == kStateReplay; }, 300));
   EXPECT_EQ(test::ReadFileBytes(SampleSlotPath(0)), slot);
   ASSERT_TRUE(EndWorld());
 }

@@ -51,14 +51,6 @@ FileScene Harbour() {
 
 class SceneModesTest : public pelago_test::SceneWorldFixture {
  protected:
-  CScreenLayeredLevelVossik* Enter(const FileScene& file) {
-    const std::string bytes = test::SceneDescription(file);
-    CUtilsStream_Memory stream(kStreamRead, bytes.data(), bytes.size());
-    EXPECT_EQ(stream.Open(), RESULT_OK);
-    CScreenLayeredLevelVossik* scene = SceneWorldFixture::Enter(&stream);
-    stream.Close();
-    return scene;
-  }
   // Frames of the end test until the fades settle (bounded).
   void Settle(CScreenLayeredLevelVossik* scene) {
     for (int i = 0; i < 200 && (scene->CheckEnd() != 0 || scene->m_NegativePending != -1); ++i) {

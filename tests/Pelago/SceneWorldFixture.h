@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "Pelago/ScreenLayeredLevelVossik.h"
 #include "Pelago/Toolbar.h"
 #include "SampleWorld.h"
+#include "SceneDescription.h"
 #include "ScriptedLevel.h"
 #include "TarnelUtils/UtilsRandom.h"
 #include "TarnelUtils/UtilsStream.h"
+#include "TarnelUtils/UtilsStream_Memory.h"
 
 namespace pelago_test {
 
@@ -41,6 +44,15 @@ class SceneWorldFixture : public SampleWorldFixture {
     if (prepare) prepare(*scene);
     scene->EndMode(true, scene->ModeLinks());
     scene->SnapshotElementFlags();
+    return scene;
+  }
+  // The scene of that description, entered as above.
+  CScreenLayeredLevelVossik* Enter(const test::FileScene& file) {
+    const std::string bytes = test::SceneDescription(file);
+    CUtilsStream_Memory stream(kStreamRead, bytes.data(), bytes.size());
+    EXPECT_EQ(stream.Open(), RESULT_OK);
+    CScreenLayeredLevelVossik* scene = Enter(&stream);
+    stream.Close();
     return scene;
   }
   // The toolbar's entries: name and count.

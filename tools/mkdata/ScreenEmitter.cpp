@@ -18,9 +18,11 @@ namespace mkdata {
 namespace {
 
 // Content flags: positions, diffuse, texture coordinates, group names, texture names, flags and
-// keys for the model; positions and group names for the collision mesh.
+// keys for the model; positions, diffuse and group names for the collision mesh, whose white
+// vertices take the colour the developer's collision view tints them with (a mesh without
+// colours loads black and transparent, and the view would show nothing).
 constexpr uint32_t kModelContent = 0x1D150000;
-constexpr uint32_t kCollisionContent = 0x01010000;
+constexpr uint32_t kCollisionContent = 0x01050000;
 constexpr uint32_t kTextureFlags = 1;
 constexpr uint32_t kTextureKey = 82;
 constexpr uint8_t kDescriptionByte = 1;
