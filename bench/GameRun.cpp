@@ -13,6 +13,7 @@
 #include "Tarnel3D/3DWorldData.h"
 #include "platform/clock/Clock.h"
 #include "platform/d3d8/Backend.h"
+#include "platform/d3d8/D3D8Types.h"
 #include "platform/d3d8gl/GLBackend.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
@@ -80,6 +81,47 @@ class GameRun::SteppedClock final : public platform::Clock {
   uint64_t frames_ = 0;
 };
 
+// The device layer's OpenGL back end, counting the triangles of every draw it carries out.
+class GameRun::CountingBackend final : public platform::d3d8::Backend {
+ public:
+  explicit CountingBackend(GameRun& run) : run_(run) {}
+
+  platform::d3d8::HRESULT Execute(const platform::d3d8::Call& call) override {
+    const platform::d3d8::HRESULT result = drawing_.Execute(call);
+    if (result >= 0) run_.trianglesDrawn += Triangles(call);
+    return result;
+  }
+  void Refused(const platform::d3d8::Call& call, platform::d3d8::HRESULT result) override {
+    drawing_.Refused(call, result);
+  }
+  void GetDisplayMode(platform::d3d8::D3DDISPLAYMODE* mode) override { drawing_.GetDisplayMode(mode); }
+  void GetCaps(platform::d3d8::D3DDEVTYPE type, platform::d3d8::D3DCAPS8* caps) override {
+    drawing_.GetCaps(type, caps);
+  }
+  platform::d3d8::HRESULT ReadBackBuffer(const platform::d3d8::IDirect3DDevice8& device,
+                                         const platform::d3d8::D3DSURFACE_DESC& desc,
+                                         const platform::d3d8::D3DLOCKED_RECT& target) override {
+    return drawing_.ReadBackBuffer(device, desc, target);
+  }
+
+ private:
+  // The primitive count of a draw of triangles.
+  static uint64_t Triangles(const platform::d3d8::Call& call) {
+    using platform::d3d8::CallKind;
+    const uint32_t type = call.args[0];
+    if (type < platform::d3d8::D3DPT_TRIANGLELIST || type > platform::d3d8::D3DPT_TRIANGLEFAN) return 0;
+    switch (call.kind) {
+      case CallKind::DrawPrimitive: return call.args[2];
+      case CallKind::DrawIndexedPrimitive: return call.args[4];
+      case CallKind::DrawPrimitiveUP: return call.args[1];
+      default: return 0;
+    }
+  }
+
+  GameRun& run_;
+  platform::d3d8gl::GLBackend drawing_;
+};
+
 GameRun::GameRun() {
   if (!test::EnsureDisplay(&problem_)) return;
   // Held to the end of the process, as the tests hold it: closing the display at the end of a run
@@ -100,7 +142,8 @@ int GameRun::Run(const FrameHook& onFrame) {
   setenv("APPDATA", folders_->run.appData().c_str(), 1);
   setenv("XDG_RUNTIME_DIR", folders_->run.runtime().c_str(), 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  platform::d3d8gl::GLBackend backend;
+  trianglesDrawn = 0;
+  CountingBackend backend(*this);
   platform::d3d8::SetBackend(&backend);
   int result;
   {

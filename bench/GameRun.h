@@ -33,9 +33,12 @@ class GameRun {
   // The time that passes at each turn of the message loop, which is also each frame's time.
   // Long steps let the logos and the fades pass in a frame or two.
   uint32_t stepMs = 1000;
+  // Triangles the device has drawn since the run began (a caller may set it back to 0).
+  uint64_t trianglesDrawn = 0;
 
  private:
   class SteppedClock;
+  class CountingBackend;
   struct Folders;
 
   std::unique_ptr<Folders> folders_;
