@@ -85,7 +85,9 @@ bench::GameRun& Run() {
 
 // The quads of a steady frame, found by a first play before the cases run.
 uint32_t g_quads = 0;
+// The most allocations of a steady frame that the game's case ran; none while it ran none.
 uint64_t g_mostAllocations = 0;
+bool g_framesCounted = false;
 
 void BM_LevelFrame(benchmark::State& state) {
   if (!Run().problem().empty()) {
@@ -97,6 +99,7 @@ void BM_LevelFrame(benchmark::State& state) {
     if (!first) state.SetIterationTime(frame.seconds);
     first = false;
     g_mostAllocations = std::max(g_mostAllocations, frame.allocations);
+    g_framesCounted = true;
     return state.KeepRunning();
   });
   if (!played) state.SkipWithError("the game did not stay in play");
@@ -134,6 +137,8 @@ int main(int argc, char** argv) {
   const int result = bench::RunAndPrintRatios(
       argc, argv,
       {{"BM_LevelFrame", "BM_PlainFrame", "a frame in play / the plain scene of as many quads: %.2f (target: at most 1.3)\n"}});
-  std::printf("allocations in a steady frame: %llu (target: 0)\n", static_cast<unsigned long long>(g_mostAllocations));
+  if (g_framesCounted) {
+    std::printf("allocations in a steady frame: %llu (target: 0)\n", static_cast<unsigned long long>(g_mostAllocations));
+  }
   return result;
 }
