@@ -5,7 +5,6 @@
 #include <malloc.h>
 
 #include <cstdio>
-#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,7 +51,7 @@ struct RatioLine {
 // measured one after another would not compare; fixed thresholds give every case one heap state.
 // Cases with repetitions run them interleaved, so that a change in the machine's load falls on
 // each alike.
-inline int RunAndPrintRatios(int argc, char** argv, std::initializer_list<RatioLine> lines) {
+inline int RunAndPrintRatios(int argc, char** argv, const std::vector<RatioLine>& lines) {
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   std::vector<char*> arguments(argv, argv + argc);

@@ -18,9 +18,10 @@ struct SceneQuad {
   uint32_t color;        // ARGB vertex colour
 };
 
-inline std::vector<SceneQuad> SceneLayout() {
+// The first count quads of the layout (kSceneQuads unless a benchmark matches another scene).
+inline std::vector<SceneQuad> SceneLayout(uint32_t count = kSceneQuads) {
   std::vector<SceneQuad> quads;
-  for (uint32_t i = 0; i < kSceneQuads; ++i) {
+  for (uint32_t i = 0; i < count; ++i) {
     const float side = 48.0f + static_cast<float>(i % 5) * 24.0f;
     const float x = static_cast<float>((i * 137) % (kSceneWidth - 144));
     const float y = static_cast<float>((i * 241) % (kSceneHeight - 144));

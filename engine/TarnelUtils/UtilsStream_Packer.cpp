@@ -1,5 +1,7 @@
 #include "TarnelUtils/UtilsStream_Packer.h"
 
+#include <cstring>
+
 CUtilsStream_Packer::CUtilsStream_Packer(int32_t flags, PackerEntry* entry) : CUtilsStream(flags), m_entry(entry) {}
 
 TResult CUtilsStream_Packer::Open() {
@@ -11,6 +13,7 @@ TResult CUtilsStream_Packer::Open() {
   m_entryStart = start;
   m_entrySize = m_entry->entrySize;
   m_position = 0;
+  m_aheadBytes = 0;
   m_open = true;
   return RESULT_OK;
 }
@@ -26,10 +29,28 @@ bool CUtilsStream_Packer::Read(void* buffer, size_t elementSize, size_t elementC
   uint64_t bytes;
   if (!m_open || m_entry->file == nullptr || !ByteCount(elementSize, elementCount, &bytes)) return false;
   if (m_position > m_entrySize || bytes > static_cast<uint64_t>(m_entrySize - m_position)) return false;
-  if (fseeko(m_entry->file, m_entryStart + m_position, SEEK_SET) != 0) return false;
-  if (fread(buffer, 1, bytes, m_entry->file) != bytes) return false;
+  if (bytes >= static_cast<uint64_t>(kReadAhead)) {
+    if (fseeko(m_entry->file, m_entryStart + m_position, SEEK_SET) != 0) return false;
+    if (fread(buffer, 1, bytes, m_entry->file) != bytes) return false;
+  } else {
+    const bool held = m_position >= m_aheadStart &&
+                      static_cast<uint64_t>(m_aheadStart + m_aheadBytes - m_position) >= bytes;
+    if (!held && !Fill(bytes)) return false;
+    memcpy(buffer, m_ahead + (m_position - m_aheadStart), bytes);
+  }
   m_position += static_cast<int64_t>(bytes);
   return CUtilsStream::Read(buffer, elementSize, elementCount);
+}
+
+bool CUtilsStream_Packer::Fill(uint64_t bytes) {
+  m_aheadBytes = 0;
+  m_aheadStart = m_position;
+  const int64_t left = m_entrySize - m_position;
+  const size_t wanted = static_cast<size_t>(left < kReadAhead ? left : kReadAhead);
+  if (fseeko(m_entry->file, m_entryStart + m_position, SEEK_SET) != 0) return false;
+  const size_t got = fread(m_ahead, 1, wanted, m_entry->file);
+  m_aheadBytes = static_cast<int64_t>(got);
+  return got >= bytes;
 }
 
 bool CUtilsStream_Packer::Seek(int64_t offset, int origin) {

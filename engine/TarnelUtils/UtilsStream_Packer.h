@@ -3,7 +3,8 @@
 // entry where the lookup left it: its first data byte is the file's position then, its size the
 // record's entry size. The stream keeps both, and its own position, so streams over different
 // entries of one archive do not disturb each other: each read moves the shared file to the
-// stream's own place first.
+// stream's own place first. Small reads are served from a read-ahead of the stream's own, so
+// that a description read field by field costs a seek of the shared file per block, not per field.
 #include <cstdint>
 
 #include "TarnelUtils/UtilsPacker.h"
@@ -31,9 +32,19 @@ class CUtilsStream_Packer : public CUtilsStream {
   bool IsEOF() override;
 
  private:
+  static constexpr int64_t kReadAhead = 4096;
+
+  // Fills the read-ahead from the position on (at most to the entry's end); false when the file
+  // cannot give bytes enough for a read of `bytes`.
+  bool Fill(uint64_t bytes);
+
   PackerEntry* m_entry;
   int64_t m_position = 0;     // bytes of the entry consumed so far
   int64_t m_entryStart = 0;   // absolute position of the entry's first data byte
   int64_t m_entrySize = 0;
   bool m_open = false;
+  // Entry bytes [m_aheadStart, m_aheadStart + m_aheadBytes) as the file held them.
+  uint8_t m_ahead[kReadAhead];
+  int64_t m_aheadStart = 0;
+  int64_t m_aheadBytes = 0;
 };

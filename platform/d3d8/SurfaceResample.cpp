@@ -2,6 +2,8 @@
 
 #include "platform/d3d8/PixelFormat.h"
 
+#include <cstring>
+
 namespace platform::d3d8 {
 namespace {
 
@@ -39,9 +41,38 @@ D3DCOLOR AreaAverage(const TexelImage& source, uint64_t x, uint64_t y, uint64_t 
   return result;
 }
 
+// At the same size every filter gives each texel its source texel: a copy, converted where the
+// formats differ. It spares the screen's copies (a picture of the whole screen at each
+// transition) the per-texel work of the area average.
+void CopyImage(const TexelImage& source, const TexelImage& destination) {
+  const uint32_t texelSize = ColorFormatSize(destination.format);
+  const uint64_t rowBytes = uint64_t{destination.width} * texelSize;
+  const bool x8 = destination.format == D3DFMT_X8R8G8B8;
+  const bool bytewise = source.format == destination.format && (x8 || destination.format == D3DFMT_A8R8G8B8);
+  for (uint64_t y = 0; y < destination.height; ++y) {
+    const uint8_t* from = source.bits + y * source.pitch;
+    uint8_t* row = destination.bits + y * destination.pitch;
+    if (!bytewise) {
+      for (uint64_t x = 0; x < destination.width; ++x) {
+        WriteTexel(destination.format, row + x * texelSize, TexelAt(source, x, y));
+      }
+      continue;
+    }
+    memcpy(row, from, rowBytes);
+    // As a write of the texel leaves it: X8R8G8B8's fourth byte is 0xFF.
+    if (x8) {
+      for (uint64_t x = 0; x < destination.width; ++x) row[x * 4 + 3] = 0xFF;
+    }
+  }
+}
+
 }  // namespace
 
 void ResampleImage(const TexelImage& source, const TexelImage& destination, ResampleFilter filter) {
+  if (source.width == destination.width && source.height == destination.height) {
+    CopyImage(source, destination);
+    return;
+  }
   const uint64_t width = destination.width;
   const uint64_t height = destination.height;
   const uint32_t texelSize = ColorFormatSize(destination.format);

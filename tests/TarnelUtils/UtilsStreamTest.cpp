@@ -65,6 +65,53 @@ TEST_F(PackerStreams, InterleavedStreamsKeepTheirOwnPlace) {
   EXPECT_EQ("<failed>", Read(one, 1));
 }
 
+// An entry several read-aheads long, read in small pieces that straddle the read-ahead's ends,
+// with jumps back and forth and another stream moving the shared file in between, gives every
+// byte where it lies; a read as long as the read-ahead goes to the file itself.
+TEST(PackerStreamReadAhead, SmallReadsGiveEveryByteWhereItLies) {
+  std::string long_(10000, '\0');
+  for (size_t i = 0; i < long_.size(); ++i) long_[i] = static_cast<char>('a' + (i * 7 + i / 26) % 26);
+  pak::PakWriter writer(kBuildScrambleKey);
+  writer.AddEntry("long", long_);
+  writer.AddEntry("short", "0123456789");
+  std::string bytes;
+  ASSERT_TRUE(writer.Build(&bytes));
+  test::TempFolder folder;
+  test::WriteFileBytes(folder.File("data.pak"), bytes);
+  PackerEntry entry;
+  ASSERT_EQ(RESULT_OK, PackerOpenArchive(&entry, test::ToUtf16(folder.File("data.pak")).c_str(), 0));
+  CUtilsStream_Packer stream(kStreamRead, &entry);
+  CUtilsStream_Packer other(kStreamRead, &entry);
+  ASSERT_EQ(RESULT_OK, FindPackerEntry(u"long", &entry));
+  ASSERT_EQ(RESULT_OK, stream.Open());
+  ASSERT_EQ(RESULT_OK, FindPackerEntry(u"short", &entry));
+  ASSERT_EQ(RESULT_OK, other.Open());
+  size_t otherAt = 0;
+  for (size_t at = 0; at + 3 <= long_.size(); at += 3) {
+    ASSERT_EQ(long_.substr(at, 3), Read(stream, 3)) << at;
+    if (at % 300 != 0) continue;
+    // The other stream and a lookup move the shared file.
+    if (otherAt == 10) {
+      ASSERT_TRUE(other.Rewind());
+      otherAt = 0;
+    }
+    ASSERT_EQ(std::string(1, static_cast<char>('0' + otherAt++)), Read(other, 1));
+    ASSERT_EQ(RESULT_OK, FindPackerEntry(u"long", &entry));
+  }
+  EXPECT_EQ(long_.substr(9999), Read(stream, 1));
+  EXPECT_EQ("<failed>", Read(stream, 1));
+  EXPECT_TRUE(stream.Seek(4090, kStreamSeekStart));
+  EXPECT_EQ(long_.substr(4090, 12), Read(stream, 12));
+  EXPECT_TRUE(stream.Seek(-3000, kStreamSeekCurrent));
+  EXPECT_EQ(long_.substr(4090 + 12 - 3000, 6), Read(stream, 6));
+  ASSERT_TRUE(other.Rewind());
+  EXPECT_EQ("0123", Read(other, 4));
+  EXPECT_TRUE(stream.Rewind());
+  EXPECT_EQ(long_.substr(0, 4096), Read(stream, 4096));
+  EXPECT_EQ(long_.substr(4096, 2), Read(stream, 2));
+  PackerCloseArchive(&entry);
+}
+
 TEST_F(PackerStreams, RewindGoesBackToTheEntrysFirstByte) {
   CUtilsStream_Packer two(kStreamRead, &m_entry);
   OpenEntry(two, u"two");

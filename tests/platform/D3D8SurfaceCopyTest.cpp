@@ -105,6 +105,31 @@ TEST_F(SurfaceCopyTest, ScalesByAreaByPointOrNotAtAll) {
   for (IDirect3DTexture8* texture : {row, two, square, one}) texture->Release();
 }
 
+// At the same size every filter copies each texel, in every row (the rows' pitch is wider than
+// three texels); X8R8G8B8 comes out with its fourth byte set, as a conversion gives it.
+TEST_F(SurfaceCopyTest, TheSameSizeCopiesEveryTexelByEveryFilter) {
+  const std::vector<uint8_t> argb = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+  std::vector<uint8_t> xrgb = argb;
+  for (size_t i = 3; i < xrgb.size(); i += 4) xrgb[i] = 0xFF;
+  struct Case {
+    D3DFORMAT from, to;
+    const std::vector<uint8_t>& expected;
+  };
+  const Case cases[] = {{D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, argb},
+                        {D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, xrgb},
+                        {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, xrgb}};
+  for (const Case& c : cases) {
+    for (const uint32_t filter : {D3DX_FILTER_NONE, D3DX_FILTER_POINT, D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER}) {
+      IDirect3DTexture8* source = Texture(c.from, 3, 2, argb);
+      IDirect3DTexture8* destination = Texture(c.to, 3, 2, {});
+      ASSERT_EQ(D3D_OK, Copy(destination, source, filter));
+      EXPECT_EQ(c.expected, Texels(destination)) << "from " << c.from << " to " << c.to << " by " << filter;
+      source->Release();
+      destination->Release();
+    }
+  }
+}
+
 TEST_F(SurfaceCopyTest, CopiesThePictureFromTheScreenIntoATexture) {
   // The back buffer is 64 x 32: its left half red, its right half blue.
   ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0));
