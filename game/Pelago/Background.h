@@ -48,6 +48,8 @@ class CBackground : public CPelagoComponent {
   void SkipLogo() { m_logoTimer = m_logoTime; }
   void ShuffleLoadingPictures();
   TResult LoadExtraBackground(const char16_t* name);
+  // A level's scene picture is loaded for the texts shown before it.
+  bool HasScenePicture() const { return m_sceneName[0] != 0; }
 
   void RenderLogo();
   void RenderAbuseOverlay();

@@ -1,5 +1,6 @@
 // The speaker of a popup page: the label of the labels screen it names, where it stands and how
 // it is drawn behind the text.
+#include "Pelago/Background.h"
 #include "Pelago/GameData.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/PopupText.h"
@@ -51,9 +52,17 @@ void CPopupText::TakeSpeakerWidth(int32_t label, int32_t* width) const {
 void CPopupText::RenderBackdrop(bool picture, bool black, bool scene) {
   const CPelagoWorld* world = World();
   if (world == nullptr) return;
-  // The scene's background and the black layer are drawn here once the background exists; until
-  // then every backdrop is the transition picture alone.
-  if ((scene || black) && picture && world->m_pScreenshot != nullptr) world->m_pScreenshot->DrawAlpha(255);
+  CBackground* background = world->m_pBackground;
+  CScreenshot* transition = picture ? world->m_pScreenshot : nullptr;
+  // The level's scene picture once it is loaded, else the transition picture; or the transition
+  // picture dimmed by the black layer.
+  if (scene) {
+    if (transition != nullptr && (background == nullptr || !background->HasScenePicture())) transition->DrawAlpha(255);
+    if (background != nullptr) background->RenderLayers(false, false, false, true);
+  } else if (black) {
+    if (transition != nullptr) transition->DrawAlpha(255);
+    if (background != nullptr) background->RenderBlackFade(255);
+  }
 
   CScreenLayeredLabels* labels = Speakers();
   if (labels == nullptr) return;

@@ -39,13 +39,14 @@ class PopupPictureWorld : public pelago_test::PictureWorld {
     return result;
   }
   void Render() override {
-    m_pPopupInGame->RenderBackdrop(false, false, false);
+    m_pPopupInGame->RenderBackdrop(false, dimmed, false);
     m_pPopupInGame->Render();
     m_pTimer->DrawTimer(kTimerSeconds, 255);
     if (read) pictures.push_back(test::ReadBackBuffer(renderer, GetWorldData(), kWidth, kHeight));
   }
 
   Renderer renderer = Renderer::OpenGL;
+  bool dimmed = false;  // the backdrop's black layer, as over a level in play
   bool read = false;
   std::vector<Picture> pictures;
 };
@@ -60,7 +61,7 @@ bool Drawn(const Picture& picture, int x, int y) {
   return false;
 }
 
-Picture DrawPopup(Renderer renderer, float* progress) {
+Picture DrawPopup(Renderer renderer, float* progress, bool dimmed = false) {
   test::FakeClock clock;
   clock.frequency = 3000;
   clock.counter = 1000;
@@ -71,6 +72,7 @@ Picture DrawPopup(Renderer renderer, float* progress) {
   if (window.Handle() == nullptr) return picture;
   PopupPictureWorld world;
   world.renderer = renderer;
+  world.dimmed = dimmed;
   CWorldData& data = *world.GetWorldData();
   const bool loaded = session.Load(&world, window.Handle(), kWidth, kHeight, sample);
   EXPECT_TRUE(loaded);
@@ -139,6 +141,16 @@ TEST(PopupTextPictureTest, TheCaptainSlidesInBesideTheBubbleAndTheTimerAlikeOnBo
     }
   }
   EXPECT_EQ(differing, 0u);
+}
+
+// Over a level in play the popup's backdrop dims it: the black layer darkens most at the edges.
+TEST(PopupTextPictureTest, TheBlackLayerDimsWhatLiesBehindTheInGamePopup) {
+  float progress = 0.0f;
+  const Picture picture = DrawPopup(Renderer::Direct3D, &progress, true);
+  ASSERT_EQ(picture.size(), size_t{kWidth} * kHeight);
+  const uint32_t corner = picture[static_cast<size_t>(kHeight - 5) * kWidth + kWidth - 5];
+  EXPECT_LT(corner & 0xFF, (kClear & 0xFF) / 4) << std::hex << corner;
+  EXPECT_TRUE(Drawn(picture, kWidth / 2, kHeight - 100)) << "the middle is dimmed too, if less";
 }
 
 }  // namespace
