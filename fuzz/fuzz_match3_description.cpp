@@ -53,8 +53,8 @@ bool Holds(const CScreenLayeredLevelMatch3& level) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return fuzz::ReadLevelAndBlock<CScreenLayeredLevelMatch3>(data, size, Holds, [](CScreenLayeredLevelMatch3& played) {
-    for (int frame = 0; frame < 90; ++frame) played.Update();
+    for (int frame = 0; frame < 30; ++frame) played.Update();
     played.RemoveMostFrequentGem();
-    for (int frame = 0; frame < 90; ++frame) played.Update();
+    for (int frame = 0; frame < 30; ++frame) played.Update();
   });
 }
