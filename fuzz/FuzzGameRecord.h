@@ -1,20 +1,23 @@
 #pragma once
-// A world record with a game data block (layout factors of 1, time factor 1) for the fuzz targets
-// of the game's screens that need no renderer, and the bytes as a stream.
+// A world record with a game data block (layout factors of 1, time factor 1) and the engine's math
+// for the fuzz targets of the game's screens that need no renderer, and the bytes as a stream.
 #include <cstddef>
 #include <cstdint>
 
 #include "Pelago/GameData.h"
+#include "Tarnel3D/3DMath.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
 
 namespace fuzz {
 
 inline CWorldData* GameRecord() {
   static CGameData game{};
+  static C3DMath math;
   static CWorldData* world = [] {
     CWorldData* fresh = new CWorldData();
     fresh->timeFactor = 1.0;
     fresh->gameData = &game;
+    fresh->math = &math;
     for (float& factor : game.LayoutFactor) factor = 1.0f;
     return fresh;
   }();

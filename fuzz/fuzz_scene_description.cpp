@@ -6,6 +6,7 @@
 
 #include "FuzzGameRecord.h"
 #include "Pelago/ScreenLayeredLevelVossik.h"
+#include "TarnelUtils/UtilsRandom.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (!Holds(scene)) abort();
+  // The world's generator is seeded before any level plays; the random subset's draws need it.
+  SeedRandom(&scene.m_pWorld->random, static_cast<uint32_t>(size) + 1);
   fuzz::ReadFromBytes(data, size, [&scene](CUtilsStream* s) { return scene.LoadState(s, 101); });
   if (!Holds(scene)) abort();
   scene.EndMode(true, scene.ModeLinks());

@@ -1,5 +1,7 @@
 #include "Pelago/MiniGameCharge.h"
 
+#include <cmath>
+
 bool CountDownCharge(float* running, float timeFactor, uint8_t* buttons, int chargedButton) {
   if (!(*running > 0.0f)) return false;
   *running -= timeFactor;
@@ -20,3 +22,5 @@ void ResetMiniGameButtons(uint8_t* buttons, bool chargesRestart) {
   buttons[kMiniGameButtonSkipCharged] = 0;
   buttons[kMiniGameButtonSkipCharging] = 1;
 }
+
+bool IsRunningCharge(float charge) { return std::isfinite(charge) && charge >= 0.0f; }

@@ -23,3 +23,7 @@ void ResetMiniGameButtons(uint8_t* buttons, bool chargesRestart);
 // leaves it at 0 and shows the button charged (chargedButton on, the charging look after it off)
 // and answers true, so the level starts the button's burst. A charge at 0 never counts down.
 bool CountDownCharge(float* running, float timeFactor, uint8_t* buttons, int chargedButton);
+
+// A running charge a saved block may give back: finite frames, 0 or more. The rule never counts a
+// NaN, infinite or negative charge down, so its button would never charge again.
+bool IsRunningCharge(float charge);

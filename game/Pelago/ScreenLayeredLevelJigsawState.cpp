@@ -2,6 +2,7 @@
 // button bytes (which also keep the tools) and the running charges. A block read back is checked
 // whole before it changes the board.
 #include "Pelago/GameData.h"
+#include "Pelago/MiniGameCharge.h"
 #include "Pelago/Scratch.h"
 #include "Pelago/ScreenLayeredLevelJigsaw.h"
 #include "Pelago/StreamFields.h"
@@ -73,7 +74,10 @@ TResult CScreenLayeredLevelJigsaw::LoadCurrentState(CUtilsStream* stream, int32_
   for (uint8_t& button : buttons) {
     if (!ReadField8(stream, &button)) return RESULT_FAILED;
   }
-  if (!ReadFieldFloat(stream, &solveCharge) || !ReadFieldFloat(stream, &skipCharge)) return RESULT_FAILED;
+  if (!ReadFieldFloat(stream, &solveCharge) || !ReadFieldFloat(stream, &skipCharge) ||
+      !IsRunningCharge(solveCharge) || !IsRunningCharge(skipCharge)) {
+    return RESULT_FAILED;
+  }
   if (!IsPlayableBoard(pieces, count) || (selected != kNoSelection && selected >= count)) return RESULT_FAILED;
   FreePieces();
   m_pPieces = pieces.Take();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Pelago/GameData.h"
+#include "Pelago/MiniGameCharge.h"
 #include "Pelago/ScreenLayeredLevelMatch3.h"
 #include "Pelago/StreamFields.h"
 #include "TarnelUtils/UtilsMemory.h"
@@ -29,8 +30,6 @@ bool IsCellSound(const Match3Cell& cell, const Match3StageRecord& stage) {
   return cell.kind >= stage.firstKind && cell.kind < stage.firstKind + stage.kindCount && cell.state >= kCellMoving &&
          cell.state <= kCellMarked && std::isfinite(cell.fallOffset);
 }
-
-bool IsCharge(float charge) { return std::isfinite(charge) && charge >= 0.0f; }
 
 // What the block holds after the cells.
 struct SavedPlay {
@@ -72,7 +71,7 @@ bool IsPlaySound(const SavedPlay& play, const Match3StageRecord& stage) {
   if ((shiftButtons && (stage.moveFlags & kMoveShift) == 0) || (swapButtons && (stage.moveFlags & kMoveSwap) == 0)) {
     return false;
   }
-  return IsCharge(play.solveCharge) && IsCharge(play.skipCharge);
+  return IsRunningCharge(play.solveCharge) && IsRunningCharge(play.skipCharge);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Pelago/GameData.h"
+#include "Pelago/MiniGameCharge.h"
 #include "Pelago/ScreenLayeredLevelShoot.h"
 #include "Pelago/StreamFields.h"
 #include "Tarnel3D/3DModelValidator.h"
@@ -78,7 +79,7 @@ TResult CScreenLayeredLevelShoot::LoadCurrentState(CUtilsStream* stream, int32_t
   read = read && ReadFieldInt(stream, &score) && ReadField8(stream, &won) && ReadFieldInt(stream, &loseText) &&
          ReadField8(stream, &spare2) && ReadFieldInt(stream, &spare3) && ReadField8(stream, &loseTextOff) &&
          stream->Read(buttons, 1, kShootButtonCount) && ReadFieldFloat(stream, &solveCharge) &&
-         ReadFieldFloat(stream, &skipCharge);
+         ReadFieldFloat(stream, &skipCharge) && IsRunningCharge(solveCharge) && IsRunningCharge(skipCharge);
   if (!read) {
     MemoryFree(entries, __FILE__, __LINE__);
     return RESULT_FAILED;

@@ -1,9 +1,8 @@
 // The level's block of the current level in the profile saves: the live board, the solve and
 // done bytes, the buttons and both running charges. A block read back is checked whole, the board
 // by the same rules as a layout read from the description, before it replaces anything.
-#include <cmath>
-
 #include "Pelago/GameData.h"
+#include "Pelago/MiniGameCharge.h"
 #include "Pelago/ScreenLayeredLevelSliding.h"
 #include "Pelago/StreamFields.h"
 #include "Tarnel3D/3DModelValidator.h"
@@ -21,8 +20,6 @@ bool WriteCell(CUtilsStream* stream, const SlidingCell& cell) {
          WriteField16(stream, static_cast<uint16_t>(cell.originRow)) && WriteField16(stream, cell.picture) &&
          WriteField16(stream, cell.kind) && WriteField16(stream, cell.blockId) && WriteField16(stream, cell.flags);
 }
-
-bool IsCharge(float charge) { return std::isfinite(charge) && charge >= 0.0f; }
 
 }  // namespace
 
@@ -72,7 +69,7 @@ TResult CScreenLayeredLevelSliding::LoadCurrentState(CUtilsStream* stream, int32
   read = read && ReadField8(stream, &solutionShown) && ReadField8(stream, &done);
   for (size_t b = 0; read && b < kSlidingButtonCount; ++b) read = ReadField8(stream, &buttons[b]);
   read = read && ReadFieldFloat(stream, &solveCharge) && ReadFieldFloat(stream, &skipCharge) &&
-         IsCharge(solveCharge) && IsCharge(skipCharge);
+         IsRunningCharge(solveCharge) && IsRunningCharge(skipCharge);
   const SlidingBoard board{cells,           stage->boardColumns, stage->boardRows, stage->kinds, stage->kindCount,
                            solutionShown != 0 ? stage->solutionLayout : stage->startLayout};
   const uint32_t pictures = uint32_t{stage->pictureColumns} * stage->pictureRows;

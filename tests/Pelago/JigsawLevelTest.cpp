@@ -205,6 +205,8 @@ TEST_F(JigsawData, ASavedBlockThatNoBoardCouldHoldIsRefusedAndChangesNothing) {
       {"an id beyond the cells", pieces, 9},
       {"four quarter turns", pieces + 3, 4},
       {"a selection beyond the cells", pieces + 9 * kPieceBytes + 1, 9},
+      // The solve charge's sign and exponent byte: a charge below 0 never runs out.
+      {"a negative solve charge", saved.size() - 5, 0xFF},
       {"a block cut short", saved.size() - 1, -1},
   };
   for (const auto& row : rows) {

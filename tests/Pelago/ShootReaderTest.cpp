@@ -173,7 +173,7 @@ TEST_F(ShootReader, TheRoundSavesSixteenBytesAPlaceAndLoadsBackWhole) {
   }
 }
 
-TEST_F(ShootReader, ARoundBlockWithAnEntryNoRoundCanHoldIsRefusedAndChangesNothing) {
+TEST_F(ShootReader, ARoundBlockWithAnEntryOrAChargeNoRoundCanHoldIsRefusedAndChangesNothing) {
   ShootFile file = GalleryFile();
   file.slots[5].enabled = 0;
   ASSERT_NE(Start(file), nullptr);
@@ -194,6 +194,12 @@ TEST_F(ShootReader, ARoundBlockWithAnEntryNoRoundCanHoldIsRefusedAndChangesNothi
       {"progress -0.5", 4, std::string("\0\0\0\xBF", 4), false},
       {"progress NaN", 4, std::string("\0\0\xC0\x7F", 4), false},
       {"a free place's own state", 16 + 12, std::string("\x09\0\0\0", 4), true},
+      // The charges after the six places and the round's 21 bytes: the rule counts down only a
+      // finite charge of 0 or more.
+      {"a solve charge of 0", 6 * 16 + 21, std::string("\0\0\0\0", 4), true},
+      {"a solve charge NaN", 6 * 16 + 21, std::string("\0\0\xC0\x7F", 4), false},
+      {"an endless solve charge", 6 * 16 + 21, std::string("\0\0\x80\x7F", 4), false},
+      {"a skip charge below 0", 6 * 16 + 25, std::string("\0\0\x80\xBF", 4), false},
   };
   level->m_Score = 20;
   // The first place holds a target of slot 4, the second is free.
