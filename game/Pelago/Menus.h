@@ -63,8 +63,9 @@ constexpr int32_t kButtonPlatform = 25;
 constexpr int32_t kButtonFacebook = 27;
 constexpr int32_t kButtonTwitter = 28;
 constexpr int32_t kNoInGameButton = 30;
-// The main menu's mask of in-game buttons.
+// The main menu's mask of in-game buttons, and the corner button's bit in such a mask.
 constexpr uint32_t kMainMenuButtons = 0x3E5;
+constexpr uint32_t kCornerButtonMask = 8;
 // Credits logos.
 constexpr int32_t kNoCreditsLogo = 108;
 constexpr int32_t kCreditsLogoCount = 3;

@@ -162,7 +162,7 @@ void CMenus::ShowMenuButtons(uint32_t mask) {
       if ((mask & 128) != 0 && game->TwitterEnabled != 0) shown[count++] = kButtonTwitter;
     }
   }
-  if ((mask & 8) != 0) shown[count++] = kButtonCorner;
+  if ((mask & kCornerButtonMask) != 0) shown[count++] = kButtonCorner;
   if ((mask & 16) != 0) shown[count++] = kButtonPlatform;
   ShowInGameButtons(shown, count);
 }

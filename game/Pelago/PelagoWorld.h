@@ -336,6 +336,8 @@ class CPelagoWorld : public CManagedWorld {
   void ShowLevelOverlay();
   // The current level's help pages of that id, over the level (at once from the pause dialog).
   void ShowHelpPager(int32_t helpId);
+  // The countdown with its restart button, which is a time over.
+  void RenderTimer();
   // Open and moving panels, then the closed ones, each in index order.
   void RenderTooltips();
 

@@ -2,12 +2,14 @@
 // and their drawing in layers around the toolbar.
 #include "Pelago/Background.h"
 #include "Pelago/Hint.h"
+#include "Pelago/Menus.h"
 #include "Pelago/Particules.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
 #include "Pelago/ScreenLayeredLevelVossik.h"
 #include "Pelago/ScreenLayeredTimer.h"
 #include "Pelago/ScreenLayeredTooltipBase.h"
+#include "Pelago/Toolbar.h"
 
 namespace {
 
@@ -40,9 +42,12 @@ void CPelagoWorld::UpdateLevelFrame() {
   if (level != nullptr) level->UpdateStars();
   // A text waiting for the popup holds the interface still until it has been read.
   const bool textWaiting = level != nullptr && level->PeekText() != -1;
-  if (!textWaiting && m_pHint != nullptr) {
-    m_pHint->UpdateGlow();
-    if (level == nullptr || !level->PausesHintCharge()) m_pHint->UpdateCharge();
+  if (!textWaiting) {
+    if (m_pToolbar != nullptr) m_pToolbar->Update();
+    if (m_pHint != nullptr) {
+      m_pHint->UpdateGlow();
+      if (level == nullptr || !level->PausesHintCharge()) m_pHint->UpdateCharge();
+    }
   }
   if (TimerRuns(m_pTimer) && m_pTimer->UpdateCountdown() == kTimerRanOut) OnTimeOver();
   AddPlayTime(m_pGameData->CurrentProfile);
@@ -51,16 +56,22 @@ void CPelagoWorld::UpdateLevelFrame() {
 void CPelagoWorld::RenderLevelFrame() {
   CScreenLayeredLevelBase* level = CurrentLevel();
   if (level == nullptr) return;
+  // The level shows the in-game buttons it wants while it draws; none stays from the last frame.
+  if (m_pMenuDialog != nullptr) m_pMenuDialog->HideInGameButtons();
   level->Render();
   // Pulses lie on the scene, under the interface; every other particle flies over it.
   if (m_pParticules != nullptr) m_pParticules->RenderKinds(kParticuleKeyPulse);
-  if (TimerRuns(m_pTimer)) {
-    m_pTimer->RenderFrame();
-    if (m_pTimer->m_Alpha > 0.0f) m_pTimer->RenderTime();
-  }
+  if (TimerRuns(m_pTimer)) RenderTimer();
   const bool glowOnTop = m_pHint != nullptr && m_pHint->IsGlowOnTop() != 0;
   if (m_pHint != nullptr && !glowOnTop) m_pHint->RenderGlow();
+  if (m_pToolbar != nullptr && !level->HidesObjectList()) {
+    if (IsParallaxLevel()) m_pToolbar->RenderSwitchInBar();
+    m_pToolbar->RenderBackground();
+    m_pToolbar->RenderList();
+    m_pToolbar->RenderFrame();
+  }
   if (!level->HidesToolbarSide()) {
+    if (m_pToolbar != nullptr) m_pToolbar->RenderButtons();
     if (m_pHint != nullptr) m_pHint->RenderGauge(0.0f);
     RenderTooltips();
   }
@@ -87,6 +98,24 @@ void CPelagoWorld::ShowWaitingTexts(CScreenLayeredLevelBase* level) {
   if (textStarted || changing || m_pGameData->PlayMode == kPlayReplay || level->HidesToolbarSide()) return;
   const uint8_t* seen = HelpSeenByte(level->GetHelpId());
   if (seen != nullptr && *seen == 0) ShowHelpPager(level->GetHelpId());
+}
+
+void CPelagoWorld::RenderTimer() {
+  m_pTimer->RenderFrame();
+  if (m_pTimer->m_Alpha <= 0.0f) return;
+  // The corner button restarts the stage while the countdown shows.
+  int32_t clicked = kNoInGameButton;
+  if (m_pMenuDialog != nullptr) {
+    m_pMenuDialog->ShowMenuButtons(kCornerButtonMask);
+    m_pMenuDialog->UpdateInGameButtons();
+    clicked = m_pMenuDialog->GetClickedButton();
+    m_pMenuDialog->RenderInGameButtons();
+  }
+  m_pTimer->RenderTime();
+  if (clicked == kButtonCorner) {
+    m_pMenuDialog->PlayMenuSound();
+    OnTimeOver();
+  }
 }
 
 void CPelagoWorld::RenderTooltips() {

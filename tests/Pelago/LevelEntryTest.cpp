@@ -22,6 +22,7 @@
 #include "Pelago/Toolbar.h"
 #include "SampleWorld.h"
 #include "SavedOptions.h"
+#include "ScriptedLevel.h"
 #include "Screenshot/Screenshot.h"
 #include "Sounds/SoundsManager.h"
 #include "Tarnel3D/3DContainer.h"
@@ -86,7 +87,6 @@ class LevelEntryWorld : public SampleWorldFixture {
   void StartWithLevels(uint32_t count, int32_t introText = -1) {
     ASSERT_EQ(StartWorld(), RESULT_OK);
     Data().focus = 1;
-    ASSERT_EQ(world->m_LevelCount, 0u);
     test::FileLevel file;
     file.elements.push_back({});
     file.stages.resize(2);
@@ -94,19 +94,18 @@ class LevelEntryWorld : public SampleWorldFixture {
     file.stages[0].intro.text = introText;
     file.stages[0].music = "sounds/level.wav";
     const std::string bytes = test::LevelDescription(file);
-    auto** levels = static_cast<CScreenLayeredLevelBase**>(
-        MemoryCalloc(count, sizeof(CScreenLayeredLevelBase*), __FILE__, __LINE__));
-    ASSERT_NE(levels, nullptr);
-    world->m_ppLevels = levels;
-    world->m_LevelCount = count;
+    std::vector<CScreenLayeredLevelBase*> levels;
     for (uint32_t i = 0; i < count; ++i) {
-      levels[i] = new EntryLevel(&Data(), static_cast<uint16_t>(i));
-      ASSERT_EQ(levels[i]->Create(), RESULT_OK);
+      levels.push_back(new EntryLevel(&Data(), static_cast<uint16_t>(i)));
+      ASSERT_EQ(levels.back()->Create(), RESULT_OK);
       CUtilsStream_Memory stream(kStreamRead, bytes.data(), bytes.size());
       ASSERT_EQ(stream.Open(), RESULT_OK);
-      ASSERT_EQ(levels[i]->ReadReleaseData(&stream), RESULT_OK);
+      ASSERT_EQ(levels.back()->ReadReleaseData(&stream), RESULT_OK);
       stream.Close();
     }
+    // In place of the sample's story, and without its panels, which name the harbour's elements.
+    InstallLevels(world, levels, -1);
+    InstallPanels(world, {});
     for (ProfileRecord& record : Game().ProfileRecords) {
       MemoryFree(record.levelTimes, __FILE__, __LINE__);
       record.levelTimes = static_cast<LevelTime*>(MemoryCalloc(count, sizeof(LevelTime), __FILE__, __LINE__));
@@ -129,11 +128,7 @@ class LevelEntryWorld : public SampleWorldFixture {
     EXPECT_EQ(panel->Create(), RESULT_OK);
     EXPECT_EQ(stream.Open(), RESULT_OK);
     EXPECT_EQ(panel->ReadReleaseData(&stream), RESULT_OK);
-    auto** panels = static_cast<CScreenLayeredTooltipBase**>(
-        MemoryCalloc(1, sizeof(CScreenLayeredTooltipBase*), __FILE__, __LINE__));
-    panels[0] = panel;
-    world->m_ppTooltips = panels;
-    world->m_TooltipCount = 1;
+    InstallPanels(world, {panel});
     return panel;
   }
   ProfileRecord& Record() { return Game().ProfileRecords[0]; }
@@ -299,7 +294,6 @@ TEST_F(LevelEntryWorld, EntryResetsTheCameraTheToolbarAndThePanels) {
   ASSERT_NO_FATAL_FAILURE(StartWithLevels(1));
   CToolbar* toolbar = world->m_pToolbar;
   ASSERT_NE(toolbar, nullptr);
-  ASSERT_EQ(world->m_TooltipCount, 0u);
   CScreenLayeredTooltipBase* panel = AddPanel();
   panel->m_State = kPanelOpen;
   panel->m_AppearProgress = 1.0f;
@@ -322,7 +316,6 @@ TEST_F(LevelEntryWorld, EntryResetsTheCameraTheToolbarAndThePanels) {
 TEST_F(LevelEntryWorld, ATimeOverWithObjectsLeftToFindRestoresTheEntryFlagsAndAsksForTheStageAgain) {
   ASSERT_NO_FATAL_FAILURE(StartWithLevels(1));
   Level(0).m_TypeCode = kScreenTypeHiddenObject;
-  ASSERT_EQ(world->m_TooltipCount, 0u);
   CScreenLayeredTooltipBase* panel = AddPanel();
   ASSERT_EQ(world->RequestLevel(0), RESULT_OK);
   world->StartLevel(0);

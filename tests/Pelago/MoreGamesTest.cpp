@@ -203,8 +203,7 @@ TEST_F(MoreGamesWorld, TheLoadingStatesOpenTheirScreenOrGoBackToTheMenu) {
     int32_t loading, next;
     bool opened;
   };
-  // The sample's story has no mini-game: nothing to replay.
-  const Case cases[] = {{kStateMoreGamesLoading, kStateMoreGames, true}, {kStateReplayLoading, kStateMenu, false}};
+  const Case cases[] = {{kStateMoreGamesLoading, kStateMoreGames, true}, {kStateReplayLoading, kStateReplay, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.loading);
     world->m_ScreenState = c.loading;

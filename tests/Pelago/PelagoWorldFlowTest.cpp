@@ -15,6 +15,7 @@
 #include "Pelago/ScreenLayeredLevelBase.h"
 #include "SampleWorld.h"
 #include "SavedOptions.h"
+#include "ScriptedLevel.h"
 #include "TarnelUtils/UtilsMemory.h"
 #include "Tarnel3D/3DContainer.h"
 #include "platform/window/Messages.h"
@@ -73,15 +74,13 @@ void DrainMessages() {
 
 class FlowWorld : public SampleWorldFixture {
  protected:
-  // Scripted levels in place of the sample's none, each slot given a level time per level.
+  // Scripted levels in place of the sample's, each slot given a level time per level.
   void AddLevels(uint32_t count) {
-    ASSERT_EQ(world->m_LevelCount, 0u);
-    auto** levels = static_cast<CScreenLayeredLevelBase**>(
-        MemoryCalloc(count, sizeof(CScreenLayeredLevelBase*), __FILE__, __LINE__));
-    ASSERT_NE(levels, nullptr);
-    for (uint32_t i = 0; i < count; ++i) levels[i] = new CountingLevel(&Data(), static_cast<uint16_t>(i));
-    world->m_ppLevels = levels;
-    world->m_LevelCount = count;
+    std::vector<CScreenLayeredLevelBase*> levels;
+    for (uint32_t i = 0; i < count; ++i) levels.push_back(new CountingLevel(&Data(), static_cast<uint16_t>(i)));
+    // In place of the sample's story, and without its panels, which name the harbour's elements.
+    InstallLevels(world, levels, -1);
+    InstallPanels(world, {});
     world->m_FirstLevel = 0;
     for (ProfileRecord& record : Game().ProfileRecords) {
       MemoryFree(record.levelTimes, __FILE__, __LINE__);
@@ -289,7 +288,7 @@ TEST_F(FlowWorld, ContinueANotStartedSlotReadsOnlyItsRecord) {
 }
 
 TEST_F(FlowWorld, NewGameStartsTheSlotFromTheStartingProfile) {
-  // The sample's starting profile has no level: with one it cannot be read.
+  // The sample's starting profile holds six levels: with one level it cannot be read.
   ASSERT_EQ(StartWorld(), RESULT_OK);
   ASSERT_NO_FATAL_FAILURE(AddLevels(1));
   EXPECT_EQ(world->NewGame(), RESULT_FAILED);

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "Pelago/ScreenLayeredLabels.h"
+#include "Pelago/ScreenLayeredLevelBase.h"
 #include "Pelago/ScreenLayeredMenu.h"
 #include "Pelago/ScreenLayeredTimer.h"
+#include "Pelago/ScreenLayeredTooltipBase.h"
 #include "SampleWorld.h"
 #include "Tarnel3D/3DObject.h"
 #include "support/ModelBytes.h"
@@ -17,9 +19,9 @@ namespace {
 
 const std::string kConstruct = "_raw.full.Win32/_construct.raw";
 const std::string kTutorial = "_raw.full.Win32/_menu_tuto.raw";
-// The sample's construction body: build 1, no levels, first level 0, no panels, features 1 and 1,
-// grids (512, 512) and (512, 256).
-constexpr size_t kSampleConstructBody = 34;
+// The sample's construction body: build 1, six levels, first level 0, two panels, features 1 and
+// 1, grids (512, 512) and (512, 256).
+constexpr size_t kSampleConstructBody = 34 + 4 * (6 + 2);
 
 struct Construct {
   int32_t build = 1;
@@ -44,7 +46,7 @@ std::string ConstructBody(const Construct& c) {
 
 using PreparedSampleWorld = SampleWorldFixture;
 
-TEST_F(PreparedSampleWorld, TheSampleBuildsNoLevelsNorPanelsButItsLabelsTimerAndTutorialTable) {
+TEST_F(PreparedSampleWorld, AConstructWithoutLevelsNorPanelsStillBuildsTheLabelsTimerAndTutorialTable) {
   const std::string construct = data.EntryData(kConstruct);
   ASSERT_EQ(construct.size() > kSampleConstructBody, true);
   // The first level need not be level 0, and the features come from the file.
@@ -95,6 +97,21 @@ TEST_F(PreparedSampleWorld, TheSampleBuildsNoLevelsNorPanelsButItsLabelsTimerAnd
   EXPECT_TRUE(EndWorld()) << "a renderer list was not empty";
 }
 
+TEST_F(PreparedSampleWorld, TheSampleBuildsItsStoryOfSixLevelsAndTwoPanels) {
+  ASSERT_EQ(StartWorld(), RESULT_OK);
+  const uint32_t levelTypes[] = {0x4001, 0xC005, 0x4001, 0xC004, 0xC003, 0xC002};
+  ASSERT_EQ(world->m_LevelCount, 6u);
+  for (uint32_t i = 0; i < 6; ++i) {
+    ASSERT_NE(world->m_ppLevels[i], nullptr) << i;
+    EXPECT_EQ(world->m_ppLevels[i]->m_TypeCode, levelTypes[i]) << i;
+  }
+  EXPECT_EQ(world->m_FirstLevel, 0);
+  ASSERT_EQ(world->m_TooltipCount, 2u);
+  EXPECT_EQ(world->m_ppTooltips[0]->m_TypeCode, 0x2001u);
+  EXPECT_EQ(world->m_ppTooltips[1]->m_TypeCode, 0x2002u);
+  EXPECT_TRUE(EndWorld()) << "a renderer list was not empty";
+}
+
 struct DefectRow {
   const char* name;
   std::function<bool(SampleDataCopy*, const std::string& header)> damage;
@@ -136,10 +153,11 @@ Construct Cut(size_t bytes) {
 
 const DefectRow kDefects[] = {
     {"UnknownLevelCode", WithConstruct(Levels({0xC006}))},
-    // No kind of level or panel has its row yet: every code stops the start.
-    {"LevelCodeWithoutARow", WithConstruct(Levels({0x4001}))},
+    // The harbour alone names panels and levels the construct no longer lists, the collection
+    // alone the harbour's elements.
+    {"LevelNamingWhatTheConstructDoesNotList", WithConstruct(Levels({0x4001}))},
     {"UnknownPanelCode", WithConstruct(Panels({0x2003}))},
-    {"PanelCodeWithoutARow", WithConstruct(Panels({0x2001}))},
+    {"PanelNamingALevelTheConstructDoesNotList", WithConstruct(Panels({0x2001}))},
     {"EndsInsideTheGridPairs", WithConstruct(Cut(4))},
     {"EndsInsideTheFeatures", WithConstruct(Cut(17))},
     {"NegativeLevelCount", WithConstruct(Counts(-1, 0))},

@@ -19,9 +19,11 @@
 namespace pelago_test {
 namespace {
 
-// Offsets in a profile file of the sample (no levels).
+// Offsets in a profile file of the sample: its six levels' times (six bytes each) come before the
+// current level.
+constexpr uint32_t kSampleLevels = 6;
 constexpr size_t kAtStarted = 18, kAtPlayPart = 21, kAtPlayMinutes = 25, kAtOptionCount = 41;
-constexpr size_t kAtCurrentLevel = 54, kAtWaitingText = kAtCurrentLevel + 33;
+constexpr size_t kAtCurrentLevel = 54 + 6 * kSampleLevels, kAtWaitingText = kAtCurrentLevel + 33;
 
 
 void Put32(std::string* bytes, size_t at, uint32_t value) { std::memcpy(bytes->data() + at, &value, 4); }
@@ -175,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedSave{"PlayPartHuge", [](std::string* b) { Put32(b, kAtPlayPart, std::bit_cast<uint32_t>(1e30f)); },
                     false},
         DamagedSave{"PlayMinutes61", [](std::string* b) { (*b)[kAtPlayMinutes] = 61; }, false},
-        DamagedSave{"CurrentLevelCount", [](std::string* b) { Put32(b, kAtCurrentLevel, 0); }, false},
+        DamagedSave{"CurrentLevelCount", [](std::string* b) { Put32(b, kAtCurrentLevel, kSampleLevels); }, false},
         DamagedSave{"CurrentLevelMinus2", [](std::string* b) { Put32(b, kAtCurrentLevel, 0xFFFFFFFE); }, false},
         DamagedSave{"TimerBlockCut", [](std::string* b) { b->pop_back(); }, false},
         DamagedSave{"WaitingTextMinus5", [](std::string* b) { Put32(b, kAtWaitingText, 0xFFFFFFFB); }, true},

@@ -5,6 +5,7 @@
 
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelVossik.h"
+#include "Pelago/ScreenLayeredTooltipBase.h"
 #include "TarnelUtils/UtilsMemory.h"
 
 namespace pelago_test {
@@ -47,8 +48,10 @@ class ScriptedLevel : public CScreenLayeredLevelVossik {
   bool pinsBottom = false;
 };
 
-// The world's levels replaced by these (owned by the world from here), the first one current.
-inline void InstallLevels(CPelagoWorld* world, const std::vector<CScreenLayeredLevelBase*>& levels) {
+// The world's levels replaced by these (owned by the world from here); current is the current
+// level, -1 for none entered yet.
+inline void InstallLevels(CPelagoWorld* world, const std::vector<CScreenLayeredLevelBase*>& levels,
+                          int32_t current = 0) {
   for (uint32_t i = 0; world->m_ppLevels != nullptr && i < world->m_LevelCount; ++i) delete world->m_ppLevels[i];
   MemoryFree(world->m_ppLevels, __FILE__, __LINE__);
   world->m_ppLevels = static_cast<CScreenLayeredLevelBase**>(
@@ -56,7 +59,20 @@ inline void InstallLevels(CPelagoWorld* world, const std::vector<CScreenLayeredL
   uint32_t i = 0;
   for (CScreenLayeredLevelBase* level : levels) world->m_ppLevels[i++] = level;
   world->m_LevelCount = i;
-  world->m_CurrentLevel = 0;
+  world->m_CurrentLevel = current;
+}
+
+// The world's panels replaced by these (owned by the world from here); none for a world whose
+// scripted levels are not the ones the sample's panels name.
+inline void InstallPanels(CPelagoWorld* world, const std::vector<CScreenLayeredTooltipBase*>& panels) {
+  for (uint32_t i = 0; world->m_ppTooltips != nullptr && i < world->m_TooltipCount; ++i) delete world->m_ppTooltips[i];
+  MemoryFree(world->m_ppTooltips, __FILE__, __LINE__);
+  world->m_ppTooltips = nullptr;
+  world->m_TooltipCount = 0;
+  if (panels.empty()) return;
+  world->m_ppTooltips = static_cast<CScreenLayeredTooltipBase**>(
+      MemoryCalloc(panels.size(), sizeof(CScreenLayeredTooltipBase*), __FILE__, __LINE__));
+  for (CScreenLayeredTooltipBase* panel : panels) world->m_ppTooltips[world->m_TooltipCount++] = panel;
 }
 
 }  // namespace pelago_test

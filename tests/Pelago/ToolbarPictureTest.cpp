@@ -46,12 +46,8 @@ struct Scene {
   int frames = 1;
 };
 
-void DrawBar(CToolbar& toolbar) {
-  toolbar.RenderBackground();
-  toolbar.RenderList();
-  toolbar.RenderFrame();
-  toolbar.RenderButtons();
-}
+// The level frame updates and draws the bar, its list and its side column itself.
+void DrawNothingMore(CToolbar&) {}
 
 const std::vector<Scene>& Scenes() {
   static const std::vector<Scene> scenes = {
@@ -63,9 +59,8 @@ const std::vector<Scene>& Scenes() {
          toolbar->AddEntry(1, 0, 0, icon, false);  // the title
          toolbar->AddEntry(2, 0, 0, icon, false);  // "The End"
          toolbar->RefreshButtons();
-         toolbar->Update();
        },
-       DrawBar},
+       DrawNothingMore},
       {"images",
        [](CPelagoWorld& world, pelago_test::ScriptedLevel& level) {
          // The scene's silhouettes: three quads of 56 units showing the zoom cell's lens.
@@ -94,9 +89,8 @@ const std::vector<Scene>& Scenes() {
          toolbar->AddEntry(1, 0, 0, icon, false);  // "2 x " before the icon
          toolbar->AddEntry(2, 0, 1, icon, false);
          toolbar->AddEntry(3, 7, 2, icon, false);  // a level the world does not have: no icon
-         toolbar->Update();
        },
-       DrawBar},
+       DrawNothingMore},
       {"cells",
        [](CPelagoWorld& world, pelago_test::ScriptedLevel& level) {
          world.m_ObjectiveText = 1;

@@ -100,7 +100,8 @@ TEST_F(ToolbarTest, AtThreeQuartersTheColumnIs48UnitsAndThePicturesLeftPartIsOff
 TEST_F(ToolbarTest, AParallaxSceneShortensBarAndLimitByTheSwitchAndTheNextSceneRestoresThem) {
   ASSERT_EQ(StartWorld(false), RESULT_OK);
   const float limit = Toolbar()->Limit();
-  EXPECT_FLOAT_EQ(limit, 1024.0f - 64.0f - 2.0f);
+  // The design width less the side column and the sample's start margin of 16 on each side.
+  EXPECT_FLOAT_EQ(limit, 1024.0f - 64.0f - 2.0f * 16.0f);
   EXPECT_FLOAT_EQ(Toolbar()->Frame()->GetWidth(), 960.0f);
   for (const bool parallax : {true, false}) {
     EnterScene(parallax);

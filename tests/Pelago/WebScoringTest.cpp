@@ -357,9 +357,12 @@ TEST_F(WebScoringWorld, ScoresGoOutInSlotOrderEachMarkedSentAndSaved) {
     const std::string path = RequestedPath(heads[i]);
     const size_t crc = path.find("&crc=");
     ASSERT_NE(crc, std::string::npos);
-    // The sample has no levels: no score and no mode pairs.
+    // The sample's six levels, none with a time yet: each scores 0 in story mode.
+    std::string levels;
+    for (int level = 1; level <= 6; ++level) levels += "&score" + std::to_string(level) + "=0";
+    for (int level = 1; level <= 6; ++level) levels += "&mode" + std::to_string(level) + "=story";
     const std::string signedPart = "/s.php?action=set_score&" + kEncodedAccount + "&plateforme=WIN32&jeu=Sample" +
-                                   "&version=" + std::to_string(Game().ScoringVersion) + "&date=" +
+                                   "&version=" + std::to_string(Game().ScoringVersion) + levels + "&date=" +
                                    std::to_string(2020 + slots[i]) + "-12-31_235958";
     EXPECT_EQ(path.substr(0, crc), signedPart);
     EXPECT_EQ(path.substr(crc + 5), ExpectedSignature(server.Url(signedPart)));

@@ -405,10 +405,13 @@ const BadSource kBadLevelSources[] = {
      [](const SourceTree& t) { t.Replace("screens/tools.scn", "keys=&padlock", "keys=&title"); }, "combination",
      "&title has no key record"},
     {"the construct lists levels in index order", "game.def",
-     [](const SourceTree& t) { t.Replace("game.def", "construct data_build=1", "construct levels=gems data_build=1"); },
-     "construct levels", "as level 0, but its index is 1"},
+     [](const SourceTree& t) { t.Replace("game.def", "levels=harbour,gems,", "levels=gems,"); },
+     "construct data_build", "as level 0, but its index is 1"},
     {"a listed panel names no level outside the construct", "screens/collection.scn",
-     [](const SourceTree& t) { t.Replace("game.def", "construct data_build=1", "construct panels=collection,tools data_build=1"); },
+     [](const SourceTree& t) {
+       t.Replace("game.def", " levels=harbour,gems,library,slide,gallery,mosaic", "");
+       t.Replace("game.def", " first_level=harbour", "");
+     },
      "key &pearl", "names a level the construct file does not list"},
 };
 

@@ -188,7 +188,7 @@ TEST_F(SampleDataReadBackTest, SoundListNamesWaveFilesAndTheMusicLoads) {
 TEST_F(SampleDataReadBackTest, ConstructionFileHasTheRawHeaderAndTheScreenList) {
   CUtilsStream* stream = world.OpenRawFile(u"_raw.full.Win32/_construct.raw", 324, "Sample", kRawOpenAny);
   ASSERT_NE(stream, nullptr) << test::ToUtf8(Data().lastError);
-  uint8_t body[34];
+  uint8_t body[66];
   ASSERT_TRUE(stream->Read(body, 1, sizeof body));
   EXPECT_FALSE(stream->Read(body, 1, 1)) << "nothing follows the grid layouts";
   stream->Close();
@@ -196,16 +196,20 @@ TEST_F(SampleDataReadBackTest, ConstructionFileHasTheRawHeaderAndTheScreenList) 
   auto int32At = [&](size_t at) {
     return static_cast<int32_t>(body[at] | body[at + 1] << 8 | body[at + 2] << 16 | uint32_t{body[at + 3]} << 24);
   };
-  EXPECT_EQ(int32At(0), 1);   // data build
-  EXPECT_EQ(int32At(4), 0);   // levels
-  EXPECT_EQ(int32At(8), 0);   // first level
-  EXPECT_EQ(int32At(12), 0);  // panels
-  EXPECT_EQ(body[16], 1);
-  EXPECT_EQ(body[17], 1);
-  EXPECT_EQ(int32At(18), 512);
-  EXPECT_EQ(int32At(22), 512);
-  EXPECT_EQ(int32At(26), 512);
-  EXPECT_EQ(int32At(30), 256);
+  EXPECT_EQ(int32At(0), 1);  // data build
+  EXPECT_EQ(int32At(4), 6);  // levels: harbour, gems, library, slide, gallery, mosaic
+  EXPECT_EQ(int32At(8), 0);  // first level
+  const int32_t levelTypes[] = {0x4001, 0xC005, 0x4001, 0xC004, 0xC003, 0xC002};
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(int32At(12 + 4 * i), levelTypes[i]) << i;
+  EXPECT_EQ(int32At(36), 2);  // panels: collection, tools
+  EXPECT_EQ(int32At(40), 0x2001);
+  EXPECT_EQ(int32At(44), 0x2002);
+  EXPECT_EQ(body[48], 1);
+  EXPECT_EQ(body[49], 1);
+  EXPECT_EQ(int32At(50), 512);
+  EXPECT_EQ(int32At(54), 512);
+  EXPECT_EQ(int32At(58), 512);
+  EXPECT_EQ(int32At(62), 256);
 }
 
 // What the kind's reader took after the layered part: the menu scene's moving and still
