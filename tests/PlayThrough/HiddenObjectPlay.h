@@ -18,6 +18,8 @@ class HiddenObjectPlay {
   // Finds what the current modes list until the scene is in untilState, has been left, or the
   // steps run out.
   void FindAll(CScreenLayeredLevelVossik& scene, int32_t untilState, int steps);
+  // In the quiz, the answer clicked where its slot shows it, then confirmed by the continue button.
+  void Answer(CScreenLayeredLevelVossik& scene, uint8_t answer);
   // The star clicked where it shows, once one shows: one hint more.
   void CollectStar(const CScreenLayeredLevelBase& level);
   // The gauge clicked once it is full: one hint spent.
@@ -29,6 +31,9 @@ class HiddenObjectPlay {
 
  private:
   bool Listed(int32_t key) const;
+  // A point of the element (design units from its place) that no element drawn over it hides
+  // by its silhouette; false when the element shows nowhere.
+  bool VisibleOffset(CScreenLayeredLevelVossik& scene, uint32_t element, float* dx, float* dy) const;
   // The item picked into an open inventory panel used on the panel's target; false when no
   // panel holds one.
   bool UsePickedItem();

@@ -28,6 +28,17 @@ class PlayThrough : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(player.LeaveLevel());
   }
 
+  // The library: four of its names against the clock, then on into the dark.
+  void PlayLibrary() {
+    ASSERT_NO_FATAL_FAILURE(player.EnterLevel("library"));
+    auto* scene = dynamic_cast<CScreenLayeredLevelVossik*>(player.Level());
+    ASSERT_NE(scene, nullptr);
+    hiddenObjects.FindAll(*scene, kStateBonusObjects, 40);
+    player.Part("dark");
+    run.Picture("entered");
+    ASSERT_EQ(scene->m_State, kStateBonusObjects) << "the timed search did not end";
+  }
+
   GameRun run;
   Player player{&run};
   HiddenObjectPlay hiddenObjects{&player};
@@ -41,7 +52,7 @@ TEST_F(PlayThrough, WholeStoryOnDirect3D) {
   ASSERT_NO_FATAL_FAILURE(player.EnterLevel("gems"));
   ASSERT_NO_FATAL_FAILURE(miniGames.PlayMatch3());
   ASSERT_NO_FATAL_FAILURE(player.LeaveLevel());
-  ASSERT_NO_FATAL_FAILURE(player.EnterLevel("library"));
+  ASSERT_NO_FATAL_FAILURE(PlayLibrary());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Tarnel3D/3DMath.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "platform/window/VirtualKeys.h"
+#include "platform/window/WindowMessages.h"
 
 namespace play_test {
 namespace {
@@ -106,8 +107,17 @@ void Player::LeaveLevel() {
   ASSERT_TRUE(run.FramesUntil([&] { return Left(from); }, 300)) << "the level did not lead on";
 }
 
-void Player::ClickElement(const CScreenLayeredBase& screen, uint32_t element) {
-  const pelago_test::WindowPoint at = pelago_test::ScenePoint(run.Data(), screen, element);
+void Player::ClickElement(const CScreenLayeredBase& screen, uint32_t element, float dx, float dy) {
+  // In a parallax scene the view follows the pointer: the pointer goes to the element until the
+  // element stays under it, as a player's hand does.
+  pelago_test::WindowPoint at = pelago_test::ScenePoint(run.Data(), screen, element, dx, dy);
+  for (int i = 0; i < 8; ++i) {
+    run.Post(platform::WM_MOUSEMOVE, static_cast<float>(at.x), static_cast<float>(at.y));
+    run.Frames(3);
+    const pelago_test::WindowPoint now = pelago_test::ScenePoint(run.Data(), screen, element, dx, dy);
+    if (now.x == at.x && now.y == at.y) break;
+    at = now;
+  }
   run.Click(static_cast<float>(at.x), static_cast<float>(at.y));
 }
 

@@ -40,8 +40,8 @@ class Player {
   // The finished level left: its link clicked when one shows, until the world goes on.
   void LeaveLevel();
 
-  // Clicks on what the screen shows.
-  void ClickElement(const CScreenLayeredBase& screen, uint32_t element);
+  // Clicks on what the screen shows: the element's place, or (dx, dy) design units from it.
+  void ClickElement(const CScreenLayeredBase& screen, uint32_t element, float dx = 0.0f, float dy = 0.0f);
   // The window point of a point in a mini-game's board space, through the scene's matrix.
   std::pair<float, float> BoardPoint(float x, float y) const;
 
