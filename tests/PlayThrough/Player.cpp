@@ -81,6 +81,13 @@ void Player::EnterLevel(const std::string& name) {
   DismissPopups();
 }
 
+void Player::ContinueLevel(const std::string& name) {
+  level = name;
+  Part("");
+  ASSERT_TRUE(ReachState(kStateLevel, 300)) << "the level did not come back";
+  DismissPopups();
+}
+
 void Player::DismissPopups() {
   for (int i = 0; i < 12; ++i) {
     run.Frames(10);

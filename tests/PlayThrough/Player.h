@@ -35,6 +35,8 @@ class Player {
   void StartNewGame(const std::u16string& name);
   // The level's start text read and closed, then every popup of its start.
   void EnterLevel(const std::string& name);
+  // A level continued from the profile, which comes without its start text.
+  void ContinueLevel(const std::string& name);
   // In-game popups, objectives and help pages read and closed while they come.
   void DismissPopups();
   // The finished level left: its link clicked when one shows, until the world goes on.
