@@ -1,5 +1,5 @@
-// The sample game played from the first logo to the end of its story as a player plays it, only
-// through window messages, with a picture of every screen state it passes.
+// The sample story played as a player plays it, from the first logo on, only through window
+// messages, with a picture of every screen state it passes.
 #include <gtest/gtest.h>
 
 #include "GameRun.h"
