@@ -179,7 +179,10 @@ TResult CHint::OnClickTimer() {
   const auto onGauge = [this](const float* point) {
     return std::fabs(point[0] - m_GaugePos[0]) < m_GaugeHalfSize && std::fabs(point[1] - m_GaugePos[1]) < m_GaugeHalfSize;
   };
-  if (!onGauge(world->m_PointerPress) || !onGauge(world->m_PointerLast)) return RESULT_FAILED;
+  // The world's last pointer point is cleared by the release before the click road asks: the
+  // release lies where the pointer record saw the pointer last.
+  const float release[2] = {m_pWorld->mouseX, m_pWorld->mouseY};
+  if (!onGauge(world->m_PointerPress) || !onGauge(release)) return RESULT_FAILED;
   if (m_Count > 0) {
     --m_Count;
     RefreshCountText();

@@ -6,6 +6,7 @@
 
 #include "ComponentsFixture.h"
 #include "PostedMouse.h"
+#include "Pelago/Hint.h"
 #include "Pelago/InertiaPosition.h"
 #include "Pelago/Toolbar.h"
 #include "Pelago/TouchScreen.h"
@@ -369,6 +370,22 @@ TEST_F(SampleClickRoadTest, TheToolbarTakesItsPartOfTheRoadFirst) {
     EXPECT_EQ(Calls(&sounds), row.expected);
     EXPECT_EQ(sounds, row.sounds);
   }
+}
+
+TEST_F(SampleClickRoadTest, AClickOnTheFullGaugeSpendsAHintAndGoesNoFurther) {
+  // A scene with a name left to find takes hints.
+  const float icon[2] = {32.0f, 32.0f};
+  world->m_pToolbar->AddEntry(1, 0, 0, icon, false);
+  CHint* hint = world->m_pHint;
+  hint->AddHints(1);
+  hint->SetFullCharge();
+  const uint16_t before = hint->GetCount();
+  const float* gauge = hint->GetGaugePosition();
+  test::TakeCalls();
+  Gesture(static_cast<int>(gauge[0]), static_cast<int>(gauge[1]), {});
+  EXPECT_EQ(hint->GetCount(), before - 1);
+  EXPECT_EQ(hint->GetGaugeFrame(), 0);
+  EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(SampleClickRoadTest, AClickInAParallaxSceneTurnsTheLookSwitchOnAndGoesOn) {

@@ -48,8 +48,8 @@ class HintTest : public pelago_test::ComponentsFixture {
   TResult Click(float pressX, float pressY, float releaseX, float releaseY) {
     world.m_PointerPress[0] = pressX;
     world.m_PointerPress[1] = pressY;
-    world.m_PointerLast[0] = releaseX;
-    world.m_PointerLast[1] = releaseY;
+    Data().mouseX = releaseX;
+    Data().mouseY = releaseY;
     return hint->OnClickTimer();
   }
   std::u16string CountText() { return hint->GetCountText()->GetText(); }

@@ -1,0 +1,20 @@
+#pragma once
+// The mini-games played by the player: real moves, computed by the test's solvers from the
+// board as it shows, clicked and dragged where the board is drawn.
+#include "Player.h"
+
+namespace play_test {
+
+class MiniGamePlay {
+ public:
+  explicit MiniGamePlay(Player* player) : player(*player), run(player->run) {}
+
+  // Swaps that make lines until the target is reached.
+  void PlayMatch3();
+
+ private:
+  Player& player;
+  GameRun& run;
+};
+
+}  // namespace play_test

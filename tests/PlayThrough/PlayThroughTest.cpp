@@ -1,0 +1,123 @@
+// The sample story played as a player plays it, from the first logo on, only through window
+// messages, with a picture of every screen state it passes.
+#include <gtest/gtest.h>
+
+#include "GameRun.h"
+#include "HiddenObjectPlay.h"
+#include "MiniGamePlay.h"
+#include "Pelago/ScreenLayeredLevelVossik.h"
+#include "Player.h"
+#include "Pelago/Hint.h"
+#include "Pelago/Menus.h"
+#include "Pelago/ScreenLayeredTooltipInventory.h"
+#include "Pelago/Toolbar.h"
+
+#include <vector>
+
+namespace play_test {
+namespace {
+
+class PlayThrough : public ::testing::Test {
+ protected:
+  // The harbour: a star, a hint, every listed object (the key through the tools panel), the
+  // treasures, and the arrow on.
+  void PlayHarbour() {
+    ASSERT_NO_FATAL_FAILURE(player.EnterLevel("harbour"));
+    auto* scene = dynamic_cast<CScreenLayeredLevelVossik*>(player.Level());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NO_FATAL_FAILURE(hiddenObjects.CollectStar(*scene));
+    ASSERT_NO_FATAL_FAILURE(hiddenObjects.UseHint());
+    // Half the list, the key picked into the tools panel, then the window closed.
+    hiddenObjects.FindAll(*scene, kLevelStateFinished, 6);
+    ASSERT_NO_FATAL_FAILURE(RestartAndContinue());
+    scene = dynamic_cast<CScreenLayeredLevelVossik*>(player.Level());
+    ASSERT_NE(scene, nullptr);
+    hiddenObjects.FindAll(*scene, kLevelStateFinished, 40);
+    player.Part("done");
+    run.Picture("found");
+    ASSERT_EQ(scene->m_State, kLevelStateFinished) << "objects left to find";
+    ASSERT_NO_FATAL_FAILURE(player.LeaveLevel());
+  }
+
+  // What the player sees of a hidden-object level: each element's look, the list, the hint
+  // gauge and what the panels hold.
+  struct SceneView {
+    std::vector<uint32_t> elementFlags;
+    std::vector<std::pair<int32_t, int32_t>> list;
+    uint16_t hints;
+    float charge;
+    std::vector<int32_t> panelItems;
+  };
+  SceneView View() {
+    SceneView view{};
+    const CScreenLayeredLevelBase* level = player.Level();
+    constexpr uint32_t kLook = kElementVisible | kElementActive;
+    for (uint32_t e = 0; e < level->m_ElementCount; ++e) view.elementFlags.push_back(level->m_pElements[e].flags & kLook);
+    CToolbar* toolbar = run.world->m_pToolbar;
+    for (int32_t i = 0; i < toolbar->EntryCount(); ++i) view.list.emplace_back(toolbar->EntryAt(i)->key, toolbar->EntryAt(i)->count);
+    view.hints = run.world->m_pHint->GetCount();
+    view.charge = run.world->m_pHint->GetChargeTime();
+    for (uint32_t i = 0; i < run.world->m_TooltipCount; ++i) {
+      auto* inventory = dynamic_cast<CScreenLayeredTooltipInventory*>(run.world->m_ppTooltips[i]);
+      if (inventory != nullptr) view.panelItems.push_back(inventory->m_SelectedKey);
+    }
+    return view;
+  }
+  // 3: the window closed in the middle of the level, the program started again, the game
+  // continued from the profile: the level as it was.
+  void RestartAndContinue() {
+    // Every fade of the last find over.
+    run.Frames(30);
+    const SceneView before = View();
+    player.Part("closed");
+    run.Close();
+    ASSERT_FALSE(run.Running());
+    ASSERT_TRUE(run.Start(test::Renderer::Direct3D));
+    player.level = "restart";
+    player.Part("");
+    ASSERT_TRUE(player.ReachState(kStateMenu, 400)) << "the main menu did not come";
+    player.ClickItem(0);
+    ASSERT_EQ(run.world->m_pMenuDialog->m_dialogKind, kDialogProfiles);
+    run.Picture("profiles");
+    player.ClickItem(48);
+    ASSERT_TRUE(player.ReachState(kStateLevel, 300)) << "the level did not come back";
+    // As the first frame of play shows it, before the gauge charges on.
+    const SceneView after = View();
+    EXPECT_EQ(after.elementFlags, before.elementFlags);
+    EXPECT_EQ(after.list, before.list);
+    EXPECT_EQ(after.hints, before.hints);
+    // The gauge's charge as saved, give or take the frame that drew it.
+    EXPECT_NEAR(after.charge, before.charge, 1.5f);
+    EXPECT_EQ(after.panelItems, before.panelItems);
+    ASSERT_NO_FATAL_FAILURE(player.ContinueLevel("harbour_continued"));
+  }
+
+  // The library: four of its names against the clock, then on into the dark.
+  void PlayLibrary() {
+    ASSERT_NO_FATAL_FAILURE(player.EnterLevel("library"));
+    auto* scene = dynamic_cast<CScreenLayeredLevelVossik*>(player.Level());
+    ASSERT_NE(scene, nullptr);
+    hiddenObjects.FindAll(*scene, kStateBonusObjects, 40);
+    player.Part("dark");
+    run.Picture("entered");
+    ASSERT_EQ(scene->m_State, kStateBonusObjects) << "the timed search did not end";
+  }
+
+  GameRun run;
+  Player player{&run};
+  HiddenObjectPlay hiddenObjects{&player};
+  MiniGamePlay miniGames{&player};
+};
+
+TEST_F(PlayThrough, WholeStoryOnDirect3D) {
+  ASSERT_TRUE(run.Start(test::Renderer::Direct3D));
+  ASSERT_NO_FATAL_FAILURE(player.StartNewGame(u"Ann"));
+  ASSERT_NO_FATAL_FAILURE(PlayHarbour());
+  ASSERT_NO_FATAL_FAILURE(player.EnterLevel("gems"));
+  ASSERT_NO_FATAL_FAILURE(miniGames.PlayMatch3());
+  ASSERT_NO_FATAL_FAILURE(player.LeaveLevel());
+  ASSERT_NO_FATAL_FAILURE(PlayLibrary());
+}
+
+}  // namespace
+}  // namespace play_test
