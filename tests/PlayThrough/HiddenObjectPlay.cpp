@@ -99,9 +99,9 @@ bool HiddenObjectPlay::UsePickedItem() {
   for (uint32_t e = panel->m_ElementCount; e-- > 0;) {
     if (panel->m_pElements[e].key != kElementKeyTarget) continue;
     player.Part("use");
-    // A panel's elements are hit where they stand slid out with it.
+    // The point comes slid out with the panel.
     const pelago_test::WindowPoint at = pelago_test::ScenePoint(run.Data(), *panel, e);
-    run.Click(static_cast<float>(at.x) + panel->m_SlideOffset * run.Data().factorX, static_cast<float>(at.y));
+    run.Click(static_cast<float>(at.x), static_cast<float>(at.y));
     run.Frames(20);
     return true;
   }
