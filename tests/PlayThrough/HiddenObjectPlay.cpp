@@ -109,29 +109,6 @@ bool HiddenObjectPlay::UsePickedItem() {
   return false;
 }
 
-void HiddenObjectPlay::Answer(CScreenLayeredLevelVossik& scene, uint8_t answer) {
-  ASSERT_TRUE(run.FramesUntil([&] { return scene.m_State == kLevelStateQuiz && player.State() == kStateLevel; }, 300))
-      << "no quiz";
-  // The backdrop fades in first.
-  run.Frames(15);
-  player.Part("quiz");
-  run.Picture("asked");
-  // The slots' places: x from the centre in quarters of the width, y in heights; the text hangs
-  // from its y.
-  constexpr float kTwoColumns[4][2] = {{-1, 0.421875f}, {1, 0.296875f}, {-1, 0.671875f}, {1, 0.546875f}};
-  size_t slot = 0;
-  while (slot < 4 && scene.m_QuizOrder[slot] != answer) ++slot;
-  ASSERT_LT(slot, 4u) << "answer " << int{answer} << " is in no slot";
-  const float width = run.Data().virtualWidth, height = run.Data().virtualHeight;
-  const float x = width / 2 + kTwoColumns[slot][0] * (width / 4);
-  const float y = kTwoColumns[slot][1] * height + 0.5f * run.world->m_gameTextStyle.height;
-  run.Click(x * run.Data().factorX, y * run.Data().factorY);
-  ASSERT_EQ(scene.m_QuizSelected, answer) << "the click chose no answer";
-  run.Picture("chosen");
-  player.ClickNavigation();
-  player.DismissPopups();
-}
-
 void HiddenObjectPlay::CollectStar(const CScreenLayeredLevelBase& level) {
   auto starShown = [&] {
     if (level.m_CurrentStar == kNoStar) return false;

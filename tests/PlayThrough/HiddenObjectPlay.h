@@ -18,8 +18,6 @@ class HiddenObjectPlay {
   // Finds what the current modes list until the scene is in untilState, has been left, or the
   // steps run out.
   void FindAll(CScreenLayeredLevelVossik& scene, int32_t untilState, int steps);
-  // In the quiz, the answer clicked where its slot shows it, then confirmed by the continue button.
-  void Answer(CScreenLayeredLevelVossik& scene, uint8_t answer);
   // The star clicked where it shows, once one shows: one hint more.
   void CollectStar(const CScreenLayeredLevelBase& level);
   // The gauge clicked once it is full: one hint spent.

@@ -7,8 +7,10 @@
 #include "MiniGamePlay.h"
 #include "Pelago/ScreenLayeredLevelVossik.h"
 #include "Player.h"
+#include "ScenePlayer.h"
 #include "Pelago/Hint.h"
 #include "Pelago/Menus.h"
+#include "Pelago/NavigationLayout.h"
 #include "Pelago/ScreenLayeredTooltipInventory.h"
 #include "Pelago/Toolbar.h"
 
@@ -16,6 +18,11 @@
 
 namespace play_test {
 namespace {
+
+// The library's dark stage's objects and its quiz's answers.
+constexpr uint32_t kLibraryQuill = 8;
+constexpr uint32_t kLibraryScroll = 9;
+enum : uint8_t { kAnswerCompass, kAnswerCandle };
 
 class PlayThrough : public ::testing::Test {
  protected:
@@ -92,7 +99,18 @@ class PlayThrough : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(player.ContinueLevel("harbour_continued"));
   }
 
-  // The library: four of its names against the clock, then on into the dark.
+  // The hidden-object player of the scene tests, driven through this run's frames and queue.
+  pelago_test::ScenePlayer Scenes() {
+    return pelago_test::ScenePlayer(
+        *run.world, [this] { run.Frame(); },
+        [this](uint32_t message, int x, int y, platform::WPARAM wParam) {
+          run.Post(message, static_cast<float>(x), static_cast<float>(y), wParam);
+          run.Frame();
+        });
+  }
+
+  // The library: four of its names against the clock, the scroll and the quill by the
+  // flashlight, then the quiz answered wrongly, which keeps it, and rightly, which leads on.
   void PlayLibrary() {
     ASSERT_NO_FATAL_FAILURE(player.EnterLevel("library"));
     auto* scene = dynamic_cast<CScreenLayeredLevelVossik*>(player.Level());
@@ -101,6 +119,31 @@ class PlayThrough : public ::testing::Test {
     player.Part("dark");
     run.Picture("entered");
     ASSERT_EQ(scene->m_State, kStateBonusObjects) << "the timed search did not end";
+    pelago_test::ScenePlayer scenes = Scenes();
+    for (int i = 0; i < 20 && scene->m_CurrentStage != 1; ++i) {
+      scenes.Frames(10);
+      scenes.Settle();
+    }
+    ASSERT_EQ(scene->m_CurrentStage, 1);
+    for (uint32_t element : {kLibraryScroll, kLibraryQuill}) {
+      // Only the quill's top shows above the desk.
+      scenes.ClickOn(*scene, element, 0.0f, element == kLibraryQuill ? -24.0f : 0.0f);
+      EXPECT_NE(scene->m_pElements[element].flags & kElementPendingToggle, 0u) << "element " << element;
+      scenes.Settle();
+    }
+    ASSERT_TRUE(scenes.PlayUntil(kLevelStateQuiz)) << "no quiz";
+    player.Part("quiz");
+    run.Picture("asked");
+    scenes.ClickAnswer(kAnswerCandle);
+    run.Picture("wrong");
+    scenes.Navigate(kNavNext);
+    EXPECT_EQ(scene->m_State, kLevelStateQuiz) << "a wrong answer ended the quiz";
+    scenes.Settle();
+    scenes.ClickAnswer(kAnswerCompass);
+    EXPECT_EQ(scene->m_QuizSelected, kAnswerCompass);
+    run.Picture("right");
+    scenes.Navigate(kNavNext);
+    ASSERT_TRUE(run.FramesUntil([&] { return player.Left(scene); }, 300)) << "the right answer did not lead on";
   }
 
   GameRun run;
