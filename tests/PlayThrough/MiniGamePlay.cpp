@@ -4,6 +4,8 @@
 
 #include "Match3Solver.h"
 #include "Pelago/ScreenLayeredLevelMatch3.h"
+#include "Pelago/ScreenLayeredLevelSliding.h"
+#include "SlidingSolver.h"
 
 namespace play_test {
 
@@ -39,6 +41,56 @@ void MiniGamePlay::PlayMatch3() {
     if (move == 0) run.Picture("first");
   }
   EXPECT_GE(level->m_Progress, stage->target) << "the board was not solved";
+}
+
+void MiniGamePlay::PlaySliding() {
+  auto* level = dynamic_cast<CScreenLayeredLevelSliding*>(player.Level());
+  ASSERT_NE(level, nullptr);
+  const SlidingStage* stage = level->CurrentSlidingStage();
+  ASSERT_NE(stage, nullptr);
+  player.DismissPopups();
+  // The board as it shows, its blocks numbered in the order they come.
+  SlidingPuzzle puzzle;
+  puzzle.columns = stage->boardColumns;
+  puzzle.rows = stage->boardRows;
+  std::vector<uint16_t> ids;
+  const SlidingCell* reference = level->ReferenceLayout();
+  for (int32_t i = 0; i < puzzle.columns * puzzle.rows; ++i) {
+    const SlidingCell& cell = level->m_pCells[i];
+    puzzle.targets.push_back((reference[i].flags & kTargetCell) != 0);
+    if (cell.picture == kEmptyCell) {
+      puzzle.blocks.push_back(-1);
+      continue;
+    }
+    size_t block = 0;
+    while (block < ids.size() && ids[block] != cell.blockId) ++block;
+    if (block == ids.size()) {
+      ids.push_back(cell.blockId);
+      const uint8_t flags = stage->kinds[cell.kind].moveFlags;
+      puzzle.sideways.push_back((flags & kBlockSideways) != 0);
+      puzzle.upDown.push_back((flags & kBlockUpDown) != 0);
+      puzzle.key.push_back((cell.flags & kKeyPiece) != 0);
+    }
+    puzzle.blocks.push_back(static_cast<int32_t>(block));
+  }
+  std::vector<SlidingMove> moves;
+  ASSERT_TRUE(SolveSliding(puzzle, &moves)) << "no way out of the board";
+  ASSERT_FALSE(moves.empty()) << "the board came solved";
+  player.Part("drag");
+  run.Picture("first");
+  for (const SlidingMove& move : moves) {
+    ASSERT_FALSE(player.Left(level)) << "the level ended before its last move";
+    const float x = level->m_BoardX + (static_cast<float>(move.cell % puzzle.columns) + 0.5f) * level->m_CellWidth;
+    const float y = level->m_BoardY + (static_cast<float>(move.cell / puzzle.columns) + 0.5f) * level->m_CellHeight;
+    const float toX = x + static_cast<float>(move.dx) * level->m_CellWidth;
+    const float toY = y + static_cast<float>(move.dy) * level->m_CellHeight;
+    const auto from = player.BoardPoint(x, y);
+    run.Drag(from.first, from.second,
+             {player.BoardPoint((x + toX) / 2, (y + toY) / 2), player.BoardPoint(toX, toY)});
+  }
+  EXPECT_TRUE(player.Left(level) || level->m_Exiting != 0 || level->m_State == kLevelStateFinished)
+      << "the board was not solved";
+  run.Picture("solved");
 }
 
 }  // namespace play_test

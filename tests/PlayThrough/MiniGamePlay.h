@@ -11,6 +11,8 @@ class MiniGamePlay {
 
   // Swaps that make lines until the target is reached.
   void PlayMatch3();
+  // Blocks dragged a cell at a time along the shortest way out.
+  void PlaySliding();
 
  private:
   Player& player;

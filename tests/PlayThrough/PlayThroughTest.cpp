@@ -160,6 +160,9 @@ TEST_F(PlayThrough, WholeStoryOnDirect3D) {
   ASSERT_NO_FATAL_FAILURE(miniGames.PlayMatch3());
   ASSERT_NO_FATAL_FAILURE(player.LeaveLevel());
   ASSERT_NO_FATAL_FAILURE(PlayLibrary());
+  ASSERT_NO_FATAL_FAILURE(player.EnterLevel("slide"));
+  ASSERT_NO_FATAL_FAILURE(miniGames.PlaySliding());
+  ASSERT_NO_FATAL_FAILURE(player.LeaveLevel());
 }
 
 }  // namespace
