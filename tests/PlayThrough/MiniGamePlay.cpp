@@ -4,7 +4,9 @@
 
 #include "Match3Solver.h"
 #include "Pelago/ScreenLayeredLevelMatch3.h"
+#include "Pelago/ScreenLayeredLevelShoot.h"
 #include "Pelago/ScreenLayeredLevelSliding.h"
+#include "ScenePoint.h"
 #include "SlidingSolver.h"
 
 namespace play_test {
@@ -91,6 +93,45 @@ void MiniGamePlay::PlaySliding() {
   EXPECT_TRUE(player.Left(level) || level->m_Exiting != 0 || level->m_State == kLevelStateFinished)
       << "the board was not solved";
   run.Picture("solved");
+}
+
+void MiniGamePlay::PlayShoot() {
+  auto* level = dynamic_cast<CScreenLayeredLevelShoot*>(player.Level());
+  ASSERT_NE(level, nullptr);
+  const ShootStage* stage = level->CurrentShootStage();
+  ASSERT_NE(stage, nullptr);
+  player.Part("shoot");
+  int hits = 0, misses = 0;
+  // Ten seconds of the spawns' longest delay for each target the score needs, and more.
+  for (int frame = 0; frame < 3000; ++frame) {
+    player.DismissPopups();
+    if (player.Left(level) || level->m_Won != 0) break;
+    const ShootEntry* aim = nullptr;
+    for (uint32_t i = 0; i < level->PlaceCount() && aim == nullptr; ++i) {
+      const ShootEntry& entry = level->m_pEntries[i];
+      if (entry.slot == kFreePlace || entry.state != kTargetShown) continue;
+      const ShootKind* kind = level->EntryKind(entry);
+      if (kind != nullptr && kind->hitPoints > 0) aim = &entry;
+    }
+    if (aim == nullptr) {
+      run.Frame();
+      continue;
+    }
+    const pelago_test::WindowPoint at =
+        pelago_test::ScenePoint(run.Data(), *level, static_cast<uint32_t>(level->m_pSlots[aim->slot].element));
+    run.Click(static_cast<float>(at.x), static_cast<float>(at.y));
+    if (hits == 0) run.Picture("hit");
+    // A hit target fades for a while before its place is free. The score counts as the popups
+    // of earlier hits land, and may win the round while the shot is on its way.
+    if (aim->state == kTargetHit) {
+      ++hits;
+    } else if (level->m_Won == 0) {
+      ++misses;
+    }
+  }
+  EXPECT_EQ(misses, 0) << "shots at shown targets that hit nothing";
+  EXPECT_GE(level->m_Score, stage->target) << "the round was not won";
+  EXPECT_GT(hits, 0);
 }
 
 }  // namespace play_test

@@ -13,6 +13,8 @@ class MiniGamePlay {
   void PlayMatch3();
   // Blocks dragged a cell at a time along the shortest way out.
   void PlaySliding();
+  // The targets that score shot while they show, the others let go, until the round is won.
+  void PlayShoot();
 
  private:
   Player& player;

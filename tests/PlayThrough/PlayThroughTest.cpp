@@ -163,6 +163,9 @@ TEST_F(PlayThrough, WholeStoryOnDirect3D) {
   ASSERT_NO_FATAL_FAILURE(player.EnterLevel("slide"));
   ASSERT_NO_FATAL_FAILURE(miniGames.PlaySliding());
   ASSERT_NO_FATAL_FAILURE(player.LeaveLevel());
+  ASSERT_NO_FATAL_FAILURE(player.EnterLevel("gallery"));
+  ASSERT_NO_FATAL_FAILURE(miniGames.PlayShoot());
+  ASSERT_NO_FATAL_FAILURE(player.LeaveLevel());
 }
 
 }  // namespace
