@@ -2,12 +2,16 @@
 
 #include <vector>
 
+#include "JigsawSolver.h"
 #include "Match3Solver.h"
+#include "Pelago/Menus.h"
+#include "Pelago/ScreenLayeredLevelJigsaw.h"
 #include "Pelago/ScreenLayeredLevelMatch3.h"
 #include "Pelago/ScreenLayeredLevelShoot.h"
 #include "Pelago/ScreenLayeredLevelSliding.h"
 #include "ScenePoint.h"
 #include "SlidingSolver.h"
+#include "Tarnel3D/3DContainer.h"
 
 namespace play_test {
 
@@ -132,6 +136,42 @@ void MiniGamePlay::PlayShoot() {
   EXPECT_EQ(misses, 0) << "shots at shown targets that hit nothing";
   EXPECT_GE(level->m_Score, stage->target) << "the round was not won";
   EXPECT_GT(hits, 0);
+}
+
+void MiniGamePlay::PlayJigsaw() {
+  auto* level = dynamic_cast<CScreenLayeredLevelJigsaw*>(player.Level());
+  ASSERT_NE(level, nullptr);
+  const JigsawStage* stage = level->CurrentJigsawStage();
+  ASSERT_NE(stage, nullptr);
+  player.DismissPopups();
+  std::vector<pelago_test::SolverMove> plan;
+  ASSERT_TRUE(pelago_test::JigsawSolver(stage->columns, stage->rows, stage->gapId, stage->flags)
+                  .Solve(level->m_pPieces, &plan))
+      << "the shuffled board cannot be put right";
+  ASSERT_FALSE(plan.empty()) << "the board came solved";
+  player.Part("move");
+  run.Picture("first");
+  for (const pelago_test::SolverMove& move : plan) {
+    const bool turn = move.kind == pelago_test::SolverMove::kTurnPiece;
+    ASSERT_TRUE(turn || move.kind == pelago_test::SolverMove::kSlide) << "a move the play does not make: " << move.kind;
+    const int32_t active = turn ? kJigsawTurnActive : kJigsawSlideActive;
+    if (level->m_Buttons[active] == 0) {
+      // The tool's offer button beside the board.
+      C3DContainer* offer = run.world->m_pMenuDialog->m_pInGameButtons->FindById(static_cast<uint32_t>(active + 1));
+      ASSERT_NE(offer, nullptr);
+      C3DVector3 at{};
+      offer->GetPosition(&at);
+      run.Click(at.x, at.y);
+      ASSERT_NE(level->m_Buttons[active], 0) << "the tool was not chosen";
+    }
+    const auto [x, y] =
+        player.BoardPoint(level->m_BoardLeft + (static_cast<float>(move.a % stage->columns) + 0.5f) * level->m_CellWidth,
+                          level->m_BoardTop + (static_cast<float>(move.a / stage->columns) + 0.5f) * level->m_CellHeight);
+    run.Click(x, y);
+    ASSERT_TRUE(run.FramesUntil([&] { return level->m_Animation == kJigsawNoAnimation; }, 30)) << "the move never ended";
+  }
+  EXPECT_TRUE(level->IsSolved()) << "the plan left the board wrong";
+  run.Picture("solved");
 }
 
 }  // namespace play_test

@@ -15,6 +15,9 @@ class MiniGamePlay {
   void PlaySliding();
   // The targets that score shot while they show, the others let go, until the round is won.
   void PlayShoot();
+  // The tile puzzle put right by the tile solver's slides and turns, each its tool chosen, its
+  // cell clicked and its animation waited out.
+  void PlayJigsaw();
 
  private:
   Player& player;

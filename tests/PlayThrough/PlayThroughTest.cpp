@@ -146,6 +146,31 @@ class PlayThrough : public ::testing::Test {
     ASSERT_TRUE(run.FramesUntil([&] { return player.Left(scene); }, 300)) << "the right answer did not lead on";
   }
 
+  // The mosaic's picture, the story's last text over the outro, the outro closed: the main menu,
+  // the profile's story completed.
+  void PlayEnd() {
+    pelago_test::ScenePlayer scenes = Scenes();
+    player.level = "end";
+    player.Part("");
+    ASSERT_TRUE(player.ReachState(kStateLevelOverlay, 60)) << "the solved picture did not show";
+    run.Frames(15);
+    run.Picture("picture");
+    scenes.Navigate(kNavNext);
+    ASSERT_TRUE(player.ReachState(kStateEndPopup, 200)) << "the story's last text did not come";
+    run.Frames(20);
+    // The text is read on page by page, as the level's texts are.
+    for (int page = 0; page < 10 && player.State() == kStateEndPopup; ++page) {
+      run.Picture("text");
+      scenes.Navigate(kNavNext);
+      scenes.Frames(10);
+    }
+    ASSERT_TRUE(player.ReachState(kStateEndIdle, 600)) << "the outro did not settle";
+    run.Picture("outro");
+    EXPECT_EQ(run.Game().ProfileRecords[run.Game().CurrentProfile].completed, 1);
+    scenes.Navigate(kNavClose);
+    ASSERT_TRUE(player.ReachState(kStateMenu, 400)) << "the outro did not lead to the main menu";
+  }
+
   GameRun run;
   Player player{&run};
   HiddenObjectPlay hiddenObjects{&player};
@@ -166,6 +191,9 @@ TEST_F(PlayThrough, WholeStoryOnDirect3D) {
   ASSERT_NO_FATAL_FAILURE(player.EnterLevel("gallery"));
   ASSERT_NO_FATAL_FAILURE(miniGames.PlayShoot());
   ASSERT_NO_FATAL_FAILURE(player.LeaveLevel());
+  ASSERT_NO_FATAL_FAILURE(player.EnterLevel("mosaic"));
+  ASSERT_NO_FATAL_FAILURE(miniGames.PlayJigsaw());
+  ASSERT_NO_FATAL_FAILURE(PlayEnd());
 }
 
 }  // namespace
