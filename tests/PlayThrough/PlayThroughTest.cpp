@@ -22,6 +22,10 @@ namespace {
 // The library's dark stage's objects and its quiz's answers.
 constexpr uint32_t kLibraryQuill = 8;
 constexpr uint32_t kLibraryScroll = 9;
+// The main menu's bonus item, the bonus dialog's replay item, the sliding blocks' level.
+constexpr uint32_t kMenuItemBonus = 2;
+constexpr uint32_t kMenuItemReplay = 17;
+constexpr int32_t kSlideLevel = 3;
 enum : uint8_t { kAnswerCompass, kAnswerCandle };
 
 class PlayThrough : public ::testing::Test {
@@ -171,6 +175,24 @@ class PlayThrough : public ::testing::Test {
     ASSERT_TRUE(player.ReachState(kStateMenu, 400)) << "the outro did not lead to the main menu";
   }
 
+  // From the main menu to the replay screen, the sliding blocks replayed and won, and back.
+  void PlayReplay() {
+    player.level = "replay";
+    player.Part("");
+    player.ClickItem(kMenuItemBonus);
+    ASSERT_EQ(run.world->m_pMenuDialog->m_dialogKind, kDialogBonus);
+    player.ClickItem(kMenuItemReplay);
+    ASSERT_TRUE(player.ReachState(kStateReplay, 200)) << "the replay screen did not come";
+    run.Frames(20);
+    run.Picture("screen");
+    player.ClickReplayOf(kSlideLevel);
+    ASSERT_TRUE(player.ReachState(kStateLevel, 300)) << "the replayed level did not come";
+    ASSERT_EQ(run.world->m_CurrentLevel, kSlideLevel);
+    ASSERT_NO_FATAL_FAILURE(miniGames.PlaySliding());
+    ASSERT_TRUE(player.ReachState(kStateReplay, 300)) << "the won replay did not lead back to the replay screen";
+    run.Picture("back");
+  }
+
   GameRun run;
   Player player{&run};
   HiddenObjectPlay hiddenObjects{&player};
@@ -194,6 +216,7 @@ TEST_F(PlayThrough, WholeStoryOnDirect3D) {
   ASSERT_NO_FATAL_FAILURE(player.EnterLevel("mosaic"));
   ASSERT_NO_FATAL_FAILURE(miniGames.PlayJigsaw());
   ASSERT_NO_FATAL_FAILURE(PlayEnd());
+  ASSERT_NO_FATAL_FAILURE(PlayReplay());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Player.h"
 
 #include "Menus/MenuItem.h"
+#include "Pelago/MoreBonus.h"
 #include "Pelago/Menus.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
 #include "ScenePoint.h"
@@ -55,6 +56,17 @@ void Player::ClickNavigation() {
     }
   }
   FAIL() << "no navigation button shows";
+}
+
+void Player::ClickReplayOf(int32_t levelIndex) {
+  const CMoreBonus* replay = run.world->m_pMoreBonus;
+  ASSERT_NE(replay, nullptr);
+  uint32_t item = 0;
+  while (item < replay->GetItemCount() && replay->GetBonusItem(item)->level != levelIndex) ++item;
+  ASSERT_LT(item, replay->GetItemCount()) << "no thumbnail replays level " << levelIndex;
+  float x = 0, y = 0;
+  ASSERT_TRUE(Centre(replay->GetRoot()->FindById(item), &x, &y)) << "thumbnail " << item << " is not on the screen";
+  run.Click(x, y);
 }
 
 void Player::StartNewGame(const std::u16string& name) {

@@ -31,6 +31,8 @@ class Player {
   // A click on the menu dialog's item, or on the first shown navigation button (next, close).
   void ClickItem(uint32_t id);
   void ClickNavigation();
+  // On the replay screen, a click on the thumbnail of the mini-game of that level.
+  void ClickReplayOf(int32_t levelIndex);
   // The logos watched, a typed name for the profile, and a new game.
   void StartNewGame(const std::u16string& name);
   // The level's start text read and closed, then every popup of its start.
