@@ -12,6 +12,7 @@
 #include "Pelago/InertiaPosition.h"
 #include "Pelago/Menus.h"
 #include "Pelago/MiniGameCharge.h"
+#include "Pelago/MoreBonus.h"
 #include "Pelago/Particules.h"
 #include "Pelago/PelagoWorld.h"
 #include "Pelago/ScreenLayeredLevelVossik.h"
@@ -43,8 +44,6 @@ constexpr float kFramesPerSecond = 30.0f;
 constexpr uint16_t kGameTextFormat = 12;
 constexpr int32_t kButtonParticleCount = 4;
 constexpr int32_t kLeastAbuseClicks = 2;
-// Every mini-game kind carries this bit in its type code.
-constexpr uint32_t kMiniGameTypeBit = 0x8000;
 
 // Whole units of a parameter that is a float in the data.
 float WholePart(float value) { return static_cast<float>(static_cast<int32_t>(value)); }
@@ -509,7 +508,7 @@ TResult CPelagoWorld::UniqueIdentifierStep() {
   // The levels are read by now: a game with a mini-game offers the replay screen in its menu.
   m_pGameData->HasMiniGames = 0;
   for (uint32_t i = 0; i < m_LevelCount; ++i) {
-    if (m_ppLevels[i] != nullptr && (m_ppLevels[i]->m_TypeCode & kMiniGameTypeBit) != 0) m_pGameData->HasMiniGames = 1;
+    if (IsMiniGameLevel(m_ppLevels[i])) m_pGameData->HasMiniGames = 1;
   }
   for (uint32_t i = 0; m_pGameData->TimeAttackEnabled != 0 && i < m_LevelCount; ++i) {
     auto* scene = m_ppLevels[i] != nullptr && m_ppLevels[i]->m_TypeCode == kScreenTypeHiddenObject
