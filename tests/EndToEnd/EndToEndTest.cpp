@@ -70,21 +70,6 @@ const char* LanguageName(int32_t language) {
 
 using Picture = std::vector<uint32_t>;
 
-// Share of pixels whose channels all lie within 2 levels of the other picture's.
-double MatchingShare(const Picture& a, const Picture& b) {
-  if (a.size() != b.size() || a.empty()) return 0.0;
-  size_t matching = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    bool near = true;
-    for (int shift = 0; shift < 24; shift += 8) {
-      const int da = static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF);
-      near = near && da >= -2 && da <= 2;
-    }
-    matching += near;
-  }
-  return static_cast<double>(matching) / static_cast<double>(a.size());
-}
-
 // Pixels inside the rectangle that differ from the background colour of the picture's corner.
 size_t LitPixels(const Picture& picture, int x0, int y0, int x1, int y1) {
   const uint32_t background = picture[0];
@@ -251,7 +236,7 @@ TEST_F(EndToEndTest, MenusTextInEveryLanguageAndParticlesAlikeOnEveryRenderer) {
   for (size_t r = 1; r < pictures.size(); ++r) {
     ASSERT_EQ(pictures[r].size(), pictures[0].size());
     for (size_t frame = 0; frame < pictures[0].size(); ++frame) {
-      EXPECT_GE(MatchingShare(pictures[0][frame], pictures[r][frame]), 0.995)
+      EXPECT_GE(test::MatchingShare(pictures[0][frame], pictures[r][frame], 2), 0.995)
           << RendererName(kRenderers[r]) << " frame " << frame;
     }
   }

@@ -7,7 +7,10 @@
 #include <cstdlib>
 
 #include "PngPicture.h"
+#include "Pelago/Background.h"
 #include "Pelago/DataFileNames.h"
+#include "Pelago/Hint.h"
+#include "Pelago/Particules.h"
 #include "Pelago/ProgramEntry.h"
 #include "Pelago/WindowProcedure.h"
 #include "Tarnel3D/3DWorldData.h"
@@ -171,7 +174,13 @@ void GameRun::SaveWanted(std::string name) {
   m_wantedName.clear();
   ASSERT_EQ(world->picture.size(), size_t{kRunWidth} * kRunHeight) << name << ": no picture";
   ASSERT_TRUE(test::SavePicture(name + "_" + test::RendererName(m_renderer), world->picture, kRunWidth, kRunHeight));
+  if (ShowsRendererOwnLooks()) rendererOwnLooks.insert(name);
   pictureNames.push_back(name);
+}
+
+bool GameRun::ShowsRendererOwnLooks() const {
+  return world->m_pBackground->CurrentLogo() != kNoLogo || world->m_pHint->GetGlowState() != kGlowOff ||
+         !world->m_pParticules->IsIdle();
 }
 
 void GameRun::Frames(int count) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ class GameRun {
     return condition();
   }
   bool Running() const { return world != nullptr; }
+  test::Renderer renderer() const { return m_renderer; }
 
   // Window messages as the window layer queues them, at a point of the window.
   void Post(uint32_t message, float x, float y, uintptr_t wParam = 0);
@@ -75,6 +77,10 @@ class GameRun {
   // after its order, the part of the play (label) and the state.
   std::string label = "start";
   std::vector<std::string> pictureNames;
+  // The pictures of moments that show what the two renderers draw apart by their own rules: an
+  // intro logo (OpenGL minifies it through mipmaps, Direct3D through its one level) or an additive
+  // glow or particle (Direct3D doubles the alpha of an additive texture of constant colour).
+  std::set<std::string> rendererOwnLooks;
 
   CGameData& Game() { return *world->GameData(); }
   CWorldData& Data() { return *world->GetWorldData(); }
@@ -88,6 +94,7 @@ class GameRun {
   // The end as the program's loop ends: window, world, stores.
   void Shutdown();
   void SaveWanted(std::string name);
+  bool ShowsRendererOwnLooks() const;
 
   test::Renderer m_renderer = test::Renderer::Direct3D;
   std::unique_ptr<platform::d3d8gl::GLBackend> m_backend;

@@ -7,6 +7,7 @@
 #include "MiniGamePlay.h"
 #include "Pelago/ScreenLayeredLevelVossik.h"
 #include "Player.h"
+#include "PngPicture.h"
 #include "ScenePlayer.h"
 #include "Pelago/Hint.h"
 #include "Pelago/Menus.h"
@@ -14,6 +15,7 @@
 #include "Pelago/ScreenLayeredTooltipInventory.h"
 #include "Pelago/Toolbar.h"
 
+#include <string>
 #include <vector>
 
 namespace play_test {
@@ -83,7 +85,7 @@ class PlayThrough : public ::testing::Test {
     player.Part("closed");
     run.Close();
     ASSERT_FALSE(run.Running());
-    ASSERT_TRUE(run.Start(test::Renderer::Direct3D));
+    ASSERT_TRUE(run.Start(run.renderer()));
     player.level = "restart";
     player.Part("");
     ASSERT_TRUE(player.ReachState(kStateMenu, 400)) << "the main menu did not come";
@@ -193,30 +195,63 @@ class PlayThrough : public ::testing::Test {
     run.Picture("back");
   }
 
+  // Every level of the story in its order, each won.
+  void PlayStoryLevels() {
+    ASSERT_NO_FATAL_FAILURE(PlayHarbour());
+    ASSERT_NO_FATAL_FAILURE(player.EnterLevel("gems"));
+    ASSERT_NO_FATAL_FAILURE(miniGames.PlayMatch3());
+    ASSERT_NO_FATAL_FAILURE(player.LeaveLevel());
+    ASSERT_NO_FATAL_FAILURE(PlayLibrary());
+    ASSERT_NO_FATAL_FAILURE(player.EnterLevel("slide"));
+    ASSERT_NO_FATAL_FAILURE(miniGames.PlaySliding());
+    ASSERT_NO_FATAL_FAILURE(player.LeaveLevel());
+    ASSERT_NO_FATAL_FAILURE(player.EnterLevel("gallery"));
+    ASSERT_NO_FATAL_FAILURE(miniGames.PlayShoot());
+    ASSERT_NO_FATAL_FAILURE(player.LeaveLevel());
+    ASSERT_NO_FATAL_FAILURE(player.EnterLevel("mosaic"));
+    ASSERT_NO_FATAL_FAILURE(miniGames.PlayJigsaw());
+  }
+
   GameRun run;
   Player player{&run};
   HiddenObjectPlay hiddenObjects{&player};
   MiniGamePlay miniGames{&player};
 };
 
+// The engine's cross-renderer threshold: 99.5 percent of the pixels within 2 levels a channel.
+// Where a moment shows what the renderers draw apart by their own rules, their pictures still
+// show the same things in the same places: 99 percent within 64 levels.
+constexpr int kMatchTolerance = 2;
+constexpr double kMatchShare = 0.995;
+constexpr int kOwnLookTolerance = 64;
+constexpr double kOwnLookShare = 0.99;
+
 TEST_F(PlayThrough, WholeStoryOnDirect3D) {
   ASSERT_TRUE(run.Start(test::Renderer::Direct3D));
   ASSERT_NO_FATAL_FAILURE(player.StartNewGame(u"Ann"));
-  ASSERT_NO_FATAL_FAILURE(PlayHarbour());
-  ASSERT_NO_FATAL_FAILURE(player.EnterLevel("gems"));
-  ASSERT_NO_FATAL_FAILURE(miniGames.PlayMatch3());
-  ASSERT_NO_FATAL_FAILURE(player.LeaveLevel());
-  ASSERT_NO_FATAL_FAILURE(PlayLibrary());
-  ASSERT_NO_FATAL_FAILURE(player.EnterLevel("slide"));
-  ASSERT_NO_FATAL_FAILURE(miniGames.PlaySliding());
-  ASSERT_NO_FATAL_FAILURE(player.LeaveLevel());
-  ASSERT_NO_FATAL_FAILURE(player.EnterLevel("gallery"));
-  ASSERT_NO_FATAL_FAILURE(miniGames.PlayShoot());
-  ASSERT_NO_FATAL_FAILURE(player.LeaveLevel());
-  ASSERT_NO_FATAL_FAILURE(player.EnterLevel("mosaic"));
-  ASSERT_NO_FATAL_FAILURE(miniGames.PlayJigsaw());
+  ASSERT_NO_FATAL_FAILURE(PlayStoryLevels());
   ASSERT_NO_FATAL_FAILURE(PlayEnd());
   ASSERT_NO_FATAL_FAILURE(PlayReplay());
+}
+
+// The same script from the first logo through the story's levels, one of each kind at least;
+// each of its pictures agrees with the Direct3D run's of the same moment.
+TEST_F(PlayThrough, EveryLevelKindOnOpenGL) {
+  ASSERT_TRUE(run.Start(test::Renderer::OpenGL));
+  ASSERT_NO_FATAL_FAILURE(player.StartNewGame(u"Ann"));
+  ASSERT_NO_FATAL_FAILURE(PlayStoryLevels());
+  ASSERT_FALSE(run.pictureNames.empty());
+  for (const std::string& name : run.pictureNames) {
+    SCOPED_TRACE(name);
+    std::vector<uint32_t> gl, dx;
+    uint32_t glWidth = 0, glHeight = 0, dxWidth = 0, dxHeight = 0;
+    ASSERT_TRUE(test::ReadPicture(name + "_gl", &gl, &glWidth, &glHeight));
+    ASSERT_TRUE(test::ReadPicture(name + "_dx81", &dx, &dxWidth, &dxHeight))
+        << "the Direct3D run has no picture of this moment";
+    const bool ownLooks = run.rendererOwnLooks.count(name) != 0;
+    EXPECT_GE(test::MatchingShare(gl, dx, ownLooks ? kOwnLookTolerance : kMatchTolerance),
+              ownLooks ? kOwnLookShare : kMatchShare);
+  }
 }
 
 }  // namespace

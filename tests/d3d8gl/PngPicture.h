@@ -1,5 +1,5 @@
 #pragma once
-// Test pictures saved where a person can look at them.
+// Test pictures saved where a person can look at them, read back and held against each other.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,5 +9,11 @@ namespace test {
 // Writes 0xAARRGGBB pixels, top row first, as an RGB PNG file named `name`.png in the build's
 // picture folder. False when the file cannot be written.
 bool SavePicture(const std::string& name, const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height);
+// Reads the picture `name`.png that SavePicture wrote, as 0xRRGGBB pixels, top row first. False
+// when it cannot be read.
+bool ReadPicture(const std::string& name, std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height);
+// The share of the pixels whose red, green and blue each lie within tolerance of the other
+// picture's; 0 for pictures of different sizes or none.
+double MatchingShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance);
 
 }  // namespace test
