@@ -230,7 +230,9 @@ TEST_F(DeveloperMode, TheSkipEndsTheTextObjectiveOrHelpPageUnlessShiftIsHeld) {
     // The change is immediate: no transition is waited for.
     EXPECT_EQ(world->m_ScreenState, row.next);
     EXPECT_EQ(world->m_PendingScreenState, kStateNone);
-    if (row.state == kStateInGamePopup && row.held == 0) EXPECT_TRUE(world->m_pPopupInGame->IsIdle());
+    if (row.state == kStateInGamePopup && row.held == 0) {
+      EXPECT_TRUE(world->m_pPopupInGame->IsIdle());
+    }
     EXPECT_EQ(Game().ProfileRecords[0].options[2], row.state == kStateHelp ? 1 : 0);
     EXPECT_EQ(level->skips, 0);
     EndWorld();
@@ -263,7 +265,9 @@ TEST_F(DeveloperMode, TheReloadAndEndKeysActInStoryModeOnly) {
     Game().ProfileRecords[0].playMinutes = changedMinutes;
     Key(row.key, row.held);
     EXPECT_EQ(world->m_PendingLevel == 0 && world->m_ScreenState == kStateNone, row.requested);
-    if (row.requested) EXPECT_EQ(Game().ProfileRecords[0].playMinutes, row.saved ? changedMinutes : savedMinutes);
+    if (row.requested) {
+      EXPECT_EQ(Game().ProfileRecords[0].playMinutes, row.saved ? changedMinutes : savedMinutes);
+    }
     EndWorld();
   }
 }

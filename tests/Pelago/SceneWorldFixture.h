@@ -34,7 +34,9 @@ class SceneWorldFixture : public SampleWorldFixture {
     auto* scene = new CScreenLayeredLevelVossik(&Data(), index);
     EXPECT_EQ(scene->Create(), RESULT_OK);
     EXPECT_NE(stream, nullptr);
-    if (stream != nullptr) EXPECT_EQ(scene->ReadReleaseData(stream), RESULT_OK);
+    if (stream != nullptr) {
+      EXPECT_EQ(scene->ReadReleaseData(stream), RESULT_OK);
+    }
     // Stand-ins before it, so that the scene is the level of its index.
     std::vector<CScreenLayeredLevelBase*> levels;
     for (uint16_t i = 0; i < index; ++i) levels.push_back(new ScriptedLevel(&Data(), 1024.0f, 768.0f));
