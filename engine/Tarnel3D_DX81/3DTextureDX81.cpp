@@ -1,5 +1,8 @@
 #include "Tarnel3D_DX81/3DTextureDX81.h"
 
+#include <bit>
+#include <cstring>
+
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D_DX81/RenderDeviceDX81.h"
 #include "platform/d3d8/D3DX8.h"
@@ -46,25 +49,55 @@ bool ChooseFormat(uint8_t bitsPerPixel, d3d::D3DFORMAT* format, uint32_t* texelB
   }
 }
 
-// One source pixel as the texel bytes of its format. An 8-bit pixel under the alpha key is
-// coverage (a font page's glyph), so it becomes white with the pixel as alpha, as the OpenGL
-// renderer reads it.
-void WriteTexel(const uint8_t* source, uint8_t bitsPerPixel, bool alphaKey, uint8_t* texel) {
+// An 8-bit pixel under the alpha key is coverage (a font page's glyph), so it becomes white with
+// the pixel as alpha, as the OpenGL renderer reads it; otherwise it is opaque luminance.
+void WriteGreyRow(const uint8_t* source, uint32_t count, bool alphaKey, uint8_t* texel) {
+  uint8_t* grey = texel + (alphaKey ? 1 : 0);
+  uint8_t* opaque = texel + (alphaKey ? 0 : 1);
+  for (uint32_t i = 0; i < count; ++i) {
+    grey[2 * i] = source[i];
+    opaque[2 * i] = 0xFF;
+  }
+}
+
+void WriteRgbRow(const uint8_t* source, uint32_t count, uint8_t* texel) {
+  for (uint32_t i = 0; i < count; ++i, source += 3, texel += 4) {
+    texel[0] = source[2];
+    texel[1] = source[1];
+    texel[2] = source[0];
+    texel[3] = 0xFF;
+  }
+}
+
+// Four pixels at a time as 32-bit lanes, R and B swapped in each; the lanes hold the bytes in
+// memory order only on a little-endian machine.
+static_assert(std::endian::native == std::endian::little);
+using FourPixels = uint32_t __attribute__((vector_size(16)));
+
+void WriteRgbaRow(const uint8_t* source, uint32_t count, uint8_t* texel) {
+  uint32_t i = 0;
+  for (; i + 4 <= count; i += 4, source += sizeof(FourPixels), texel += sizeof(FourPixels)) {
+    FourPixels pixels;
+    memcpy(&pixels, source, sizeof pixels);
+    pixels = (pixels & 0xFF00FF00u) | ((pixels >> 16) & 0xFFu) | ((pixels & 0xFFu) << 16);
+    memcpy(texel, &pixels, sizeof pixels);
+  }
+  for (; i < count; ++i, source += 4, texel += 4) {
+    texel[0] = source[2];
+    texel[1] = source[1];
+    texel[2] = source[0];
+    texel[3] = source[3];
+  }
+}
+
+// One row of source pixels as the texels of their format, each depth in a loop of its own: a
+// fill is one plain pass over the image.
+void WriteRow(const uint8_t* source, uint32_t count, uint8_t bitsPerPixel, bool alphaKey, uint8_t* texel) {
   switch (bitsPerPixel) {
-    case 8:
-      texel[0] = alphaKey ? 0xFF : source[0];
-      texel[1] = alphaKey ? source[0] : 0xFF;
-      break;
-    case 16:
-      texel[0] = source[0];
-      texel[1] = source[1];
-      break;
-    default:
-      texel[0] = source[2];
-      texel[1] = source[1];
-      texel[2] = source[0];
-      texel[3] = bitsPerPixel == 32 ? source[3] : 0xFF;
-      break;
+    case 8: WriteGreyRow(source, count, alphaKey, texel); return;
+    case 16: memcpy(texel, source, static_cast<size_t>(count) * 2); return;
+    case 24: WriteRgbRow(source, count, texel); return;
+    default: WriteRgbaRow(source, count, texel); return;
   }
 }
 
@@ -184,12 +217,8 @@ TResult C3DTextureDX81::Fill(uint16_t width, uint16_t height, uint8_t bitsPerPix
     for (uint32_t row = 0; row < rows; ++row) {
       // The source is stored bottom-up, the level top-down.
       const uint8_t* source = pixels + (height - 1u - row) * sourcePitch;
-      uint8_t* texel = level + static_cast<uint64_t>(row) * static_cast<uint64_t>(locked.Pitch);
-      for (uint32_t column = 0; column < columns; ++column) {
-        WriteTexel(source, bitsPerPixel, alphaKey, texel);
-        source += sourcePixelBytes;
-        texel += texelBytes;
-      }
+      WriteRow(source, columns, bitsPerPixel, alphaKey,
+               level + static_cast<uint64_t>(row) * static_cast<uint64_t>(locked.Pitch));
     }
   }
   if (m_pTexture->UnlockRect(0) < 0) written = false;

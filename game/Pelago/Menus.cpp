@@ -153,8 +153,15 @@ TResult CMenus::LoadButtonTextures() {
   if (m_pBadgeTexture == nullptr && Failed(LoadBadgeTexture(ManagedWorld()->m_pStringsManager->m_language))) {
     return RESULT_FAILED;
   }
-  if (Failed(LoadDialogTexture(&m_pProfileTexture, u"BUTTONS_PROFILES_TEXTURE_FILE_NAME", u"buttons.profiles.png")) ||
-      Failed(LoadDialogTexture(&m_pModesTexture, u"BUTTONS_MODES_TEXTURE_FILE_NAME", u"buttons.modes.png")) ||
+  if (Failed(LoadDialogTexture(&m_pProfileTexture, u"BUTTONS_PROFILES_TEXTURE_FILE_NAME", u"buttons.profiles.png"))) {
+    return RESULT_FAILED;
+  }
+  // Required but drawn by no dialog: the toolbar's copy of the same picture in the renderer's
+  // cache serves with one more use, so that it is not decoded a second time.
+  DeleteTexture(&m_pModesTexture);
+  m_pModesTexture = AutoLoadTextureFromParamEx(TextureKind(), kTextureFlags, kTextureKey, kSection,
+                                               u"BUTTONS_MODES_TEXTURE_FILE_NAME", u"buttons.modes.png", store, m_pWorld);
+  if (m_pModesTexture == nullptr ||
       Failed(LoadDialogTexture(&m_pLanguagesTexture, u"BUTTONS_LANGS_TEXTURE_FILE_NAME", u"buttons.langs.png"))) {
     return RESULT_FAILED;
   }

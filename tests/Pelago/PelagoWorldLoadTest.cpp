@@ -14,6 +14,7 @@
 #include "SampleWorld.h"
 #include "Sounds/SoundsManager.h"
 #include "Strings/StringsManager.h"
+#include "Tarnel3D/3DEngine.h"
 #include "Tarnel3D/3DObject.h"
 #include "Tarnel3D/3DTexture.h"
 #include "Tarnel3D/AudioObject.h"
@@ -172,6 +173,18 @@ TEST_P(IntactSampleWorld, LoadsEveryPartAndReleasesThemAll) {
     EXPECT_EQ(record.levelTimes[0].part, NoTimePart());
     EXPECT_EQ(record.levelTimes[0].hours, 255);
   }
+  EXPECT_TRUE(EndWorld()) << "a renderer list was not empty";
+}
+
+TEST_F(SampleWorld, TheToolbarAndTheMenuDialogHoldOneModesPicture) {
+  ASSERT_EQ(StartWorld(false), RESULT_OK);
+  CFIFOListCounted& textures = world->m_p3DEngine->m_plistTextures;
+  int listed = 0;
+  for (uintptr_t value = textures.GetHead(); value != 0; value = textures.GetNext()) {
+    const C3DTexture* texture = reinterpret_cast<const C3DTexture*>(value);
+    if (texture->GetName() != nullptr && ToUtf8(texture->GetName()) == "buttons.modes.png") ++listed;
+  }
+  EXPECT_EQ(listed, 1) << "the picture is loaded once, for both";
   EXPECT_TRUE(EndWorld()) << "a renderer list was not empty";
 }
 

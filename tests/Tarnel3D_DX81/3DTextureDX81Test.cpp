@@ -120,6 +120,44 @@ TEST_F(TextureDX81Test, SourceDepthsBecomeTopDownTexelsInAPaddedPitch) {
   EXPECT_EQ(backend.FlagCount(), 0u);
 }
 
+TEST_F(TextureDX81Test, LongRowsOfEveryDepthBecomeTheSameTexelsAsShortOnes) {
+  // Rows are converted several pixels at a time with the rest one by one: widths around that
+  // step must give every texel the bytes of the one-pixel rule.
+  const auto texelOf = [](const uint8_t* pixel, uint8_t bitsPerPixel, bool alphaKey) -> std::vector<uint8_t> {
+    switch (bitsPerPixel) {
+      case 8: return alphaKey ? std::vector<uint8_t>{255, pixel[0]} : std::vector<uint8_t>{pixel[0], 255};
+      case 16: return {pixel[0], pixel[1]};
+      case 24: return {pixel[2], pixel[1], pixel[0], 255};
+      default: return {pixel[2], pixel[1], pixel[0], pixel[3]};
+    }
+  };
+  for (const uint8_t bitsPerPixel : {8, 16, 24, 32}) {
+    for (const uint32_t key : {0u, 0x52u}) {
+      for (const uint16_t width : {4, 5, 7, 33}) {
+        SCOPED_TRACE(testing::Message() << int(bitsPerPixel) << " bits, key " << key << ", width " << width);
+        const uint16_t height = 3;
+        const uint32_t pixelBytes = bitsPerPixel / 8;
+        std::vector<uint8_t> pixels(size_t{width} * height * pixelBytes);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 37 + 11);
+        std::vector<std::vector<uint8_t>> expected;
+        for (uint32_t row = 0; row < height; ++row) {
+          std::vector<uint8_t> texels;
+          for (uint32_t column = 0; column < width; ++column) {
+            const uint8_t* pixel = pixels.data() + ((height - 1 - row) * width + column) * pixelBytes;
+            const std::vector<uint8_t> texel = texelOf(pixel, bitsPerPixel, (key & 0x40) != 0);
+            texels.insert(texels.end(), texel.begin(), texel.end());
+          }
+          expected.push_back(texels);
+        }
+        C3DTextureDX81* texture = Texture(0, key);
+        ASSERT_EQ(texture->MakeFromRaw(width, height, bitsPerPixel, pixels.data(), nullptr), RESULT_OK);
+        EXPECT_EQ(Rows(texture, static_cast<uint32_t>(expected[0].size())), expected);
+        EXPECT_EQ(engine->DeleteTexture(texture, 1), RESULT_OK);
+      }
+    }
+  }
+}
+
 TEST_F(TextureDX81Test, GetPixelReadsTheTexelUnderTheFractions) {
   const uint8_t pixels[] = {1, 2, 3, 4, 5, 6, 255, 0, 0, 0, 0, 255};  // 2 x 2, RGB, bottom row first
   C3DTextureDX81* texture = Texture();
