@@ -167,6 +167,11 @@ class PlayThrough : public ::testing::Test {
     // The text is read on page by page, as the level's texts are.
     for (int page = 0; page < 10 && player.State() == kStateEndPopup; ++page) {
       run.Picture("text");
+      // The captain says it in his speech bubble, white over the outro.
+      const size_t white = player.PixelsAboveButtons([](uint32_t pixel) {
+        return ((pixel >> 16) & 0xFF) > 230 && ((pixel >> 8) & 0xFF) > 230 && (pixel & 0xFF) > 230;
+      });
+      EXPECT_GT(white, 2000u) << "page " << page << " of the story's last text shows no bubble";
       scenes.Navigate(kNavNext);
       scenes.Frames(10);
     }
