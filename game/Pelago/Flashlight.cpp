@@ -182,16 +182,15 @@ bool CFlashlight::InLightArea(float x, float y, float* side, float* bar) const {
   *side = 0.0f;
   *bar = 0.0f;
   if (const CPelagoWorld* world = World()) world->FreeAreaInsets(false, false, side, bar);
-  return !(x < *side || y > GetGameData(m_pWorld)->DesignSize[1] - *bar);
+  return !(x < *side || y > static_cast<float>(m_pWorld->virtualHeight) - *bar);
 }
 
 void CFlashlight::FollowWithCamera(float x, float y, float side, float bar) {
   CPelagoWorld* world = World();
   CScreenLayeredLevelBase* level = world != nullptr ? world->Level(world->m_CurrentLevel) : nullptr;
   if (level == nullptr || !level->CanPanCamera()) return;
-  const float* design = GetGameData(m_pWorld)->DesignSize;
-  const float width = design[0] - side;
-  const float height = design[1] - bar;
+  const float width = static_cast<float>(m_pWorld->virtualWidth) - side;
+  const float height = static_cast<float>(m_pWorld->virtualHeight) - bar;
   // No area left beside the toolbar gives no fraction to follow.
   if (!(width > 0.0f && height > 0.0f)) return;
   world->SetCameraFraction((x - side) / width, y / height);

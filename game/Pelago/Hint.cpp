@@ -263,7 +263,7 @@ void CHint::RenderGauge(float y) {
   C3DVector3 gauge = {m_GaugePos[0], m_GaugePos[1], 0.0f};
   C3DVector3 text = {m_TextPos[0], m_TextPos[1], 0.0f};
   if (y != 0.0f) {
-    gauge = {GetGameData(m_pWorld)->DesignSize[0] * 0.5f, y, 0.0f};
+    gauge = {static_cast<float>(m_pWorld->virtualWidth) * 0.5f, y, 0.0f};
     text = gauge;
   }
   m_pGauge->Identity();
@@ -276,7 +276,7 @@ void CHint::RenderGauge(float y) {
 
 void CHint::RenderGaugeSteps(float y) {
   if (m_pGauge == nullptr) return;
-  const float width = GetGameData(m_pWorld)->DesignSize[0];
+  const float width = static_cast<float>(m_pWorld->virtualWidth);
   for (int i = 0; i < 3; ++i) {
     m_pGauge->Identity();
     m_pGauge->SetPosition({width * 0.25f * static_cast<float>(i + 1), y, 0.0f});

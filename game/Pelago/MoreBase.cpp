@@ -168,8 +168,9 @@ TResult CMoreBase::LayoutPages(uint32_t count, uint32_t atlasColumns, uint32_t a
   }
   m_pThumbnails->Unlock(1);
 
-  const float width = game->DesignSize[0];
-  const float height = game->DesignSize[1];
+  // The pages are laid out on the screen, whatever the game's default size.
+  const float width = static_cast<float>(m_pWorld->virtualWidth);
+  const float height = static_cast<float>(m_pWorld->virtualHeight);
   const float textHeight = game->TextStyles.moreGamesHeight;
   const float pitchX = (2.0f * hw > textSize.x ? 2.0f * hw : textSize.x) * kColumnSpacing;
   const float pitchY = (textHeight * 0.5f + 2.0f * hh + textSize.y) * kRowSpacing;
@@ -254,7 +255,8 @@ bool CMoreBase::AddItemContainer(C3DContainer* page, uint32_t index, float x, fl
   text->SetSize(game->TextStyles.moreGamesWidth, game->TextStyles.moreGamesHeight);
   text->SetFormat(kItemTextFormat);
   text->SetText(GetItem(index)->text);
-  text->SetPosition({-game->DesignSize[0] / 2.0f, halfSize.y + game->TextStyles.moreGamesHeight / 2.0f, 0.0f});
+  const float left = -static_cast<float>(m_pWorld->virtualWidth) / 2.0f;
+  text->SetPosition({left, halfSize.y + game->TextStyles.moreGamesHeight / 2.0f, 0.0f});
   return true;
 }
 

@@ -181,7 +181,7 @@ void CMoreGames::UpdateDetail(int32_t button) {
     m_pNavigation->ShowButtons(m_pDetailText->IsPastFirstPage() ? 1 : 0, 1, 0, 0);
     m_pNavigation->UpdateButtons();
   }
-  const float textY = ReadNavigationLayout(m_pWorld).bottomLine - GetGameData(m_pWorld)->DesignSize[1];
+  const float textY = -HeightBelowBottomLine(m_pWorld);
   if (m_pDetailText->UpdateInput(button, textY) == kNavNext) {
     m_DetailItem = -1;
   } else if (clicked == kButtonPlatform && address[0] != 0) {

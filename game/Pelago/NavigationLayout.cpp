@@ -36,3 +36,7 @@ NavigationLayout ReadNavigationLayout(const CWorldData* world) {
   layout.bottomLine = layout.Button(kNavClose).y;
   return layout;
 }
+
+float HeightBelowBottomLine(const CWorldData* world) {
+  return static_cast<float>(world->virtualHeight) - ReadNavigationLayout(world).bottomLine;
+}

@@ -33,3 +33,6 @@ struct NavigationLayout {
 // The layout from section MENU_DIALOG of the world's game store, scaled by the game data's x, y
 // and mixed layout factors. Both must exist.
 NavigationLayout ReadNavigationLayout(const CWorldData* world);
+// The height of the screen (the world record's design height, not the game's default size) below
+// the layout's bottom line.
+float HeightBelowBottomLine(const CWorldData* world);

@@ -53,7 +53,7 @@ void CPelagoWorld::UpdateCredits() {
   if (partner >= 0 && partner < static_cast<int32_t>(kPartnerPages) && m_pGameData->WebLinksEnabled != 0) {
     OpenUrl(m_pGameData->PartnerUrl[partner]);
   }
-  const float height = m_pGameData->DesignSize[1];
+  const float height = ScreenHeight();
   const float period = height * 0.5f + m_TextBlockSize[1];
   float position = static_cast<float>(m_ScrollPos - kCreditsSpeed * m_pWorldData->timeFactor);
   if (period > 0.0f) {
@@ -72,8 +72,8 @@ void CPelagoWorld::UpdateCredits() {
 void CPelagoWorld::RenderCredits() {
   if (m_pMenuDialog != nullptr) m_pMenuDialog->RenderCreditsLogos();
   RenderNavigationButtons();
-  const float width = m_pGameData->DesignSize[0];
-  const float height = m_pGameData->DesignSize[1];
+  const float width = ScreenWidth();
+  const float height = ScreenHeight();
   const float textHeight = m_TextBlockSize[1];
   const float repeat = height * 0.5f + textHeight;
   const float position = m_ScrollPos;
@@ -111,7 +111,7 @@ void CPelagoWorld::RenderLegalsLoading() {
 }
 
 void CPelagoWorld::UpdateLegals() {
-  const float lowest = kLegalsLastShown * m_pGameData->DesignSize[1] - m_TextBlockSize[1];
+  const float lowest = kLegalsLastShown * ScreenHeight() - m_TextBlockSize[1];
   float position = m_ScrollPos + CreditsInertiaStep();
   if (position < lowest) position = lowest;
   if (position > 0.0f) position = 0.0f;
@@ -123,8 +123,8 @@ void CPelagoWorld::RenderLegals() {
   RenderNavigationButtons();
   const CWorldData* world = m_pWorldData;
   const GameTextStyles& style = m_pGameData->TextStyles;
-  const float height = m_pGameData->DesignSize[1];
-  const float x = kLegalsLeft * m_pGameData->DesignSize[0];
+  const float height = ScreenHeight();
+  const float x = kLegalsLeft * ScreenWidth();
   const C3DVector2 pointer{world->mouseX, world->mouseY};
   const char16_t* chosenLink = nullptr;
   float y = m_ScrollPos;

@@ -95,7 +95,7 @@ CMenusManager* CPelagoWorld::MenuNavigation() const { return m_pMenuDialog; }
 
 float CPelagoWorld::ListReservedHeight() const {
   // The lists keep clear of the band below the navigation's bottom line, on both sides.
-  return 2.0f * (m_pGameData->DesignSize[1] - ReadNavigationLayout(m_pWorldData).bottomLine);
+  return 2.0f * HeightBelowBottomLine(m_pWorldData);
 }
 
 template <typename Screen>

@@ -435,8 +435,8 @@ void CPelagoWorld::RenderLanguage() {
 
 void CPelagoWorld::FollowPointerParallax() {
   const CWorldData* world = m_pWorldData;
-  const float offset[3] = {(world->mouseX / m_pGameData->DesignSize[0] - 0.5f) * -2.0f,
-                           (world->mouseY / m_pGameData->DesignSize[1] - 0.5f) * -2.0f, 0.0f};
+  const float offset[3] = {(world->mouseX / ScreenWidth() - 0.5f) * -2.0f,
+                           (world->mouseY / ScreenHeight() - 0.5f) * -2.0f, 0.0f};
   SetParallax(offset);
 }
 

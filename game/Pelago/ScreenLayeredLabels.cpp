@@ -36,8 +36,8 @@ CScreenLayeredLabels::CScreenLayeredLabels(CWorldData* world, uint16_t index) : 
 CScreenLayeredLabels::~CScreenLayeredLabels() { FreeLabels(); }
 
 float CScreenLayeredLabels::BandHalfHeight() const {
-  const CGameData* game = GetGameData(m_pWorld);
-  return game != nullptr ? game->DesignSize[1] - m_BottomLine : 0.0f;
+  // The screen's height, not the game's default size: the bottom line is scaled to the screen.
+  return static_cast<float>(m_pWorld->virtualHeight) - m_BottomLine;
 }
 
 TResult CScreenLayeredLabels::Create() {
@@ -50,8 +50,8 @@ TResult CScreenLayeredLabels::Create() {
   m_BottomLine = ReadNavigationLayout(m_pWorld).bottomLine;
   m_pBand = renderer->CreateObject(kBandKind, kBandFlags);
   if (m_pBand == nullptr || Failed(m_pBand->Create(1, kQuadVertexCount, kQuadVertexCount))) return RESULT_FAILED;
-  const float w = game->DesignSize[0];
-  const float h = game->DesignSize[1];
+  const float w = static_cast<float>(m_pWorld->virtualWidth);
+  const float h = static_cast<float>(m_pWorld->virtualHeight);
   const float top = h - 2.0f * BandHalfHeight();
   m_pBand->Lock();
   m_pBand->SetVertex(0, 0.0f, top, 0.0f, kBandColor, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0);

@@ -213,8 +213,11 @@ void CScreenLayeredLevelVossik::ShowHintOn(uint32_t chosen) {
       m_ReferenceWidth > 0.0f && m_ReferenceHeight > 0.0f) {
     float side = 0.0f, bar = 0.0f;
     world->FreeAreaInsets(false, false, &side, &bar);
-    const float x = side + element.position.x / m_ReferenceWidth * (game->DesignSize[0] - side);
-    const float y = element.position.y / m_ReferenceHeight * (game->DesignSize[1] - bar);
+    // The element's place in the scene, as a point of the free area on the screen.
+    const float width = static_cast<float>(m_pWorld->virtualWidth) - side;
+    const float height = static_cast<float>(m_pWorld->virtualHeight) - bar;
+    const float x = side + element.position.x / m_ReferenceWidth * width;
+    const float y = element.position.y / m_ReferenceHeight * height;
     world->m_pFlashlight->OnMouseDown(x, y);
   } else {
     world->MoveCameraTo(element.position.x, element.position.y, kFitZoom);

@@ -12,6 +12,7 @@
 #include "Tarnel3D/3DContainerText.h"
 #include "Tarnel3D/3DObject.h"
 #include "TarnelUtils/UtilsStream_Memory.h"
+#include "support/RecordingObject.h"
 #include "support/RecordingScript.h"
 #include "support/Text16.h"
 
@@ -215,6 +216,13 @@ TEST_F(HintTest, TheGaugeDrawsItsFrameOrTheDisabledCellAtItsPlaceOrCentred) {
     EXPECT_EQ(matrix->m[13], c.drawnY);
     EXPECT_EQ(hint->GetCountText()->GetMatrix()->m[12], c.x);
   }
+  // Centred on the screen, not on the game's default size: on one half that size the help
+  // pages' gauge and its three steps (the last at three quarters of the width) stay on it.
+  Data().virtualWidth = 512;
+  hint->RenderGauge(300.0f);
+  EXPECT_EQ(hint->GetGauge()->GetMatrix()->m[12], 256.0f);
+  hint->RenderGaugeSteps(50.0f);
+  EXPECT_EQ(static_cast<test::RecordingObject*>(hint->GetGauge())->drawnMatrix.m[12], 384.0f);
   // Cell i shows tile (i mod 4, i div 4) of the picture, 64 units wide.
   for (uint32_t cell : {0u, 6u, 15u}) {
     const pelago_test::MeshVertex first = VertexOf(hint->GetGauge(), 4 * cell);

@@ -27,8 +27,8 @@ constexpr float kHeight = 768.0f;
 class MenuScreens : public SampleWorldFixture {
  protected:
   // The world in the main menu, then in state with the transition already faded.
-  void StartIn(int32_t state) {
-    ASSERT_EQ(StartWorld(), RESULT_OK);
+  void StartIn(int32_t state, uint16_t width = 1024, uint16_t height = 768) {
+    ASSERT_EQ(StartWorld(true, width, height), RESULT_OK);
     Data().focus = 1;
     menus = world->m_pMenuDialog;
     ASSERT_NE(menus, nullptr);
@@ -95,6 +95,19 @@ TEST_F(MenuScreens, TheCreditsScrollUpShowingTheLogosAndCloseBackToTheMenu) {
   EXPECT_EQ(world->m_pCreditsText, nullptr);
   EXPECT_EQ(menus->m_pCreditsLogos, nullptr);
   EXPECT_GT(Sounds(), sounds);
+}
+
+// On a window half the game's default size the text wraps around with that window's period:
+// pushed one and a half periods above, it comes back within one.
+TEST_F(MenuScreens, OnASmallWindowTheCreditsWrapAroundWithItsPeriod) {
+  ASSERT_NO_FATAL_FAILURE(StartIn(kStateCreditsLoading, 512, 384));
+  ASSERT_EQ(Data().virtualHeight, 384);
+  const float period = 0.5f * 384.0f + world->m_TextBlockSize[1];
+  world->m_ScrollPos = -1.5f * period;
+  world->m_ScrollRestart = 0;
+  Frame();
+  EXPECT_GE(world->m_ScrollPos, -period);
+  EXPECT_LE(world->m_ScrollPos, period);
 }
 
 TEST_F(MenuScreens, TheCreditsTextWrapsAroundAndNeverStops) {

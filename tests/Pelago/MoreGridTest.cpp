@@ -132,6 +132,26 @@ TEST_F(MoreGridTest, PagesHoldTheirItemsCentredAndPassOverDisabledOnes) {
   }
 }
 
+// The pages are laid out on the screen: on one half the game's default size, the 300 x 231
+// pitches fit one column in 512 and one row in the 384 - 100 left, centred there.
+TEST_F(MoreGridTest, OnAScreenSmallerThanTheDefaultSizeThePagesStandOnTheScreen) {
+  Data().virtualWidth = 512;
+  Data().virtualHeight = 384;
+  const int32_t atlas[2] = {480, 360};
+  TestGrid grid(&Data(), 3, {});
+  ASSERT_EQ(grid.Load(0, kReserved), RESULT_OK);
+  ASSERT_EQ(grid.LayoutPages(3, 2, 2, {100, 20}, kReserved, atlas), RESULT_OK);
+  EXPECT_EQ(grid.GetColumns(), 1u);
+  EXPECT_EQ(grid.GetRows(), 1u);
+  const auto pages = Pages(grid);
+  ASSERT_EQ(pages.size(), 3u);
+  for (size_t p = 0; p < pages.size(); ++p) {
+    ASSERT_EQ(pages[p].size(), 1u);
+    EXPECT_FLOAT_EQ(pages[p][0].x, 256.0f) << "page " << p;
+    EXPECT_FLOAT_EQ(pages[p][0].y, (384.0f - kReserved) / 2.0f - kTextHeight / 2.0f) << "page " << p;
+  }
+}
+
 TEST_F(MoreGridTest, ColumnPitchFollowsTheWiderOfThumbnailAndText) {
   const int32_t atlas[2] = {480, 360};
   for (const float textWidth : {100.0f, 400.0f}) {

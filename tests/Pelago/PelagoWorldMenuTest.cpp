@@ -119,6 +119,26 @@ TEST_F(PelagoWorldMenuTest, TheSceneSettlesFromItsStoredOffsetThenFollowsThePoin
   EXPECT_NEAR(left - DrawnX(scene), 37.8f, 1e-3f);
 }
 
+// The pointer is measured against the screen, not the game's default size: on a screen half
+// that size its centre leaves the scene at rest and a quarter of it from there turns it halfway.
+TEST_F(PelagoWorldMenuTest, OnASmallScreenThePointerTurnsTheSceneFromTheScreensCentre) {
+  Data().virtualWidth = 512;
+  Data().virtualHeight = 384;
+  world.m_pCurrentMenu = world.PrepareIntroMenu();
+  world.m_ScreenState = kStateMenu;
+  world.m_pScreenshot->m_alpha = 0.0f;
+  const struct {
+    int32_t x, y;
+    float offset[2];
+  } kCases[] = {{256, 192, {0.0f, 0.0f}}, {128, 96, {0.5f, 0.5f}}, {384, 288, {-0.5f, -0.5f}}};
+  for (const auto& c : kCases) {
+    MovePointer(c.x, c.y);
+    Frame();
+    EXPECT_FLOAT_EQ(world.GameData()->ParallaxOffset[0], c.offset[0]) << c.x;
+    EXPECT_FLOAT_EQ(world.GameData()->ParallaxOffset[1], c.offset[1]) << c.y;
+  }
+}
+
 TEST_F(PelagoWorldMenuTest, TheParallaxOffsetIsClampedInXAndY) {
   const float offsets[][3] = {{3.0f, -2.0f, 5.0f}, {-1.5f, 0.25f, -7.0f}};
   const float stored[][3] = {{1.0f, -1.0f, 5.0f}, {-1.0f, 0.25f, -7.0f}};

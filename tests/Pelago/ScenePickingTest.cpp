@@ -257,4 +257,20 @@ TEST_F(ScenePickingTest, AFlashlightModeTakesThePointerAndLetsTheCameraBeDragged
   EXPECT_EQ(scene->OnMouseDown(10, 10), RESULT_FAILED);
 }
 
+// A hint in a flashlight mode lights the hinted element's place in the scene as the same share
+// of the free area on the screen: on a screen half the game's default size, within it.
+TEST_F(ScenePickingTest, AHintInTheDarkLightsTheElementsPlaceOnTheScreen) {
+  Data().virtualWidth = 512;
+  Data().virtualHeight = 384;
+  MakeScene({{kStateHiddenObjects, kElementVisible | kElementActive, 1000.0f, 600.0f}}, 0);
+  Stage()->modes[kStateHiddenObjects].flashlight = 1;
+  List(0);
+  float side = 0.0f, bar = 0.0f;
+  world->FreeAreaInsets(false, false, &side, &bar);
+  scene->OnHintUsed();
+  const C3DVector3 light = world->m_pFlashlight->GetLightPosition();
+  EXPECT_FLOAT_EQ(light.x, side + 1000.0f / 1024.0f * (512.0f - side));
+  EXPECT_FLOAT_EQ(light.y, 600.0f / 768.0f * (384.0f - bar));
+}
+
 }  // namespace

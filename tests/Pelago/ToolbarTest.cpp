@@ -266,11 +266,27 @@ TEST_F(ToolbarTest, TheFlashlightKeepsOffTheToolbarAndPansACameraThatFollowsIt) 
   EXPECT_FLOAT_EQ(std::abs(last.second - first.second), 1536.0f - 723.0f);
   EXPECT_FLOAT_EQ(middle.first, (first.first + last.first) / 2.0f);
   EXPECT_FLOAT_EQ(middle.second, (first.second + last.second) / 2.0f);
-  // A design screen no wider than the column leaves no range to follow: the camera stays.
-  Game().DesignSize[0] = 64.0f;
+  // A screen no wider than the column leaves no range to follow: the camera stays.
+  Data().virtualWidth = 64;
   light->OnMouseDown(64.0f, 300.0f);
   EXPECT_EQ(world->m_CameraPos[0], middle.first);
   EXPECT_EQ(world->m_CameraPos[1], middle.second);
+}
+
+// On a window half the game's default size the bar stands at that window's foot: a press on it
+// lights nothing, one just above it does.
+TEST_F(ToolbarTest, OnASmallWindowTheFlashlightKeepsOffTheBarAtItsFoot) {
+  ASSERT_EQ(StartWorld(false, 512, 384), RESULT_OK);
+  EnterScene(false);
+  CFlashlight* light = world->m_pFlashlight;
+  ASSERT_NE(light, nullptr);
+  const float barTop = 384.0f - Toolbar()->BarHeight();
+  ASSERT_GT(barTop, 300.0f);
+  for (const auto& [y, lit] : {std::pair{barTop + 1.0f, false}, std::pair{barTop - 1.0f, true}}) {
+    light->Reset();
+    EXPECT_EQ(light->OnMouseDown(300.0f, y), RESULT_FAILED);
+    EXPECT_EQ(light->GetState(), lit ? kLightFadingIn : kLightOff) << y;
+  }
 }
 
 TEST_F(ToolbarTest, TouchMarkersFadeOutIn14FramesAndAShownOneRestartsAtFullStrength) {

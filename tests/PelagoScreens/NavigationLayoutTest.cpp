@@ -52,4 +52,22 @@ TEST_F(NavigationLayoutTest, EachButtonHasItsOwnKeysAndTheBottomLineIsTheCloseBu
   EXPECT_FLOAT_EQ(layout.bottomLine, 700.0f);
 }
 
+// What lies below the bottom line is measured on the screen, whatever the game's default size.
+TEST_F(NavigationLayoutTest, TheHeightBelowTheBottomLineIsTheScreens) {
+  const struct {
+    uint16_t screenHeight;
+    float factor;
+    float below;
+  } kCases[] = {{768, 1.0f, 68.0f}, {384, 0.5f, 34.0f}};
+  const std::string settings = "[MENU_DIALOG]\nNAV_CLOSE_BUTTON_POS_Y=700\n";
+  CUtilsParameters store(reinterpret_cast<const uint8_t*>(settings.data()), static_cast<int32_t>(settings.size()));
+  for (const auto& c : kCases) {
+    Data().virtualHeight = c.screenHeight;
+    game.LayoutFactor[1] = c.factor;
+    Data().gameParameters = &store;
+    EXPECT_FLOAT_EQ(HeightBelowBottomLine(&Data()), c.below) << c.screenHeight;
+    Data().gameParameters = nullptr;
+  }
+}
+
 }  // namespace

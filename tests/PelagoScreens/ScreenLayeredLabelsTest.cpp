@@ -94,6 +94,19 @@ class LabelsTest : public test::InterfaceScreenFixture {
     ASSERT_EQ(labels.LoadReleaseModel(), RESULT_OK);
     test::TakeCalls();
   }
+  // The band's quad spans top-left to bottom-right.
+  void ExpectBandFrom(C3DVector3 topLeft, C3DVector3 bottomRight) {
+    ASSERT_NE(labels.m_pBand, nullptr);
+    const C3DVector3 corners[] = {topLeft, {bottomRight.x, topLeft.y, 0}, {topLeft.x, bottomRight.y, 0}, bottomRight};
+    labels.m_pBand->Lock();
+    for (uint32_t i = 0; i < 4; ++i) {
+      C3DVector3 at;
+      labels.m_pBand->GetVertexPosition(&at, i);
+      EXPECT_EQ(at.x, corners[i].x) << i;
+      EXPECT_EQ(at.y, corners[i].y) << i;
+    }
+    labels.m_pBand->Unlock(0);
+  }
   test::RecordingObject* Model() { return static_cast<test::RecordingObject*>(labels.m_pModel); }
   // The place element e of label i is drawn at with the fade; (NaN, NaN) when it is not drawn.
   C3DVector2 DrawnAt(int32_t label, uint32_t element, float fade) {
@@ -175,15 +188,7 @@ TEST_F(LabelsTest, TheBandRisesFromTheFootTwiceTheDistanceToTheBottomLine) {
   EXPECT_EQ(band->GetKindFlags(), 0x8010u);
   EXPECT_EQ(band->GetRenderFlags(), 0x421u);
   EXPECT_EQ(labels.m_BottomLine, 700.0f);
-  const C3DVector3 corners[] = {{0, 632, 0}, {1024, 632, 0}, {0, 768, 0}, {1024, 768, 0}};
-  band->Lock();
-  for (uint32_t i = 0; i < 4; ++i) {
-    C3DVector3 at;
-    band->GetVertexPosition(&at, i);
-    EXPECT_EQ(at.x, corners[i].x) << i;
-    EXPECT_EQ(at.y, corners[i].y) << i;
-  }
-  band->Unlock(0);
+  ExpectBandFrom({0, 632, 0}, {1024, 768, 0});
   // The anchor of a bottom label is raised by the band's half height.
   C3DVector3 anchor;
   ASSERT_TRUE(labels.GetLabelPosition(0, &anchor));
@@ -194,6 +199,20 @@ TEST_F(LabelsTest, TheBandRisesFromTheFootTwiceTheDistanceToTheBottomLine) {
   for (int32_t none : {-1, 2, 1000}) EXPECT_FALSE(labels.GetLabelPosition(none, &anchor)) << none;
   EXPECT_EQ(labels.Label(-1), nullptr);
   EXPECT_EQ(labels.Label(2), nullptr);
+}
+
+// On a screen half the game's default size the bottom line is scaled with it; the band is
+// measured on the screen, not on the default size (where it would cover the whole screen).
+TEST_F(LabelsTest, OnASmallScreenTheBandStaysAlongItsFoot) {
+  Data().virtualWidth = 512;
+  Data().virtualHeight = 384;
+  game.LayoutFactor[0] = game.LayoutFactor[1] = game.LayoutFactor[2] = 0.5f;
+  Load(TwoSpeakers());
+  EXPECT_EQ(labels.m_BottomLine, 350.0f);
+  ExpectBandFrom({0, 316, 0}, {512, 384, 0});
+  C3DVector3 anchor;
+  ASSERT_TRUE(labels.GetLabelPosition(0, &anchor));
+  EXPECT_EQ(anchor.y, -60.0f - 34.0f);
 }
 
 TEST_F(LabelsTest, OnlySidesOneAndThreeSlideAndABottomLabelIsDrawnAboveTheBand) {

@@ -11,10 +11,13 @@
 #include "ScenePlayer.h"
 #include "Pelago/Hint.h"
 #include "Pelago/Menus.h"
+#include "Pelago/MoreBonus.h"
 #include "Pelago/NavigationLayout.h"
 #include "Pelago/ScreenLayeredTooltipInventory.h"
 #include "Pelago/Toolbar.h"
+#include "Tarnel3D/3DContainer.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -167,6 +170,11 @@ class PlayThrough : public ::testing::Test {
     // The text is read on page by page, as the level's texts are.
     for (int page = 0; page < 10 && player.State() == kStateEndPopup; ++page) {
       run.Picture("text");
+      // The captain says it in his speech bubble, white over the outro.
+      const size_t white = player.PixelsAboveButtons([](uint32_t pixel) {
+        return ((pixel >> 16) & 0xFF) > 230 && ((pixel >> 8) & 0xFF) > 230 && (pixel & 0xFF) > 230;
+      });
+      EXPECT_GT(white, 2000u) << "page " << page << " of the story's last text shows no bubble";
       scenes.Navigate(kNavNext);
       scenes.Frames(10);
     }
@@ -187,6 +195,18 @@ class PlayThrough : public ::testing::Test {
     ASSERT_TRUE(player.ReachState(kStateReplay, 200)) << "the replay screen did not come";
     run.Frames(20);
     run.Picture("screen");
+    // The first page's thumbnails lie whole on the screen, above the navigation buttons.
+    const CMoreBonus* replay = run.world->m_pMoreBonus;
+    const float bottomLine = ReadNavigationLayout(&run.Data()).bottomLine;
+    const uint32_t shown = std::min(replay->GetItemCount(), replay->GetColumns() * replay->GetRows());
+    for (uint32_t item = 0; item < shown; ++item) {
+      ContainerExtents bounds{};
+      replay->GetRoot()->FindById(item)->GetBounds(&bounds, kContainerTypeObject);
+      EXPECT_GE(bounds.left, 0.0f) << "thumbnail " << item;
+      EXPECT_GE(bounds.top, 0.0f) << "thumbnail " << item;
+      EXPECT_LE(bounds.right, static_cast<float>(kRunWidth)) << "thumbnail " << item;
+      EXPECT_LE(bounds.bottom, bottomLine) << "thumbnail " << item;
+    }
     player.ClickReplayOf(kSlideLevel);
     ASSERT_TRUE(player.ReachState(kStateLevel, 300)) << "the replayed level did not come";
     ASSERT_EQ(run.world->m_CurrentLevel, kSlideLevel);

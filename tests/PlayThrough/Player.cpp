@@ -1,8 +1,13 @@
 #include "Player.h"
 
+#include <algorithm>
+#include <vector>
+
+
 #include "Menus/MenuItem.h"
 #include "Pelago/MoreBonus.h"
 #include "Pelago/Menus.h"
+#include "Pelago/NavigationLayout.h"
 #include "Pelago/ScreenLayeredLevelBase.h"
 #include "ScenePoint.h"
 #include "Tarnel3D/3DContainer.h"
@@ -81,6 +86,14 @@ void Player::StartNewGame(const std::u16string& name) {
   run.Key(platform::VK_RETURN, 0);
 }
 
+size_t Player::PixelsAboveButtons(const std::function<bool(uint32_t)>& test, size_t* total) const {
+  const std::vector<uint32_t>& picture = run.world->picture;
+  const size_t rows = static_cast<size_t>(ReadNavigationLayout(run.world->GetWorldData()).bottomLine);
+  const size_t end = std::min(picture.size(), rows * kRunWidth);
+  if (total != nullptr) *total = end;
+  return static_cast<size_t>(std::count_if(picture.begin(), picture.begin() + static_cast<std::ptrdiff_t>(end), test));
+}
+
 void Player::EnterLevel(const std::string& name) {
   level = name;
   Part("");
@@ -88,6 +101,12 @@ void Player::EnterLevel(const std::string& name) {
   // The text fades in before it is read.
   run.Frames(20);
   run.Picture("start_text");
+  // The text stands over the level's scene, whoever speaks it: the scene is not hidden.
+  size_t total = 0;
+  const size_t lit = PixelsAboveButtons(
+      [](uint32_t pixel) { return ((pixel >> 16) & 0xFF) > 24 || ((pixel >> 8) & 0xFF) > 24 || (pixel & 0xFF) > 24; },
+      &total);
+  EXPECT_GT(lit, total / 2) << "the start text of " << name << " hides its scene";
   ClickNavigation();
   ASSERT_TRUE(ReachState(kStateLevel, 200));
   DismissPopups();

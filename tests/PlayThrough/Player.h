@@ -3,7 +3,9 @@
 // menu dialog's items and navigation buttons clicked where they are drawn, the level's start
 // text and popups read and closed, scene elements clicked where they show, and the level left.
 // The game's state is read the way the player sees it on the screen; nothing is called.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -43,6 +45,10 @@ class Player {
   void DismissPopups();
   // The finished level left: its link clicked when one shows, until the world goes on.
   void LeaveLevel();
+
+  // How many pixels (0xAARRGGBB) of the last picture, above the navigation's bottom line, pass
+  // the test; *total, when given, gets how many there are.
+  size_t PixelsAboveButtons(const std::function<bool(uint32_t)>& test, size_t* total = nullptr) const;
 
   // Clicks on what the screen shows: the element's place, or (dx, dy) design units from it.
   void ClickElement(const CScreenLayeredBase& screen, uint32_t element, float dx = 0.0f, float dy = 0.0f);
