@@ -302,7 +302,7 @@ void CBackground::RenderLayer(uint32_t group, uint32_t color) {
 }
 
 void CBackground::RenderLogo() {
-  if (m_pLogoPicture != nullptr && m_currentLogo != kNoLogo) RenderLayer(kLogoGroup, kWhite);
+  if (ShowsLogo()) RenderLayer(kLogoGroup, kWhite);
 }
 
 void CBackground::RenderAbuseOverlay() { RenderLayer(kAbuseGroup, m_abuseColor); }

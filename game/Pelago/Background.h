@@ -33,6 +33,8 @@ class CBackground : public CPelagoComponent {
 
   // 0 to 3, or kNoLogo while none is shown.
   int32_t CurrentLogo() const { return m_currentLogo; }
+  // A logo's picture is on the logo layer: until the intro's picture is dropped.
+  bool ShowsLogo() const { return m_pLogoPicture != nullptr && m_currentLogo != kNoLogo; }
   // Splash screen 1 or 2 exists as a loose file.
   bool HasSplash(int32_t splash) const { return (splash == 1 ? m_splash1 : m_splash2) != 0; }
   // Puts the logo (splash 0) or splash screen on the logo layer; RESULT_FAILED, doing nothing,

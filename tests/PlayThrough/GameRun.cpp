@@ -13,6 +13,7 @@
 #include "Pelago/Particules.h"
 #include "Pelago/ProgramEntry.h"
 #include "Pelago/WindowProcedure.h"
+#include "Screenshot/Screenshot.h"
 #include "Tarnel3D/3DWorldData.h"
 #include "Tarnel3D_DX81/ModuleDX81.h"
 #include "Tarnel3D_GL/ModuleGL.h"
@@ -137,6 +138,7 @@ bool GameRun::Start(test::Renderer renderer) {
   EXPECT_NE(world->m_pAudioEngine, nullptr) << "the audio module did not start";
   SeedRandom(&data.random, kSeed);
   m_lastState = -1;
+  m_logoShown = false;
   return true;
 }
 
@@ -165,6 +167,13 @@ bool GameRun::Frame() {
     Shutdown();
     return false;
   }
+  // A logo stays in sight through the transitions that fade its captured picture out.
+  const CScreenshot* transition = world->m_pScreenshot;
+  if (world->m_pBackground->ShowsLogo()) {
+    m_logoShown = true;
+  } else if (transition == nullptr || transition->m_alpha == 0.0f) {
+    m_logoShown = false;
+  }
   // A frame that was not drawn (a state change before the drawing) keeps the wish for the next.
   if (!m_wantedName.empty() && !world->pictureWanted) SaveWanted(m_wantedName);
   return true;
@@ -179,8 +188,7 @@ void GameRun::SaveWanted(std::string name) {
 }
 
 bool GameRun::ShowsRendererOwnLooks() const {
-  return world->m_pBackground->CurrentLogo() != kNoLogo || world->m_pHint->GetGlowState() != kGlowOff ||
-         !world->m_pParticules->IsIdle();
+  return m_logoShown || world->m_pHint->GetGlowState() != kGlowOff || !world->m_pParticules->IsIdle();
 }
 
 void GameRun::Frames(int count) {

@@ -78,8 +78,9 @@ class GameRun {
   std::string label = "start";
   std::vector<std::string> pictureNames;
   // The pictures of moments that show what the two renderers draw apart by their own rules: an
-  // intro logo (OpenGL minifies it through mipmaps, Direct3D through its one level) or an additive
-  // glow or particle (Direct3D doubles the alpha of an additive texture of constant colour).
+  // intro logo or the transition fading its picture out (OpenGL minifies the logo through
+  // mipmaps, Direct3D through its one level), or an additive glow or particle (Direct3D doubles
+  // the alpha of an additive texture of constant colour).
   std::set<std::string> rendererOwnLooks;
 
   CGameData& Game() { return *world->GameData(); }
@@ -103,6 +104,7 @@ class GameRun {
   std::string m_home;
   bool m_classRegistered = false;
   int32_t m_lastState = -1;
+  bool m_logoShown = false;
   std::string m_wantedName;
 };
 

@@ -261,6 +261,8 @@ TEST_F(PlayThrough, EveryLevelKindOnOpenGL) {
   ASSERT_NO_FATAL_FAILURE(player.StartNewGame(u"Ann"));
   ASSERT_NO_FATAL_FAILURE(PlayStoryLevels());
   ASSERT_FALSE(run.pictureNames.empty());
+  // Most moments show nothing the renderers draw apart, and meet the strict rule.
+  EXPECT_LT(run.rendererOwnLooks.size(), run.pictureNames.size() / 2);
   for (const std::string& name : run.pictureNames) {
     SCOPED_TRACE(name);
     std::vector<uint32_t> gl, dx;
