@@ -20,7 +20,7 @@
 
 namespace {
 
-using pelago_test::Near;
+using pelago_test::NearRgb;
 using test::Renderer;
 using Picture = std::vector<uint32_t>;
 
@@ -33,7 +33,7 @@ constexpr int kBigSide = 64;
 
 size_t PixelsOff(const Picture& a, const Picture& b) {
   size_t off = 0;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) off += Near(a[i], b[i], 2) ? 0 : 1;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) off += NearRgb(a[i], b[i], 2) ? 0 : 1;
   return off + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
 }
 
@@ -113,12 +113,12 @@ TEST(BackgroundPictureTest, TheLogoAndTheLoadingScreenMirroredOrNotAlikeOnBothRe
     const size_t star = static_cast<size_t>(kHeight * 41 / 100) * kWidth + kWidth / 2;
     const size_t sky = 2 * kWidth + kWidth / 2;
     // The studio's star in the logo's upper middle, the night blue of its top edge above it.
-    EXPECT_TRUE(Near(logo[star], 0xF0C060, 12)) << std::hex << logo[star];
-    EXPECT_TRUE(Near(logo[sky], 0x10203A, 12)) << std::hex << logo[sky];
+    EXPECT_TRUE(NearRgb(logo[star], 0xF0C060, 12)) << std::hex << logo[star];
+    EXPECT_TRUE(NearRgb(logo[sky], 0x10203A, 12)) << std::hex << logo[sky];
     // The studio's French picture has a wine-red sky.
     const std::vector<Picture> french = DrawBackground(renderers[r], kFrench, true);
     ASSERT_EQ(french.size(), 1u);
-    EXPECT_TRUE(Near(french[0][sky], 0x3A1020, 12)) << std::hex << french[0][sky];
+    EXPECT_TRUE(NearRgb(french[0][sky], 0x3A1020, 12)) << std::hex << french[0][sky];
     // The loading screens are mirror pictures of each other inside the big picture and the same
     // outside it; the picture is lopsided, so they differ.
     const Picture& mirrored = byRenderer[r][1];
@@ -129,12 +129,12 @@ TEST(BackgroundPictureTest, TheLogoAndTheLoadingScreenMirroredOrNotAlikeOnBothRe
         const size_t at = static_cast<size_t>(y) * kWidth + x;
         const bool inside = x >= kBigLeft && x < kBigLeft + kBigSide && y >= kBigTop && y < kBigTop + kBigSide;
         if (!inside) {
-          outsideDiffering += Near(mirrored[at], plain[at], 2) ? 0 : 1;
+          outsideDiffering += NearRgb(mirrored[at], plain[at], 2) ? 0 : 1;
           continue;
         }
         const size_t flipped = static_cast<size_t>(y) * kWidth + (2 * kBigLeft + kBigSide - 1 - x);
-        unlike += Near(mirrored[at], plain[flipped], 8) ? 0 : 1;
-        differing += Near(mirrored[at], plain[at], 8) ? 0 : 1;
+        unlike += NearRgb(mirrored[at], plain[flipped], 8) ? 0 : 1;
+        differing += NearRgb(mirrored[at], plain[at], 8) ? 0 : 1;
       }
     }
     EXPECT_EQ(outsideDiffering, 0u);

@@ -41,7 +41,7 @@ uint32_t At(const Picture& picture, int x, int y) { return picture[static_cast<s
 
 size_t PixelsOff(const Picture& a, const Picture& b) {
   size_t off = 0;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) off += Near(a[i], b[i], 2) ? 0 : 1;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) off += NearRgb(a[i], b[i], 2) ? 0 : 1;
   return off + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
 }
 
@@ -115,11 +115,11 @@ TEST(ComponentsPictureTest, TheBigStarShowsOnlyTheStarQuarterOfItsPicture) {
   DrawOnBoth("big_star", kGrey, {bigStar}, [](const std::vector<Picture>& pictures) {
     const Picture& picture = pictures[0];
     // 40 units at three times: 120 pixels about the middle, the star's heart a little low.
-    EXPECT_TRUE(Near(At(picture, 512, 390), 0xFFF0A0, 40)) << std::hex << At(picture, 512, 390);
-    EXPECT_TRUE(Near(At(picture, 448, 320), 0x808080, 2)) << "the quad is larger than its place";
+    EXPECT_TRUE(NearRgb(At(picture, 512, 390), 0xFFF0A0, 40)) << std::hex << At(picture, 512, 390);
+    EXPECT_TRUE(NearRgb(At(picture, 448, 320), 0x808080, 2)) << "the quad is larger than its place";
     size_t quarters = 0;
     for (uint32_t pixel : picture) {
-      for (uint32_t flat : {0xD02020u, 0x20B040u, 0x2040D0u}) quarters += Near(pixel, flat, 24) ? 1 : 0;
+      for (uint32_t flat : {0xD02020u, 0x20B040u, 0x2040D0u}) quarters += NearRgb(pixel, flat, 24) ? 1 : 0;
     }
     EXPECT_EQ(quarters, 0u) << "another quarter of the picture shows";
   });
@@ -148,7 +148,7 @@ TEST(ComponentsPictureTest, TheStarsOutlineFramesItsQuadInBlueUntilItIsCollected
                const auto blueNear = [](const Picture& picture, int x, int y) {
                  for (int dy = -2; dy <= 2; ++dy) {
                    for (int dx = -2; dx <= 2; ++dx) {
-                     if (Near(At(picture, x + dx, y + dy), 0x0000FF, 8)) return true;
+                     if (NearRgb(At(picture, x + dx, y + dy), 0x0000FF, 8)) return true;
                    }
                  }
                  return false;
@@ -158,11 +158,11 @@ TEST(ComponentsPictureTest, TheStarsOutlineFramesItsQuadInBlueUntilItIsCollected
                                           std::pair{320, 300}}) {
                  EXPECT_TRUE(blueNear(pictures[0], x, y)) << x << "," << y;
                }
-               EXPECT_FALSE(Near(At(pictures[0], 300, 302), 0x808080, 8)) << "no star under the outline";
+               EXPECT_FALSE(NearRgb(At(pictures[0], 300, 302), 0x808080, 8)) << "no star under the outline";
                EXPECT_FALSE(blueNear(pictures[0], 300, 260)) << "the outline is larger than the quad";
                // A collected star has no outline.
                size_t blue = 0;
-               for (uint32_t pixel : pictures[1]) blue += Near(pixel, 0x0000FF, 8) ? 1 : 0;
+               for (uint32_t pixel : pictures[1]) blue += NearRgb(pixel, 0x0000FF, 8) ? 1 : 0;
                EXPECT_EQ(blue, 0u);
              });
 }
@@ -243,16 +243,16 @@ TEST(ComponentsPictureTest, TheFlashlightLightsThePointDarkensAgainAndOpensAtAPo
   const auto open = [](PictureWorld& world) { world.m_pFlashlight->RenderAt({256.0f, 256.0f, 0.0f}); };
   DrawOnBoth("flashlight", kWhite, {lit, dark, open}, [](const std::vector<Picture>& pictures) {
     // Lit at the light, black at the corners.
-    EXPECT_TRUE(Near(At(pictures[0], 512, 384), 0xFFFFFF, 8)) << std::hex << At(pictures[0], 512, 384);
+    EXPECT_TRUE(NearRgb(At(pictures[0], 512, 384), 0xFFFFFF, 8)) << std::hex << At(pictures[0], 512, 384);
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1023, 0}, std::pair{0, 767}, std::pair{1023, 767}}) {
       EXPECT_EQ(At(pictures[0], x, y), 0u) << x << "," << y;
     }
     // The hole's edge is dark already.
     EXPECT_LT(At(pictures[0], 512 + 62, 384) & 0xFF, 0x40u);
     // Out: the hole is closed.
-    EXPECT_TRUE(Near(At(pictures[1], 512, 384), 0x000000, 2)) << std::hex << At(pictures[1], 512, 384);
+    EXPECT_TRUE(NearRgb(At(pictures[1], 512, 384), 0x000000, 2)) << std::hex << At(pictures[1], 512, 384);
     // Open at (256, 256).
-    EXPECT_TRUE(Near(At(pictures[2], 256, 256), 0xFFFFFF, 8)) << std::hex << At(pictures[2], 256, 256);
+    EXPECT_TRUE(NearRgb(At(pictures[2], 256, 256), 0xFFFFFF, 8)) << std::hex << At(pictures[2], 256, 256);
     EXPECT_EQ(At(pictures[2], 512, 384), 0u);
   });
 }

@@ -94,7 +94,7 @@ std::vector<Picture> DrawGallery(Renderer renderer) {
 size_t Outlined(const Picture& picture) {
   size_t count = 0;
   for (size_t i = static_cast<size_t>(kLineBand) * kWidth; i < picture.size(); ++i) {
-    count += Near(picture[i], kGainColour, 24) || Near(picture[i], kLossColour, 24) ? 1 : 0;
+    count += NearRgb(picture[i], kGainColour, 24) || NearRgb(picture[i], kLossColour, 24) ? 1 : 0;
   }
   return count;
 }
@@ -119,7 +119,9 @@ TEST(DeveloperPictureTest, TheGalleryShowsTheOverlayLineAndTheCollisionViewUntil
     EXPECT_LT(Outlined(p[1]), outlined / 10);
     // The line's letters at the top, gone with the overlay.
     size_t lettered = 0;
-    for (size_t i = 0; i < static_cast<size_t>(kLineBand) * kWidth; ++i) lettered += Near(p[0][i], p[1][i], 8) ? 0 : 1;
+    for (size_t i = 0; i < static_cast<size_t>(kLineBand) * kWidth; ++i) {
+      lettered += NearRgb(p[0][i], p[1][i], 8) ? 0 : 1;
+    }
     EXPECT_GT(lettered, 200u);
   }
   ASSERT_EQ(byRenderer[0].size(), byRenderer[1].size());

@@ -192,11 +192,11 @@ TEST(JigsawPictureTest, TheMosaicsPiecesDragsTurnsSelectionOverlayAndHelpPage) {
       };
       for (size_t k = 0; k < scene.shows.size(); ++k) {
         const uint32_t got = pixel(drawn.shows[s][k]);
-        EXPECT_TRUE(Near(got, scene.shows[k].second, 12)) << "probe " << k << " shows " << std::hex << got;
+        EXPECT_TRUE(NearRgb(got, scene.shows[k].second, 12)) << "probe " << k << " shows " << std::hex << got;
       }
       for (size_t k = 0; k < scene.showsNot.size(); ++k) {
         const uint32_t got = pixel(drawn.showsNot[s][k]);
-        EXPECT_FALSE(Near(got, scene.showsNot[k].second, 24)) << "probe " << k << " shows " << std::hex << got;
+        EXPECT_FALSE(NearRgb(got, scene.showsNot[k].second, 24)) << "probe " << k << " shows " << std::hex << got;
       }
     }
   }
@@ -207,7 +207,9 @@ TEST(JigsawPictureTest, TheMosaicsPiecesDragsTurnsSelectionOverlayAndHelpPage) {
     // The background's outline falls on the screen's first and last rows, half a pixel from a
     // pixel centre, where the two renderers' rules round it to neighbouring rows.
     size_t differing = 0;
-    for (size_t i = 2 * size_t{kWidth}; i < a.size() - 2 * size_t{kWidth}; ++i) differing += Near(a[i], b[i]) ? 0 : 1;
+    for (size_t i = 2 * size_t{kWidth}; i < a.size() - 2 * size_t{kWidth}; ++i) {
+      differing += NearRgb(a[i], b[i]) ? 0 : 1;
+    }
     EXPECT_EQ(differing, 0u) << Scenes()[s].name;
   }
 }

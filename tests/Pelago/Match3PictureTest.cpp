@@ -144,7 +144,7 @@ void DrawOnBoth(const char* name, const std::function<void(Script&)>& script, si
   for (size_t k = 0; k < out[0].pictures.size() && k < out[1].pictures.size(); ++k) {
     size_t differing = 0;
     for (size_t i = 0; i < out[0].pictures[k].size(); ++i) {
-      differing += Near(out[0].pictures[k][i], out[1].pictures[k][i]) ? 0 : 1;
+      differing += NearRgb(out[0].pictures[k][i], out[1].pictures[k][i]) ? 0 : 1;
     }
     EXPECT_EQ(differing, 0u) << k;
   }
@@ -177,13 +177,13 @@ TEST(Match3PictureTest, TheDealtBoardShowsEachKindsColourAtItsCellsAndTheSelecte
       SCOPED_TRACE(i);
       ASSERT_LT(d.kinds[i], 6);
       const int x = CellX(i % 8), y = CellY(i / 8);
-      EXPECT_TRUE(Near(At(d.pictures[0], x, y), kKindColours[d.kinds[i]], 3)) << std::hex << At(d.pictures[0], x, y);
+      EXPECT_TRUE(NearRgb(At(d.pictures[0], x, y), kKindColours[d.kinds[i]], 3)) << std::hex << At(d.pictures[0], x, y);
       const uint32_t selected = i == kSelected ? Tinted(kKindColours[d.kinds[i]], 0xFFFFF080) : kKindColours[d.kinds[i]];
-      EXPECT_TRUE(Near(At(d.pictures[1], x, y), selected, 3)) << std::hex << At(d.pictures[1], x, y);
+      EXPECT_TRUE(NearRgb(At(d.pictures[1], x, y), selected, 3)) << std::hex << At(d.pictures[1], x, y);
     }
     // Outside the board the frame shows the background, never a gem.
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{kLeft - 4, 300}, {kLeft + 516, 300}, {400, kTop - 4}}) {
-      for (int k = 0; k < 6; ++k) EXPECT_FALSE(Near(At(d.pictures[0], x, y), kKindColours[k], 12)) << x << "," << y;
+      for (int k = 0; k < 6; ++k) EXPECT_FALSE(NearRgb(At(d.pictures[0], x, y), kKindColours[k], 12)) << x << "," << y;
     }
   }
 }
@@ -211,11 +211,11 @@ TEST(Match3PictureTest, AColumnDraggedUpInShiftModeWrapsItsTopGemInAtTheBottom) 
     const Picture& p = d.pictures[1];
     const auto kind = [&](int c, int r) { return kKindColours[d.kinds[static_cast<size_t>(r * 8 + c)]]; };
     const int x = CellX(3) + 10;
-    for (int r = 0; r < 8; ++r) EXPECT_TRUE(Near(At(p, x, CellY(r) - 30), kind(3, r), 3)) << r;
+    for (int r = 0; r < 8; ++r) EXPECT_TRUE(NearRgb(At(p, x, CellY(r) - 30), kind(3, r), 3)) << r;
     // The bottom 30 units of the column show the top gem's copy, 482 units below its place.
-    EXPECT_TRUE(Near(At(p, x, kTop + 512 - 10), kind(3, 0), 3));
-    for (int k = 0; k < 6; ++k) EXPECT_FALSE(Near(At(p, x, kTop - 10), kKindColours[k], 12));
-    EXPECT_TRUE(Near(At(p, CellX(2), CellY(4)), kind(2, 4), 3));
+    EXPECT_TRUE(NearRgb(At(p, x, kTop + 512 - 10), kind(3, 0), 3));
+    for (int k = 0; k < 6; ++k) EXPECT_FALSE(NearRgb(At(p, x, kTop - 10), kKindColours[k], 12));
+    EXPECT_TRUE(NearRgb(At(p, CellX(2), CellY(4)), kind(2, 4), 3));
   }
 }
 
@@ -278,8 +278,8 @@ TEST(Match3PictureTest, TheOverlayLaysThePicturesInCellOrderOverTheBoard) {
   }, 1, drawn);
   for (const Drawn& d : drawn) {
     if (d.pictures.size() != 1) continue;
-    for (int c = 0; c < 8; ++c) EXPECT_TRUE(Near(At(d.pictures[0], CellX(c), CellY(0)), kPictureColours[c], 3)) << c;
-    for (uint32_t colour : kPictureColours) EXPECT_FALSE(Near(At(d.pictures[0], CellX(4), CellY(3)), colour, 12));
+    for (int c = 0; c < 8; ++c) EXPECT_TRUE(NearRgb(At(d.pictures[0], CellX(c), CellY(0)), kPictureColours[c], 3)) << c;
+    for (uint32_t colour : kPictureColours) EXPECT_FALSE(NearRgb(At(d.pictures[0], CellX(4), CellY(3)), colour, 12));
   }
 }
 

@@ -30,7 +30,7 @@ constexpr uint32_t kRim = 0xD8B060;
 
 size_t RimPixels(const Picture& picture) {
   size_t count = 0;
-  for (uint32_t pixel : picture) count += Near(pixel, kRim, 24) ? 1 : 0;
+  for (uint32_t pixel : picture) count += NearRgb(pixel, kRim, 24) ? 1 : 0;
   return count;
 }
 
@@ -93,7 +93,7 @@ TEST(MenusPictureTest, TheDialogsLookAlikeOnBothRenderers) {
   for (size_t k = 0; k < byRenderer[0].size() && k < byRenderer[1].size(); ++k) {
     size_t differing = 0;
     for (size_t i = 0; i < byRenderer[0][k].size() && i < byRenderer[1][k].size(); ++i) {
-      differing += Near(byRenderer[0][k][i], byRenderer[1][k][i], 2) ? 0 : 1;
+      differing += NearRgb(byRenderer[0][k][i], byRenderer[1][k][i], 2) ? 0 : 1;
     }
     EXPECT_EQ(differing, 0u) << "dialog " << kDialogs[k];
   }

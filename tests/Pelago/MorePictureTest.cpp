@@ -139,11 +139,11 @@ TEST(MorePictureTest, TheReplayPageShowsItsThumbnailsAndAClickedGameItsDescripti
       ASSERT_GE(at.y, 0.0f);
       const Picture& page = i < 3 ? drawn.grid : drawn.secondGrid;
       const uint32_t pixel = page[static_cast<size_t>(at.y) * kWidth + static_cast<size_t>(at.x)];
-      EXPECT_TRUE(Near(pixel, kCellMiddles[i])) << "thumbnail " << i << " shows " << std::hex << pixel;
+      EXPECT_TRUE(NearRgb(pixel, kCellMiddles[i])) << "thumbnail " << i << " shows " << std::hex << pixel;
     }
     // The description is written on the black screen.
     size_t lit = 0;
-    for (const uint32_t pixel : drawn.detail) lit += Near(pixel, 0x000000) ? 0 : 1;
+    for (const uint32_t pixel : drawn.detail) lit += NearRgb(pixel, 0x000000) ? 0 : 1;
     EXPECT_GT(lit, 1000u);
   }
   for (const auto picture : {&Drawn::grid, &Drawn::secondGrid, &Drawn::detail}) {
@@ -151,7 +151,7 @@ TEST(MorePictureTest, TheReplayPageShowsItsThumbnailsAndAClickedGameItsDescripti
     const Picture& b = byRenderer[1].*picture;
     ASSERT_EQ(a.size(), b.size());
     size_t differing = 0;
-    for (size_t i = 0; i < a.size(); ++i) differing += Near(a[i], b[i]) ? 0 : 1;
+    for (size_t i = 0; i < a.size(); ++i) differing += NearRgb(a[i], b[i]) ? 0 : 1;
     EXPECT_EQ(differing, 0u);
   }
 }

@@ -42,7 +42,7 @@ double IslandMiddle(const Picture& picture) {
   int first = -1, last = -1;
   for (int x = 0; x < kWidth; ++x) {
     const uint32_t pixel = picture[static_cast<size_t>(kIslandRow) * kWidth + x];
-    if (Near(pixel, kBackground)) continue;
+    if (NearRgb(pixel, kBackground)) continue;
     if (first < 0) first = x;
     last = x;
   }
@@ -55,7 +55,7 @@ size_t TitleDifference(const Picture& a, const Picture& b) {
   for (int y = kTitleTop; y < kTitleBottom; ++y) {
     for (int x = kTitleLeft; x < kTitleRight; ++x) {
       const size_t i = static_cast<size_t>(y) * kWidth + x;
-      differing += Near(a[i], b[i]) ? 0 : 1;
+      differing += NearRgb(a[i], b[i]) ? 0 : 1;
     }
   }
   return differing;
@@ -145,7 +145,7 @@ TEST(PelagoMenuPictureTest, ThePointerSlidesTheIslandAndTheTitleFollowsTheLangua
   for (size_t k = 0; k < byRenderer[0].size(); ++k) {
     size_t differing = 0;
     for (size_t i = 0; i < byRenderer[0][k].size() && i < byRenderer[1][k].size(); ++i) {
-      differing += Near(byRenderer[0][k][i], byRenderer[1][k][i]) ? 0 : 1;
+      differing += NearRgb(byRenderer[0][k][i], byRenderer[1][k][i]) ? 0 : 1;
     }
     EXPECT_EQ(differing, 0u) << "picture " << k;
   }

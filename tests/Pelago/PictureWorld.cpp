@@ -13,20 +13,6 @@
 
 namespace pelago_test {
 
-bool Near(uint32_t pixel, uint32_t colour, int tolerance) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int d = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
-    if (d < -tolerance || d > tolerance) return false;
-  }
-  return true;
-}
-
-size_t DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
-  size_t differing = 0;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) differing += Near(a[i], b[i], tolerance) ? 0 : 1;
-  return differing;
-}
-
 namespace {
 
 // The store reads its text where it lies: the text lives as long as the store.

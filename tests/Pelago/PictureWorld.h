@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Pelago/PelagoWorld.h"
+#include "PngPicture.h"
 #include "SampleWorld.h"
 #include "support/RendererKind.h"
 
@@ -20,10 +21,8 @@ class GLBackend;
 
 namespace pelago_test {
 
-// Whether each of the pixels' red, green and blue differs by at most tolerance.
-bool Near(uint32_t pixel, uint32_t colour, int tolerance = 2);
-// How many pixels of two pictures of one size are not Near each other.
-size_t DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance = 2);
+using test::DifferingPixels;
+using test::NearRgb;
 
 class PictureWorld : public CPelagoWorld {
  public:

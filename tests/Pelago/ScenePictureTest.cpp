@@ -184,11 +184,12 @@ TEST(ScenePictureTest, TheScenesLookAlikeOnBothRenderersWithWhatThePlayDid) {
     const auto& pictures = drawn[r].pictures;
     // The shell stands out from the sea beside it until it has gone.
     const Drawn& d = drawn[r];
-    EXPECT_FALSE(Near(At(pictures.at("harbour_entry"), d.shell), At(pictures.at("harbour_entry"), d.besideShell), 24));
-    EXPECT_TRUE(Near(At(pictures.at("harbour_found"), d.shell), At(pictures.at("harbour_found"), d.besideShell), 24));
-    // The toolbar's bar lies over the sea at the screen's bottom.
     const Picture& entry = pictures.at("harbour_entry");
-    EXPECT_FALSE(Near(At(entry, {512, 750}), At(entry, {512, 700}), 24));
+    const Picture& found = pictures.at("harbour_found");
+    EXPECT_FALSE(NearRgb(At(entry, d.shell), At(entry, d.besideShell), 24));
+    EXPECT_TRUE(NearRgb(At(found, d.shell), At(found, d.besideShell), 24));
+    // The toolbar's bar lies over the sea at the screen's bottom.
+    EXPECT_FALSE(NearRgb(At(entry, {512, 750}), At(entry, {512, 700}), 24));
     // In the dark only the light's round shows the scene.
     EXPECT_EQ(At(pictures.at("library_light"), d.farFromLight), 0u);
     EXPECT_NE(At(pictures.at("library_light"), d.light), 0u);

@@ -158,7 +158,7 @@ uint32_t At(const Picture& picture, int x, int y) { return picture[static_cast<s
 size_t CountNear(const Picture& picture, int x, int y, int half, uint32_t colour, int tolerance) {
   size_t count = 0;
   for (int py = y - half; py <= y + half; ++py) {
-    for (int px = x - half; px <= x + half; ++px) count += Near(At(picture, px, py), colour, tolerance) ? 1 : 0;
+    for (int px = x - half; px <= x + half; ++px) count += NearRgb(At(picture, px, py), colour, tolerance) ? 1 : 0;
   }
   return count;
 }
@@ -185,7 +185,7 @@ std::vector<Drawn> DrawOnBoth(Source source, const std::vector<std::string>& nam
 
 size_t Differing(const Picture& a, const Picture& b) {
   size_t differing = 0;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) differing += Near(a[i], b[i]) ? 0 : 1;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) differing += NearRgb(a[i], b[i]) ? 0 : 1;
   return differing;
 }
 
@@ -196,9 +196,9 @@ TEST(ShootPictureTest, TargetsFadePopupsRiseInTheirColoursAndTheCollisionViewCol
     ASSERT_EQ(d.pictures.size(), 3u);
     const std::vector<Picture>& p = d.pictures;
     // The shown duck in full, the appearing one half over the background, the hit bomb half.
-    EXPECT_TRUE(Near(At(p[0], 150, 300), kDuck));
-    EXPECT_TRUE(Near(At(p[0], 350, 250), 0xFF8C8A50, 4));
-    EXPECT_TRUE(Near(At(p[0], 300, 520), 0xFF5060AF, 4));
+    EXPECT_TRUE(NearRgb(At(p[0], 150, 300), kDuck));
+    EXPECT_TRUE(NearRgb(At(p[0], 350, 250), 0xFF8C8A50, 4));
+    EXPECT_TRUE(NearRgb(At(p[0], 300, 520), 0xFF5060AF, 4));
     // The +10 rises green over the first duck, the -20 red over the bomb.
     EXPECT_GT(CountNear(p[0], 150, 300, 60, 0xFF00FF00, 60), 0u);
     EXPECT_GT(CountNear(p[0], 300, 520, 60, 0xFFFF0000, 60), 0u);
@@ -208,7 +208,7 @@ TEST(ShootPictureTest, TargetsFadePopupsRiseInTheirColoursAndTheCollisionViewCol
     EXPECT_GT(CountNear(p[1], 350, 250, 50, 0xFF00FF00, 40), 200u);
     EXPECT_EQ(CountNear(p[1], 300, 520, 50, 0xFF00FF00, 40), 0u);
     // The duck's help page: its element at the page's place.
-    EXPECT_TRUE(Near(At(p[2], 512, 192), kDuck));
+    EXPECT_TRUE(NearRgb(At(p[2], 512, 192), kDuck));
   }
   // The collision view's outlines are lines, which the two renderers set half a pixel apart; the
   // filled pictures match pixel for pixel.
@@ -232,8 +232,8 @@ TEST(ShootPictureTest, TheSampleGallerysTargetsShowTheStagePictureNeverThePlaceh
     } targets[] = {{250, 420, kAtlasDuck}, {400, 420, kAtlasDuck}, {550, 420, kAtlasDuck},
                    {680, 420, kAtlasDuck}, {325, 560, kAtlasBomb}, {740, 420, kAtlasBomb}};
     for (const auto& t : targets) {
-      EXPECT_TRUE(Near(At(p, t.x, t.y), t.colour, 4)) << t.x << "," << t.y << " " << std::hex << At(p, t.x, t.y);
-      EXPECT_FALSE(Near(At(p, t.x, t.y), kPlaceholder, 8)) << t.x << "," << t.y;
+      EXPECT_TRUE(NearRgb(At(p, t.x, t.y), t.colour, 4)) << t.x << "," << t.y << " " << std::hex << At(p, t.x, t.y);
+      EXPECT_FALSE(NearRgb(At(p, t.x, t.y), kPlaceholder, 8)) << t.x << "," << t.y;
     }
   }
   EXPECT_EQ(Differing(drawn[0].pictures[0], drawn[1].pictures[0]), 0u);

@@ -142,7 +142,7 @@ uint32_t HalfOver(uint32_t colour, uint32_t behind) {
 }
 bool IsPiece(uint32_t pixel) {
   for (uint32_t colour : {kBlue, kRed, kGold, kGreen}) {
-    if (Near(pixel, colour, 6)) return true;
+    if (NearRgb(pixel, colour, 6)) return true;
   }
   return false;
 }
@@ -164,51 +164,51 @@ TEST(SlidingPictureTest, ThePiecesSitOnTheirCellsFollowTheDragAndSlideOutOfTheBo
     const Picture& start = p[static_cast<int>(Look::kStart)];
     // E at (2,0), B at (3,0)-(3,1), K at (0,1)-(1,1), A at (0,3)-(1,3); the empty cells show the
     // background.
-    EXPECT_TRUE(Near(Cell(start, 2, 0), kBlue, 6));
-    EXPECT_TRUE(Near(Cell(start, 3, 0), kRed, 6));
-    EXPECT_TRUE(Near(Cell(start, 3, 1), kRed, 6));
-    EXPECT_TRUE(Near(Cell(start, 0, 1, -16), kGold, 6));
-    EXPECT_TRUE(Near(Cell(start, 1, 1, 16, -20), kGold, 6));
-    EXPECT_TRUE(Near(Cell(start, 0, 3), kGreen, 6));
-    EXPECT_TRUE(Near(Cell(start, 1, 3), kGreen, 6));
+    EXPECT_TRUE(NearRgb(Cell(start, 2, 0), kBlue, 6));
+    EXPECT_TRUE(NearRgb(Cell(start, 3, 0), kRed, 6));
+    EXPECT_TRUE(NearRgb(Cell(start, 3, 1), kRed, 6));
+    EXPECT_TRUE(NearRgb(Cell(start, 0, 1, -16), kGold, 6));
+    EXPECT_TRUE(NearRgb(Cell(start, 1, 1, 16, -20), kGold, 6));
+    EXPECT_TRUE(NearRgb(Cell(start, 0, 3), kGreen, 6));
+    EXPECT_TRUE(NearRgb(Cell(start, 1, 3), kGreen, 6));
     for (const auto& [c, row] : {std::pair{0, 0}, {1, 0}, {2, 1}, {0, 2}, {2, 3}, {3, 3}}) {
       EXPECT_FALSE(IsPiece(Cell(start, c, row))) << c << "," << row;
-      EXPECT_FALSE(Near(Cell(start, c, row), kClear, 6)) << c << "," << row;
+      EXPECT_FALSE(NearRgb(Cell(start, c, row), kClear, 6)) << c << "," << row;
     }
 
     // A 40 units right; the others stay.
     const Picture& dragged = p[static_cast<int>(Look::kDragged)];
-    EXPECT_TRUE(Near(Cell(dragged, 0, 3, 40 - 28), kGreen, 6));
-    EXPECT_TRUE(Near(Cell(dragged, 1, 3, 40 + 26), kGreen, 6));
+    EXPECT_TRUE(NearRgb(Cell(dragged, 0, 3, 40 - 28), kGreen, 6));
+    EXPECT_TRUE(NearRgb(Cell(dragged, 1, 3, 40 + 26), kGreen, 6));
     EXPECT_FALSE(IsPiece(Cell(dragged, 0, 3, -28)));
-    EXPECT_TRUE(Near(Cell(dragged, 2, 0), kBlue, 6));
+    EXPECT_TRUE(NearRgb(Cell(dragged, 2, 0), kBlue, 6));
 
     // At progress 0.5 the key pieces on (2,1)-(3,1) are drawn half a cell right at alpha 127 over
     // what the done board shows there; then they are gone.
     const Picture& exiting = p[static_cast<int>(Look::kExiting)];
     const Picture& done = p[static_cast<int>(Look::kDone)];
     const int shift = kCell / 2;
-    EXPECT_TRUE(Near(Cell(exiting, 2, 1, shift - 16, -20), HalfOver(kGold, Cell(done, 2, 1, shift - 16, -20)), 4));
-    EXPECT_TRUE(Near(Cell(exiting, 3, 1, shift - 16, -20), HalfOver(kGold, Cell(done, 3, 1, shift - 16, -20)), 4));
+    EXPECT_TRUE(NearRgb(Cell(exiting, 2, 1, shift - 16, -20), HalfOver(kGold, Cell(done, 2, 1, shift - 16, -20)), 4));
+    EXPECT_TRUE(NearRgb(Cell(exiting, 3, 1, shift - 16, -20), HalfOver(kGold, Cell(done, 3, 1, shift - 16, -20)), 4));
     EXPECT_FALSE(IsPiece(Cell(done, 2, 1, -16)));
     EXPECT_FALSE(IsPiece(Cell(done, 3, 1, -16)));
-    EXPECT_TRUE(Near(Cell(done, 3, 2), kRed, 6));
-    EXPECT_TRUE(Near(Cell(done, 2, 0), kBlue, 6));
+    EXPECT_TRUE(NearRgb(Cell(done, 3, 2), kRed, 6));
+    EXPECT_TRUE(NearRgb(Cell(done, 2, 0), kBlue, 6));
 
     // Help page 34: the reset button's picture above the popup, nothing of the board.
     const Picture& help = p[static_cast<int>(Look::kHelp)];
     size_t drawn = 0;
-    for (uint32_t pixel : help) drawn += Near(pixel, kClear) ? 0 : 1;
+    for (uint32_t pixel : help) drawn += NearRgb(pixel, kClear) ? 0 : 1;
     EXPECT_GT(drawn, 0u);
     EXPECT_FALSE(IsPiece(Cell(help, 2, 0)));
 
     // The overlay: the background's board rectangle alone, without its pieces.
     const Picture& overlay = p[static_cast<int>(Look::kOverlay)];
-    EXPECT_TRUE(Near(Cell(overlay, 0, 0), Cell(start, 0, 0), 4));
-    EXPECT_TRUE(Near(Cell(overlay, 2, 3), Cell(start, 2, 3), 4));
+    EXPECT_TRUE(NearRgb(Cell(overlay, 0, 0), Cell(start, 0, 0), 4));
+    EXPECT_TRUE(NearRgb(Cell(overlay, 2, 3), Cell(start, 2, 3), 4));
     EXPECT_FALSE(IsPiece(Cell(overlay, 2, 0)));
-    EXPECT_TRUE(Near(At(overlay, kLeft - 20, kTop + 100), kClear));
-    EXPECT_TRUE(Near(At(overlay, kLeft + 4 * kCell + 20, kTop + 100), kClear));
+    EXPECT_TRUE(NearRgb(At(overlay, kLeft - 20, kTop + 100), kClear));
+    EXPECT_TRUE(NearRgb(At(overlay, kLeft + 4 * kCell + 20, kTop + 100), kClear));
   }
   for (size_t k = 0; k < byRenderer[0].size() && k < byRenderer[1].size(); ++k) {
     EXPECT_EQ(DifferingPixels(byRenderer[0][k], byRenderer[1][k]), 0u) << NameOf(static_cast<Look>(k));

@@ -28,7 +28,7 @@
 
 namespace {
 
-using pelago_test::Near;
+using pelago_test::NearRgb;
 using test::Renderer;
 using Picture = std::vector<uint32_t>;
 
@@ -182,7 +182,7 @@ TEST(ToolbarPictureTest, BarCellsSwitchAndTouchMarkerAlikeOnBothRenderers) {
       for (int x = 0; x < kWidth; ++x) {
         const bool nearClip = x >= 256 - 64 && x < 256 + 64 && y >= 192 - 40 && y < 192 + 40;
         if (switchScene && nearClip) continue;
-        off += Near(At(pictures[0], x, y), At(pictures[1], x, y), 8) ? 0 : 1;
+        off += NearRgb(At(pictures[0], x, y), At(pictures[1], x, y), 8) ? 0 : 1;
       }
     }
     EXPECT_LT(off, size_t{kWidth} * kHeight / 200) << "the renderers' pictures differ";
@@ -196,10 +196,10 @@ TEST(ToolbarPictureTest, ThePartsStandWhereAPlayerSeesThem) {
     const Picture bar = DrawScene(renderer, scenes[0]);
     ASSERT_EQ(bar.size(), size_t{kWidth} * kHeight);
     // The column's light right edge, its darker body, and the bar's own colour at its far end.
-    EXPECT_TRUE(Near(At(bar, 29, 100), 0xC8A064, 24)) << std::hex << At(bar, 29, 100);
-    EXPECT_FALSE(Near(At(bar, 10, 100), 0xC8A064, 40)) << std::hex << At(bar, 10, 100);
-    EXPECT_TRUE(Near(At(bar, 490, kHeight - 10), 0x181410, 8)) << std::hex << At(bar, 490, kHeight - 10);
-    EXPECT_TRUE(Near(At(bar, 300, 200), 0x000000, 4));
+    EXPECT_TRUE(NearRgb(At(bar, 29, 100), 0xC8A064, 24)) << std::hex << At(bar, 29, 100);
+    EXPECT_FALSE(NearRgb(At(bar, 10, 100), 0xC8A064, 40)) << std::hex << At(bar, 10, 100);
+    EXPECT_TRUE(NearRgb(At(bar, 490, kHeight - 10), 0x181410, 8)) << std::hex << At(bar, 490, kHeight - 10);
+    EXPECT_TRUE(NearRgb(At(bar, 300, 200), 0x000000, 4));
     // The names are written in the bar in its light text colour, inside the frame's rim.
     size_t lettered = 0;
     for (int y = kHeight - 22; y < kHeight - 4; ++y) {
@@ -208,34 +208,34 @@ TEST(ToolbarPictureTest, ThePartsStandWhereAPlayerSeesThem) {
     EXPECT_GT(lettered, 100u);
     // The zoom cell's lens, clear in play, grey when the zoom is fixed; the objective's blue face
     // only once there is an objective.
-    EXPECT_TRUE(Near(At(bar, 12, 274), 0x9AC8E8, 40)) << std::hex << At(bar, 12, 274);
-    EXPECT_TRUE(Near(At(bar, 7, 233), 0x3A3A3A, 30)) << std::hex << At(bar, 7, 233);
+    EXPECT_TRUE(NearRgb(At(bar, 12, 274), 0x9AC8E8, 40)) << std::hex << At(bar, 12, 274);
+    EXPECT_TRUE(NearRgb(At(bar, 7, 233), 0x3A3A3A, 30)) << std::hex << At(bar, 7, 233);
     // In images mode the lens silhouettes stand in the bar, a light "2 x " before the first.
     const Picture images = DrawScene(renderer, scenes[1]);
     ASSERT_EQ(images.size(), bar.size());
     size_t lens = 0;
     for (int y = kHeight - 60; y < kHeight; ++y) {
-      for (int x = 32; x < kWidth; ++x) lens += Near(At(images, x, y), 0x9AC8E8, 40) ? 1 : 0;
+      for (int x = 32; x < kWidth; ++x) lens += NearRgb(At(images, x, y), 0x9AC8E8, 40) ? 1 : 0;
     }
     EXPECT_GT(lens, 100u);
     const Picture cells = DrawScene(renderer, scenes[2]);
     ASSERT_EQ(cells.size(), bar.size());
-    EXPECT_TRUE(Near(At(cells, 12, 274), 0x4A4A4A, 30)) << std::hex << At(cells, 12, 274);
-    EXPECT_TRUE(Near(At(cells, 7, 233), 0x1E3A5A, 30)) << std::hex << At(cells, 7, 233);
+    EXPECT_TRUE(NearRgb(At(cells, 12, 274), 0x4A4A4A, 30)) << std::hex << At(cells, 12, 274);
+    EXPECT_TRUE(NearRgb(At(cells, 7, 233), 0x1E3A5A, 30)) << std::hex << At(cells, 7, 233);
     // The pause cell between its two bars.
-    EXPECT_TRUE(Near(At(cells, 15, 322), 0x5A1E1E, 40)) << std::hex << At(cells, 15, 322);
+    EXPECT_TRUE(NearRgb(At(cells, 15, 322), 0x5A1E1E, 40)) << std::hex << At(cells, 15, 322);
     // The switch's back part shows its green half when on and its red half when off.
     const Picture on = DrawScene(renderer, scenes[3]);
     const Picture off = DrawScene(renderer, scenes[4]);
     ASSERT_EQ(on.size(), bar.size());
     ASSERT_EQ(off.size(), bar.size());
-    EXPECT_TRUE(Near(At(on, 265, 176), 0x2A6A3A, 30)) << std::hex << At(on, 265, 176);
-    EXPECT_TRUE(Near(At(off, 265, 176), 0x6A2A2A, 30)) << std::hex << At(off, 265, 176);
+    EXPECT_TRUE(NearRgb(At(on, 265, 176), 0x2A6A3A, 30)) << std::hex << At(on, 265, 176);
+    EXPECT_TRUE(NearRgb(At(off, 265, 176), 0x6A2A2A, 30)) << std::hex << At(off, 265, 176);
     // A marker after a press, gone 14 frames later.
     const uint32_t marker = At(DrawScene(renderer, scenes[5]), 256, 192);
     EXPECT_GT(marker >> 16 & 0xFF, 180u) << std::hex << marker;
     EXPECT_LT(marker & 0xFF, 60u) << std::hex << marker;
-    EXPECT_TRUE(Near(At(DrawScene(renderer, scenes[6]), 256, 192), 0x000000, 4));
+    EXPECT_TRUE(NearRgb(At(DrawScene(renderer, scenes[6]), 256, 192), 0x000000, 4));
   }
 }
 

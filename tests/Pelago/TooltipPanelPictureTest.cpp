@@ -172,29 +172,27 @@ TEST(TooltipPanelPictureTest, TheCollectionSlidesOutBesideTheToolbarColumnAndDra
                                     p[k], kWidth, kHeight));
     }
     // Closed: the tab at the edge, no body.
-    EXPECT_TRUE(Near(At(p[0], 20, 300), kDrawn));
-    EXPECT_TRUE(Near(At(p[0], 45, 300), kClear));
-    EXPECT_TRUE(Near(At(p[0], 10, 500), kClear));
+    EXPECT_TRUE(NearRgb(At(p[0], 20, 300), kDrawn));
+    EXPECT_TRUE(NearRgb(At(p[0], 45, 300), kClear));
+    EXPECT_TRUE(NearRgb(At(p[0], 10, 500), kClear));
     // Half open: the body up to its eased edge, the tab beyond it.
-    EXPECT_TRUE(Near(At(p[1], static_cast<int>(halfEdge) - 3, 500), kDrawn));
-    EXPECT_TRUE(Near(At(p[1], static_cast<int>(halfEdge) + 3, 500), kClear));
-    EXPECT_TRUE(Near(At(p[1], static_cast<int>(halfEdge) + 37, 300), kDrawn));
-    EXPECT_TRUE(Near(At(p[1], static_cast<int>(halfEdge) + 43, 300), kClear));
+    EXPECT_TRUE(NearRgb(At(p[1], static_cast<int>(halfEdge) - 3, 500), kDrawn));
+    EXPECT_TRUE(NearRgb(At(p[1], static_cast<int>(halfEdge) + 3, 500), kClear));
+    EXPECT_TRUE(NearRgb(At(p[1], static_cast<int>(halfEdge) + 37, 300), kDrawn));
+    EXPECT_TRUE(NearRgb(At(p[1], static_cast<int>(halfEdge) + 43, 300), kClear));
     // Open: the body from the column to the panel's width beyond it, the tab beside it.
-    EXPECT_TRUE(Near(At(p[2], open + 2, 500), kDrawn));
-    EXPECT_TRUE(Near(At(p[2], open + 157, 500), kDrawn));
-    EXPECT_TRUE(Near(At(p[2], open + 163, 500), kClear));
-    EXPECT_TRUE(Near(At(p[2], open + 197, 300), kDrawn));
-    EXPECT_TRUE(Near(At(p[2], open + 203, 300), kClear));
+    EXPECT_TRUE(NearRgb(At(p[2], open + 2, 500), kDrawn));
+    EXPECT_TRUE(NearRgb(At(p[2], open + 157, 500), kDrawn));
+    EXPECT_TRUE(NearRgb(At(p[2], open + 163, 500), kClear));
+    EXPECT_TRUE(NearRgb(At(p[2], open + 197, 300), kDrawn));
+    EXPECT_TRUE(NearRgb(At(p[2], open + 203, 300), kClear));
     // Locked while open: nothing at all.
     size_t drawn = 0;
-    for (uint32_t pixel : p[3]) drawn += Near(pixel, kClear) ? 0 : 1;
+    for (uint32_t pixel : p[3]) drawn += NearRgb(pixel, kClear) ? 0 : 1;
     EXPECT_EQ(drawn, 0u);
   }
   for (size_t k = 0; k < byRenderer[0].size() && k < byRenderer[1].size(); ++k) {
-    size_t differing = 0;
-    for (size_t i = 0; i < byRenderer[0][k].size(); ++i) differing += Near(byRenderer[0][k][i], byRenderer[1][k][i]) ? 0 : 1;
-    EXPECT_EQ(differing, 0u) << NameOf(static_cast<Look>(k));
+    EXPECT_EQ(DifferingPixels(byRenderer[0][k], byRenderer[1][k]), 0u) << NameOf(static_cast<Look>(k));
   }
 }
 

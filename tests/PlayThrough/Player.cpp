@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-
 #include "Menus/MenuItem.h"
 #include "Pelago/MoreBonus.h"
 #include "Pelago/Menus.h"

@@ -11,15 +11,21 @@ namespace {
 
 std::string PathOf(const std::string& name) { return std::string(TARNEL_PICTURE_FOLDER) + "/" + name + ".png"; }
 
-bool Near(uint32_t a, uint32_t b, int tolerance) {
+}  // namespace
+
+bool NearRgb(uint32_t pixel, uint32_t colour, int tolerance) {
   for (int shift = 0; shift < 24; shift += 8) {
-    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    const int d = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
     if (d < -tolerance || d > tolerance) return false;
   }
   return true;
 }
 
-}  // namespace
+size_t DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
+  size_t differing = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) differing += NearRgb(a[i], b[i], tolerance) ? 0 : 1;
+  return differing;
+}
 
 bool SavePicture(const std::string& name, const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height) {
   if (pixels.size() != static_cast<size_t>(width) * height) return false;
@@ -83,8 +89,7 @@ bool ReadPicture(const std::string& name, std::vector<uint32_t>* pixels, uint32_
 
 double MatchingShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
   if (a.size() != b.size() || a.empty()) return 0.0;
-  size_t matching = 0;
-  for (size_t i = 0; i < a.size(); ++i) matching += Near(a[i], b[i], tolerance) ? 1 : 0;
+  const size_t matching = a.size() - DifferingPixels(a, b, tolerance);
   return static_cast<double>(matching) / static_cast<double>(a.size());
 }
 
